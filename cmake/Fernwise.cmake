@@ -1,0 +1,41 @@
+# Shared compile settings and helpers for Fernwise's libraries, tests and benchmarks.
+
+set(FERNWISE_WARNINGS -Wall -Wextra)
+
+if(FERNWISE_SANITIZE)
+  set(FERNWISE_SAN_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_compile_options(${FERNWISE_SAN_FLAGS})
+  add_link_options(${FERNWISE_SAN_FLAGS})
+endif()
+
+# fernwise_library(NAME [SHARED] DEPS dep...)
+# A library made of every .cpp/.h in the calling folder.
+function(fernwise_library name)
+  cmake_parse_arguments(FL "SHARED" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(FL_SHARED)
+    add_library(${name} SHARED ${sources})
+  else()
+    add_library(${name} STATIC ${sources})
+  endif()
+  target_compile_options(${name} PRIVATE ${FERNWISE_WARNINGS})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${FL_DEPS})
+endfunction()
+
+# fernwise_test(NAME DIR folder DEPS dep...)
+# One test program made of every *_test.cpp in tests/<folder>; each test runs in a process of its own.
+function(fernwise_test name)
+  cmake_parse_arguments(FT "" "DIR" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${FT_DIR}/*_test.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_compile_options(${name} PRIVATE ${FERNWISE_WARNINGS})
+  target_compile_definitions(${name} PRIVATE
+    FERNWISE_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
+    FERNWISE_CORPUS="${PROJECT_SOURCE_DIR}/../shared/corpus")
+  target_link_libraries(${name} PRIVATE fernwise_testmain ${FT_DEPS} GTest::gtest GTest::gmock)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()
