@@ -1,0 +1,244 @@
+#include "model/MatchHelper.h"
+
+#include <QHash>
+#include <QSet>
+#include <memory>
+
+namespace {
+
+// Every letter that has a one-for-one capital becomes it (the locale-aware upper-casing).
+QString AnsiUpper(const QString &s) {
+  QString r = s;
+  for (qsizetype i = 0; i < r.size(); ++i) {
+    QChar c = r.at(i);
+    if (c.isHighSurrogate() && i + 1 < r.size() && r.at(i + 1).isLowSurrogate()) {
+      char32_t u = QChar::toUpper(QChar::surrogateToUcs4(c, r.at(i + 1)));
+      if (QChar::requiresSurrogates(u)) {
+        r[i] = QChar(QChar::highSurrogate(u));
+        r[i + 1] = QChar(QChar::lowSurrogate(u));
+      }
+      ++i;
+    } else {
+      r[i] = c.toUpper();
+    }
+  }
+  return r;
+}
+
+QString TrimBlanksAndControls(const QString &s) {
+  qsizetype begin = 0, end = s.size();
+  while (begin < end && s.at(begin).unicode() <= 0x20)
+    ++begin;
+  while (end > begin && s.at(end - 1).unicode() <= 0x20)
+    --end;
+  return s.mid(begin, end - begin);
+}
+
+// A whole number in the 32-bit range: optional leading blanks, optional sign, decimal digits.
+bool IsWholeNumber(const QString &s) {
+  qsizetype i = 0;
+  while (i < s.size() && s.at(i) == u' ')
+    ++i;
+  bool negative = false;
+  if (i < s.size() && (s.at(i) == u'+' || s.at(i) == u'-'))
+    negative = s.at(i++) == u'-';
+  if (i == s.size())
+    return false;
+  qint64 value = 0;
+  for (; i < s.size(); ++i) {
+    const char16_t c = s.at(i).unicode();
+    if (c < u'0' || c > u'9')
+      return false;
+    value = value * 10 + (c - u'0');
+    if (value > qint64(2147483647) + (negative ? 1 : 0))
+      return false;
+  }
+  return true;
+}
+
+bool IsRemovedFromText(char16_t c) {
+  switch (c) {
+  case u'(': case u')': case u':': case u'/': case u'$': case u'\u20AC': case u'\u00A3': case u'\u00A5':
+  case u'\u00C2': case u'\u2122': case u'\u00AE': case u'*': case u'&': case u'\\': case u'|': case u'.':
+  case u'=': case u'-': case u'#': case u'\'': case u'`':
+    return true;
+  default:
+    return false;
+  }
+}
+
+// Comma text: items separated by commas; a quoted item runs to its closing quote ("" stands for one
+// quote); outside quotes, control characters end an item and are skipped; a final comma adds "".
+QStringList SplitCommaText(const QString &text) {
+  QStringList items;
+  const qsizetype n = text.size();
+  auto isControl = [&](qsizetype i) { return i < n && text.at(i).unicode() >= 1 && text.at(i).unicode() <= 0x20; };
+  qsizetype i = 0;
+  while (isControl(i))
+    ++i;
+  while (i < n) {
+    QString item;
+    if (text.at(i) == u'"') {
+      ++i;
+      while (i < n) {
+        if (text.at(i) == u'"') {
+          if (i + 1 < n && text.at(i + 1) == u'"') {
+            item += u'"';
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        item += text.at(i++);
+      }
+    } else {
+      const qsizetype start = i;
+      while (i < n && text.at(i).unicode() > 0x20 && text.at(i) != u',')
+        ++i;
+      item = text.mid(start, i - start);
+    }
+    items.append(item);
+    while (isControl(i))
+      ++i;
+    if (i < n && text.at(i) == u',') {
+      if (i + 1 == n)
+        items.append(QString());
+      ++i;
+      while (isControl(i))
+        ++i;
+    }
+  }
+  return items;
+}
+
+// One keyword list as Match tests it, built once per distinct list text.
+struct KeywordList {
+  QString text; // a copy of its own of the list text
+  QStringList items;
+  QSet<QString> itemSet;
+  QSet<QString> foldedItems;
+};
+
+using KeywordListPtr = std::shared_ptr<const KeywordList>;
+
+KeywordListPtr BuildKeywordList(const QString &text) {
+  auto list = std::make_shared<KeywordList>();
+  list->text = QString(text.constData(), text.size());
+  QString upper = AnsiUpper(text);
+  upper.remove(u' ');
+  upper.remove(u'.');
+  list->items = SplitCommaText(upper);
+  for (const QString &item : std::as_const(list->items)) {
+    list->itemSet.insert(item);
+    list->foldedItems.insert(item.toCaseFolded());
+  }
+  return list;
+}
+
+// The readers hand the same few constants over for every caption and every text element of a page, so
+// the parsed lists are kept. The look-up goes first by the address of the text's characters, confirmed
+// by comparing the text with the kept copy (cheaper than hashing a long list), then by the text itself.
+// The cache only saves time: dropping it changes no result.
+class KeywordListCache {
+public:
+  const KeywordList &Get(const QString &text) {
+    const auto byAddress = byAddress_.constFind(text.constData());
+    if (byAddress != byAddress_.cend() && (*byAddress)->text == text)
+      return **byAddress;
+    auto byText = byText_.constFind(text);
+    if (byText == byText_.cend()) {
+      if (byText_.size() >= kMaxLists) {
+        byText_.clear();
+        byAddress_.clear();
+      }
+      KeywordListPtr list = BuildKeywordList(text);
+      byText = byText_.insert(list->text, list);
+    }
+    if (byAddress_.size() >= kMaxLists)
+      byAddress_.clear();
+    byAddress_.insert(text.constData(), *byText);
+    return **byText;
+  }
+
+private:
+  static constexpr qsizetype kMaxLists = 4096;
+  QHash<const QChar *, KeywordListPtr> byAddress_;
+  QHash<QString, KeywordListPtr> byText_;
+};
+
+const KeywordList &CachedKeywordList(const QString &text) {
+  thread_local KeywordListCache cache;
+  return cache.Get(text);
+}
+
+bool MatchesItem(const QString &t, const QString &item, bool HasToBeExact, bool HastoStartWith) {
+  if (HasToBeExact)
+    return item == t;
+  if (item.isEmpty())
+    return false;
+  return HastoStartWith ? t.startsWith(item) : t.contains(item);
+}
+
+} // namespace
+
+QString TMatchHelper::NormalizeText(const QString &sValue) {
+  QString t;
+  t.reserve(sValue.size());
+  for (const QChar c : sValue)
+    if (!IsRemovedFromText(c.unicode()))
+      t.append(c);
+  if (t.size() >= 6)
+    t.replace(QLatin1String("payment s"), QLatin1String("payment_s"), Qt::CaseInsensitive);
+  t.remove(u' ');
+  return AnsiUpper(t);
+}
+
+QStringList TMatchHelper::KeywordItems(const QString &MatchesAsString) {
+  return CachedKeywordList(MatchesAsString).items;
+}
+
+bool TMatchHelper::Match(const QString &sValue, const QString &MatchesAsString, bool HasToBeExact,
+                         bool HastoStartWith, const QString &ExtraValue) {
+  const QString t = NormalizeText(sValue);
+  const KeywordList &list = CachedKeywordList(MatchesAsString);
+  if (HasToBeExact) {
+    if (list.itemSet.contains(t))
+      return true;
+  } else {
+    for (const QString &item : list.items)
+      if (MatchesItem(t, item, false, HastoStartWith))
+        return true;
+  }
+  if (ExtraValue.isEmpty())
+    return false;
+  const QString extra = AnsiUpper(ExtraValue);
+  if (list.foldedItems.contains(extra.toCaseFolded()))
+    return false; // already in the list, and tested above
+  return MatchesItem(t, extra, HasToBeExact, HastoStartWith);
+}
+
+int TMatchHelper::MatchList(const QStringList &list, const QString &MatchesAsString, bool HasToBeExact,
+                            bool HastoStartWith, const QString &ExtraValue, QStringList *ExcludeList,
+                            const QString &NegativeMatch, bool NegativeMatchStart,
+                            const QString &AdditionalMatch, bool dry) {
+  for (qsizetype i = 0; i < list.size(); ++i) {
+    const QString candidate = AnsiUpper(list.at(i));
+    if (ExcludeList && ExcludeList->contains(candidate, Qt::CaseInsensitive))
+      continue;
+    if (!AdditionalMatch.isEmpty() && !candidate.contains(AdditionalMatch))
+      continue;
+    if (!NegativeMatch.isEmpty() && Match(candidate, NegativeMatch, false, NegativeMatchStart))
+      continue;
+    QString words = candidate;
+    const qsizetype hash = candidate.indexOf(u'#');
+    if (hash >= 0 && IsWholeNumber(candidate.mid(hash + 1)))
+      words = TrimBlanksAndControls(candidate.left(hash));
+    if (!Match(words, MatchesAsString, HasToBeExact, HastoStartWith, ExtraValue))
+      continue;
+    if (ExcludeList && !candidate.isEmpty() && !dry)
+      ExcludeList->append(candidate);
+    return int(i);
+  }
+  return -1;
+}
