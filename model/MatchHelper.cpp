@@ -56,23 +56,19 @@ bool IsWholeNumber(const QString &s) {
   return true;
 }
 
-bool IsRemovedFromText(char16_t c) {
-  switch (c) {
-  case u'(': case u')': case u':': case u'/': case u'$': case u'\u20AC': case u'\u00A3': case u'\u00A5':
-  case u'\u00C2': case u'\u2122': case u'\u00AE': case u'*': case u'&': case u'\\': case u'|': case u'.':
-  case u'=': case u'-': case u'#': case u'\'': case u'`':
-    return true;
-  default:
-    return false;
-  }
-}
+// The characters that a compared text loses: brackets, separators, currency and trade marks, "Â".
+constexpr std::u16string_view kRemovedFromText = u"():/$\u20AC\u00A3\u00A5\u00C2\u2122\u00AE*&\\|.=-#'`";
+
+bool IsRemovedFromText(char16_t c) { return kRemovedFromText.find(c) != std::u16string_view::npos; }
 
 // Comma text: items separated by commas; a quoted item runs to its closing quote ("" stands for one
 // quote); outside quotes, control characters end an item and are skipped; a final comma adds "".
 QStringList SplitCommaText(const QString &text) {
   QStringList items;
   const qsizetype n = text.size();
-  auto isControl = [&](qsizetype i) { return i < n && text.at(i).unicode() >= 1 && text.at(i).unicode() <= 0x20; };
+  auto isControl = [&](qsizetype i) {
+    return i < n && text.at(i).unicode() >= 1 && text.at(i).unicode() <= 0x20;
+  };
   qsizetype i = 0;
   while (isControl(i))
     ++i;
@@ -113,17 +109,17 @@ QStringList SplitCommaText(const QString &text) {
 }
 
 // One keyword list as Match tests it, built once per distinct list text.
-struct KeywordList {
+struct ParsedKeywordList {
   QString text; // a copy of its own of the list text
   QStringList items;
   QSet<QString> itemSet;
   QSet<QString> foldedItems;
 };
 
-using KeywordListPtr = std::shared_ptr<const KeywordList>;
+using ParsedKeywordListPtr = std::shared_ptr<const ParsedKeywordList>;
 
-KeywordListPtr BuildKeywordList(const QString &text) {
-  auto list = std::make_shared<KeywordList>();
+ParsedKeywordListPtr BuildKeywordList(const QString &text) {
+  auto list = std::make_shared<ParsedKeywordList>();
   list->text = QString(text.constData(), text.size());
   QString upper = AnsiUpper(text);
   upper.remove(u' ');
@@ -142,7 +138,7 @@ KeywordListPtr BuildKeywordList(const QString &text) {
 // The cache only saves time: dropping it changes no result.
 class KeywordListCache {
 public:
-  const KeywordList &Get(const QString &text) {
+  const ParsedKeywordList &Get(const QString &text) {
     const auto byAddress = byAddress_.constFind(text.constData());
     if (byAddress != byAddress_.cend() && (*byAddress)->text == text)
       return **byAddress;
@@ -152,7 +148,7 @@ public:
         byText_.clear();
         byAddress_.clear();
       }
-      KeywordListPtr list = BuildKeywordList(text);
+      ParsedKeywordListPtr list = BuildKeywordList(text);
       byText = byText_.insert(list->text, list);
     }
     if (byAddress_.size() >= kMaxLists)
@@ -163,11 +159,11 @@ public:
 
 private:
   static constexpr qsizetype kMaxLists = 4096;
-  QHash<const QChar *, KeywordListPtr> byAddress_;
-  QHash<QString, KeywordListPtr> byText_;
+  QHash<const QChar *, ParsedKeywordListPtr> byAddress_;
+  QHash<QString, ParsedKeywordListPtr> byText_;
 };
 
-const KeywordList &CachedKeywordList(const QString &text) {
+const ParsedKeywordList &CachedKeywordList(const QString &text) {
   thread_local KeywordListCache cache;
   return cache.Get(text);
 }
@@ -194,6 +190,21 @@ QString TMatchHelper::NormalizeText(const QString &sValue) {
   return AnsiUpper(t);
 }
 
+QString TMatchHelper::KeywordList(std::initializer_list<TKeywordItems> parts) {
+  QString text;
+  bool first = true;
+  for (const TKeywordItems &part : parts)
+    for (const std::u16string_view item : part) {
+      if (!first)
+        text += u',';
+      first = false;
+      text += u'"';
+      text += QString::fromUtf16(item.data(), qsizetype(item.size())).replace(u'"', QStringLiteral("\"\""));
+      text += u'"';
+    }
+  return text;
+}
+
 QStringList TMatchHelper::KeywordItems(const QString &MatchesAsString) {
   return CachedKeywordList(MatchesAsString).items;
 }
@@ -201,7 +212,7 @@ QStringList TMatchHelper::KeywordItems(const QString &MatchesAsString) {
 bool TMatchHelper::Match(const QString &sValue, const QString &MatchesAsString, bool HasToBeExact,
                          bool HastoStartWith, const QString &ExtraValue) {
   const QString t = NormalizeText(sValue);
-  const KeywordList &list = CachedKeywordList(MatchesAsString);
+  const ParsedKeywordList &list = CachedKeywordList(MatchesAsString);
   if (HasToBeExact) {
     if (list.itemSet.contains(t))
       return true;

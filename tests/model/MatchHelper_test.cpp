@@ -240,3 +240,13 @@ TEST(MatchHelper, MatchListTakesStringListsAndTheirOwnLookUp) {
   EXPECT_EQ(TMatchHelper::MatchList(captions, "\"DATE\",\"AMOUNT\"", true, false, "", &exclude), 1);
   EXPECT_EQ(exclude.Items(), (QStringList{"DATE", "AMOUNT"}));
 }
+
+TEST(MatchHelper, BuildsAKeywordListThatSplitsBackIntoItsItems) {
+  static constexpr std::u16string_view first[] = {u"Date", u"A,B", u"Say \"hi\""};
+  static constexpr std::u16string_view second[] = {u"Post Date", u""};
+  const QString list = TMatchHelper::KeywordList({first, second});
+  EXPECT_EQ(list, QString::fromUtf8("\"Date\",\"A,B\",\"Say \"\"hi\"\"\",\"Post Date\",\"\""));
+  EXPECT_EQ(TMatchHelper::KeywordItems(list), (QStringList{"DATE", "A,B", "SAY\"HI\"", "POSTDATE", ""}));
+  EXPECT_EQ(TMatchHelper::KeywordList({}), QString());
+  EXPECT_TRUE(TMatchHelper::Match("Post date", list, true, false));
+}
