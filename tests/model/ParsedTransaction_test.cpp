@@ -10,6 +10,8 @@
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Dates.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/UnitState.h"
+#include "tests/support/QtPrinters.h"
 
 namespace {
 
@@ -333,12 +335,13 @@ TEST_F(ParsedTransactionTest, SplitAccessorsGiveNothingOutOfRange) {
   EXPECT_FALSE(T.SplitParent());
   EXPECT_FALSE(T.isTouched());
 
+  int expectedPosition = 0;
   for (double amount : {4.0, -6.0}) {
     auto split = std::make_unique<TParsedTransaction>();
     split->SetAmount(amount);
     split->SetMappedCategory(amount > 0 ? QStringLiteral("Food") : QStringLiteral("Rent"));
     TParsedTransaction *raw = split.get();
-    EXPECT_EQ(T.AddSplitTransaction(std::move(split)), T.Splits().Count() - 1);
+    EXPECT_EQ(T.AddSplitTransaction(std::move(split)), expectedPosition++);
     EXPECT_TRUE(raw->SplitPart());
   }
   EXPECT_TRUE(T.SplitParent());
@@ -725,8 +728,7 @@ TEST_F(SecuritiesTest, SmallRecordsStartWithTheirDefaults) {
   EXPECT_FALSE(memorized.isTouched());
 
   rtl::TStringList owner;
-  owner.Add(QStringLiteral("a"));
-  owner.Add(QStringLiteral("b"));
+  owner.Items() << QStringLiteral("a") << QStringLiteral("b");
   TParsedName name(3, &owner);
   EXPECT_TRUE(name.ListID().startsWith(QStringLiteral("3000003-"))) << name.ListID().toStdString();
   name.SetName(QStringLiteral("  Ann Lee Smith "));

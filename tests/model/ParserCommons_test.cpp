@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "model/ParserCommons.h"
+#include "tests/support/QtPrinters.h"
 
 namespace {
 
