@@ -203,6 +203,9 @@ TEST(MatchHelper, MatchListSkipsExcludedNegativeAndUnwantedCandidates) {
       {{"Amount #99999999999"}, "\"AMOUNT\"", true, false, {}, "", false, "", -1},
       {{"Amount #"}, "\"AMOUNT\"", true, false, {}, "", false, "", 0}, // "#" alone is removed anyway
       {{"Amount #2 #3"}, "\"AMOUNT\"", true, false, {}, "", false, "", -1},
+      {{"Amount # 2"}, "\"AMOUNT\"", true, false, {}, "", false, "", 0},
+      {{"Amount #2 "}, "\"AMOUNT\"", true, false, {}, "", false, "", -1},
+      {{"Amount #2x"}, "\"AMOUNT\"", true, false, {}, "", false, "", -1},
       {{"amount"}, "\"AMOUNT\"", true, false, {"Amount"}, "", false, "", -1},
       {{"Amount", "Amount"}, "\"AMOUNT\"", true, false, {"amount"}, "", false, "", -1},
       {{"Debit Amount", "Amount"}, "\"AMOUNT\"", false, false, {}, "\"DEBIT\"", false, "", 1},
