@@ -4,75 +4,23 @@
 #include <QSet>
 #include <memory>
 
+#include "platform/rtl/Strings.h"
+
 namespace {
 
-// Every letter that has a one-for-one capital becomes it (the locale-aware upper-casing).
-QString AnsiUpper(const QString &s) {
-  QString r = s;
-  for (qsizetype i = 0; i < r.size(); ++i) {
-    QChar c = r.at(i);
-    if (c.isHighSurrogate() && i + 1 < r.size() && r.at(i + 1).isLowSurrogate()) {
-      char32_t u = QChar::toUpper(QChar::surrogateToUcs4(c, r.at(i + 1)));
-      if (QChar::requiresSurrogates(u)) {
-        r[i] = QChar(QChar::highSurrogate(u));
-        r[i + 1] = QChar(QChar::lowSurrogate(u));
-      }
-      ++i;
-    } else {
-      r[i] = c.toUpper();
-    }
-  }
-  return r;
-}
+// The characters that a compared text loses: brackets, separators, currency and trade marks, "Â".
+constexpr std::u16string_view kRemovedFromText = u"():/$\u20AC\u00A3\u00A5\u00C2\u2122\u00AE*&\\|.=-#'`";
 
-QString TrimBlanksAndControls(const QString &s) {
-  qsizetype begin = 0, end = s.size();
-  while (begin < end && s.at(begin).unicode() <= 0x20)
-    ++begin;
-  while (end > begin && s.at(end - 1).unicode() <= 0x20)
-    --end;
-  return s.mid(begin, end - begin);
-}
-
-// A whole number in the 32-bit range: optional leading blanks, optional sign, decimal digits.
-bool IsWholeNumber(const QString &s) {
-  qsizetype i = 0;
-  while (i < s.size() && s.at(i) == u' ')
-    ++i;
-  bool negative = false;
-  if (i < s.size() && (s.at(i) == u'+' || s.at(i) == u'-'))
-    negative = s.at(i++) == u'-';
-  if (i == s.size())
-    return false;
-  qint64 value = 0;
-  for (; i < s.size(); ++i) {
-    const char16_t c = s.at(i).unicode();
-    if (c < u'0' || c > u'9')
-      return false;
-    value = value * 10 + (c - u'0');
-    if (value > qint64(2147483647) + (negative ? 1 : 0))
-      return false;
-  }
-  return true;
-}
-
-bool IsRemovedFromText(char16_t c) {
-  switch (c) {
-  case u'(': case u')': case u':': case u'/': case u'$': case u'\u20AC': case u'\u00A3': case u'\u00A5':
-  case u'\u00C2': case u'\u2122': case u'\u00AE': case u'*': case u'&': case u'\\': case u'|': case u'.':
-  case u'=': case u'-': case u'#': case u'\'': case u'`':
-    return true;
-  default:
-    return false;
-  }
-}
+bool IsRemovedFromText(char16_t c) { return kRemovedFromText.find(c) != std::u16string_view::npos; }
 
 // Comma text: items separated by commas; a quoted item runs to its closing quote ("" stands for one
 // quote); outside quotes, control characters end an item and are skipped; a final comma adds "".
 QStringList SplitCommaText(const QString &text) {
   QStringList items;
   const qsizetype n = text.size();
-  auto isControl = [&](qsizetype i) { return i < n && text.at(i).unicode() >= 1 && text.at(i).unicode() <= 0x20; };
+  auto isControl = [&](qsizetype i) {
+    return i < n && text.at(i).unicode() >= 1 && text.at(i).unicode() <= 0x20;
+  };
   qsizetype i = 0;
   while (isControl(i))
     ++i;
@@ -113,19 +61,19 @@ QStringList SplitCommaText(const QString &text) {
 }
 
 // One keyword list as Match tests it, built once per distinct list text.
-struct KeywordList {
+struct ParsedKeywordList {
   QString text; // a copy of its own of the list text
   QStringList items;
   QSet<QString> itemSet;
   QSet<QString> foldedItems;
 };
 
-using KeywordListPtr = std::shared_ptr<const KeywordList>;
+using ParsedKeywordListPtr = std::shared_ptr<const ParsedKeywordList>;
 
-KeywordListPtr BuildKeywordList(const QString &text) {
-  auto list = std::make_shared<KeywordList>();
+ParsedKeywordListPtr BuildKeywordList(const QString &text) {
+  auto list = std::make_shared<ParsedKeywordList>();
   list->text = QString(text.constData(), text.size());
-  QString upper = AnsiUpper(text);
+  QString upper = rtl::AnsiUpperCase(text);
   upper.remove(u' ');
   upper.remove(u'.');
   list->items = SplitCommaText(upper);
@@ -142,7 +90,7 @@ KeywordListPtr BuildKeywordList(const QString &text) {
 // The cache only saves time: dropping it changes no result.
 class KeywordListCache {
 public:
-  const KeywordList &Get(const QString &text) {
+  const ParsedKeywordList &Get(const QString &text) {
     const auto byAddress = byAddress_.constFind(text.constData());
     if (byAddress != byAddress_.cend() && (*byAddress)->text == text)
       return **byAddress;
@@ -152,7 +100,7 @@ public:
         byText_.clear();
         byAddress_.clear();
       }
-      KeywordListPtr list = BuildKeywordList(text);
+      ParsedKeywordListPtr list = BuildKeywordList(text);
       byText = byText_.insert(list->text, list);
     }
     if (byAddress_.size() >= kMaxLists)
@@ -163,11 +111,11 @@ public:
 
 private:
   static constexpr qsizetype kMaxLists = 4096;
-  QHash<const QChar *, KeywordListPtr> byAddress_;
-  QHash<QString, KeywordListPtr> byText_;
+  QHash<const QChar *, ParsedKeywordListPtr> byAddress_;
+  QHash<QString, ParsedKeywordListPtr> byText_;
 };
 
-const KeywordList &CachedKeywordList(const QString &text) {
+const ParsedKeywordList &CachedKeywordList(const QString &text) {
   thread_local KeywordListCache cache;
   return cache.Get(text);
 }
@@ -189,9 +137,25 @@ QString TMatchHelper::NormalizeText(const QString &sValue) {
     if (!IsRemovedFromText(c.unicode()))
       t.append(c);
   if (t.size() >= 6)
-    t.replace(QLatin1String("payment s"), QLatin1String("payment_s"), Qt::CaseInsensitive);
+    t = rtl::StringReplace(t, QStringLiteral("payment s"), QStringLiteral("payment_s"),
+                           rtl::rfReplaceAll | rtl::rfIgnoreCase);
   t.remove(u' ');
-  return AnsiUpper(t);
+  return rtl::AnsiUpperCase(t);
+}
+
+QString TMatchHelper::KeywordList(std::initializer_list<TKeywordItems> parts) {
+  QString text;
+  bool first = true;
+  for (const TKeywordItems &part : parts)
+    for (const std::u16string_view item : part) {
+      if (!first)
+        text += u',';
+      first = false;
+      text += u'"';
+      text += QString::fromUtf16(item.data(), qsizetype(item.size())).replace(u'"', QStringLiteral("\"\""));
+      text += u'"';
+    }
+  return text;
 }
 
 QStringList TMatchHelper::KeywordItems(const QString &MatchesAsString) {
@@ -201,7 +165,7 @@ QStringList TMatchHelper::KeywordItems(const QString &MatchesAsString) {
 bool TMatchHelper::Match(const QString &sValue, const QString &MatchesAsString, bool HasToBeExact,
                          bool HastoStartWith, const QString &ExtraValue) {
   const QString t = NormalizeText(sValue);
-  const KeywordList &list = CachedKeywordList(MatchesAsString);
+  const ParsedKeywordList &list = CachedKeywordList(MatchesAsString);
   if (HasToBeExact) {
     if (list.itemSet.contains(t))
       return true;
@@ -212,7 +176,7 @@ bool TMatchHelper::Match(const QString &sValue, const QString &MatchesAsString, 
   }
   if (ExtraValue.isEmpty())
     return false;
-  const QString extra = AnsiUpper(ExtraValue);
+  const QString extra = rtl::AnsiUpperCase(ExtraValue);
   if (list.foldedItems.contains(extra.toCaseFolded()))
     return false; // already in the list, and tested above
   return MatchesItem(t, extra, HasToBeExact, HastoStartWith);
@@ -223,17 +187,19 @@ int TMatchHelper::MatchList(const QStringList &list, const QString &MatchesAsStr
                             const QString &NegativeMatch, bool NegativeMatchStart,
                             const QString &AdditionalMatch, bool dry) {
   for (qsizetype i = 0; i < list.size(); ++i) {
-    const QString candidate = AnsiUpper(list.at(i));
+    const QString candidate = rtl::AnsiUpperCase(list.at(i));
     if (ExcludeList && ExcludeList->contains(candidate, Qt::CaseInsensitive))
       continue;
     if (!AdditionalMatch.isEmpty() && !candidate.contains(AdditionalMatch))
       continue;
     if (!NegativeMatch.isEmpty() && Match(candidate, NegativeMatch, false, NegativeMatchStart))
       continue;
+    // A second column of the same name, numbered after "#", is matched by its name alone.
     QString words = candidate;
     const qsizetype hash = candidate.indexOf(u'#');
-    if (hash >= 0 && IsWholeNumber(candidate.mid(hash + 1)))
-      words = TrimBlanksAndControls(candidate.left(hash));
+    int number = 0;
+    if (hash >= 0 && rtl::TryStrToInt(candidate.mid(hash + 1), number))
+      words = rtl::Trim(candidate.left(hash));
     if (!Match(words, MatchesAsString, HasToBeExact, HastoStartWith, ExtraValue))
       continue;
     if (ExcludeList && !candidate.isEmpty() && !dry)

@@ -3,8 +3,14 @@
 // both sides lose blanks, most punctuation and currency signs and are upper-cased; lists are split once.
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
+#include <span>
+#include <string_view>
 
 #include "platform/rtl/StringList.h"
+
+// The items of a keyword list as data, one per entry, in stored order.
+using TKeywordItems = std::span<const std::u16string_view>;
 
 class TMatchHelper {
 public:
@@ -32,6 +38,10 @@ public:
                      ExcludeList ? &ExcludeList->Items() : nullptr, NegativeMatch, NegativeMatchStart,
                      AdditionalMatch, dry);
   }
+
+  // A keyword list text: the items of the parts in order, each quoted (inner quotes doubled),
+  // comma-separated.
+  static QString KeywordList(std::initializer_list<TKeywordItems> parts);
 
   // The text as Match compares it: punctuation and currency signs removed, "payment s" kept apart,
   // blanks removed, upper-cased.

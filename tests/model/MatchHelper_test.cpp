@@ -203,6 +203,9 @@ TEST(MatchHelper, MatchListSkipsExcludedNegativeAndUnwantedCandidates) {
       {{"Amount #99999999999"}, "\"AMOUNT\"", true, false, {}, "", false, "", -1},
       {{"Amount #"}, "\"AMOUNT\"", true, false, {}, "", false, "", 0}, // "#" alone is removed anyway
       {{"Amount #2 #3"}, "\"AMOUNT\"", true, false, {}, "", false, "", -1},
+      {{"Amount # 2"}, "\"AMOUNT\"", true, false, {}, "", false, "", 0},
+      {{"Amount #2 "}, "\"AMOUNT\"", true, false, {}, "", false, "", -1},
+      {{"Amount #2x"}, "\"AMOUNT\"", true, false, {}, "", false, "", -1},
       {{"amount"}, "\"AMOUNT\"", true, false, {"Amount"}, "", false, "", -1},
       {{"Amount", "Amount"}, "\"AMOUNT\"", true, false, {"amount"}, "", false, "", -1},
       {{"Debit Amount", "Amount"}, "\"AMOUNT\"", false, false, {}, "\"DEBIT\"", false, "", 1},
@@ -239,4 +242,14 @@ TEST(MatchHelper, MatchListTakesStringListsAndTheirOwnLookUp) {
   EXPECT_EQ(TMatchHelper::MatchList(captions, "\"DATE\",\"AMOUNT\"", true, false, "", &exclude), 0);
   EXPECT_EQ(TMatchHelper::MatchList(captions, "\"DATE\",\"AMOUNT\"", true, false, "", &exclude), 1);
   EXPECT_EQ(exclude.Items(), (QStringList{"DATE", "AMOUNT"}));
+}
+
+TEST(MatchHelper, BuildsAKeywordListThatSplitsBackIntoItsItems) {
+  static constexpr std::u16string_view first[] = {u"Date", u"A,B", u"Say \"hi\""};
+  static constexpr std::u16string_view second[] = {u"Post Date", u""};
+  const QString list = TMatchHelper::KeywordList({first, second});
+  EXPECT_EQ(list, QString::fromUtf8("\"Date\",\"A,B\",\"Say \"\"hi\"\"\",\"Post Date\",\"\""));
+  EXPECT_EQ(TMatchHelper::KeywordItems(list), (QStringList{"DATE", "A,B", "SAY\"HI\"", "POSTDATE", ""}));
+  EXPECT_EQ(TMatchHelper::KeywordList({}), QString());
+  EXPECT_TRUE(TMatchHelper::Match("Post date", list, true, false));
 }
