@@ -142,6 +142,10 @@ TEST(MatchHelper, SplitsAKeywordListAsCommaText) {
       {"\"A\tB\",C", {"A\tB", "C"}},
       {"\"AB\"CD,E", {"AB", "CD", "E"}},
       {"\"OPEN", {"OPEN"}},
+      {"\"", {""}},
+      {"\"\"", {""}},
+      {"\"\"\"\"", {"\""}},
+      {"\"😀\",ü", {"😀", "Ü"}},
       {"A\x01"
        "B",
        {"A", "B"}},
