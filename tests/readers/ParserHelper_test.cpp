@@ -36,6 +36,18 @@ TEST_F(ParserHelperTest, SendsOFXFamilyNamesToTheOFXReaderInAnyLetterCase) {
   }
 }
 
+TEST_F(ParserHelperTest, SendsQIFNamesToTheQIFReaderWithDateFormatAndCurrency) {
+  const QStringList qif = {QStringLiteral("!Type:Bank"), QStringLiteral("D03/04/2024"), QStringLiteral("T-5.00"),
+                           QStringLiteral("PShop"), QStringLiteral("^")};
+  for (const char *name : {"export.qmtf", "EXPORT.QIF"}) {
+    SCOPED_TRACE(name);
+    list.Clear();
+    ASSERT_EQ(Dispatch(QString::fromLatin1(name), qif, QStringLiteral("d/m/y"), QStringLiteral("EUR")), 1);
+    EXPECT_EQ(rtl::FormatDateTime(QStringLiteral("yyyy-mm-dd"), list[0]->Date()), QStringLiteral("2024-04-03"));
+    EXPECT_EQ(list[0]->Currency(), QStringLiteral("EUR"));
+  }
+}
+
 TEST_F(ParserHelperTest, OtherNamesReadNothingAndLeaveListAndCallbackAlone) {
   for (const char *name : {"data.csv", "data.pdf", "noextension", "archive.ofx.bak", "dir.ofx/file", "a.fx", "a."}) {
     SCOPED_TRACE(name);
