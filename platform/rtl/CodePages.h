@@ -18,11 +18,16 @@ bool IsCodePageAvailable(int codePage);
 
 // Windows code page of a language: 1252 unless the language calls for another.
 int AnsiCodePageForLanguage(QLocale::Language language);
+// As above, telling traditional from simplified Chinese (950 / 936) by script or territory.
+int AnsiCodePageForLocale(const QLocale &locale);
 // The process's ANSI code page (from the system locale; settable for tests).
 int AnsiCodePage();
 void SetAnsiCodePage(int codePage);
 void ResetAnsiCodePage();
 
+// Bytes are taken as they are: a byte-order mark at the start stays in the text (see DetectBOM).
+// A code page without a converter (IsCodePageAvailable) fails TryDecode, decodes leniently as UTF-8
+// and encodes as ASCII with "?".
 // Strict decoding: std::nullopt when the bytes are not valid in that code page.
 std::optional<QString> TryDecode(const QByteArray &bytes, int codePage);
 // Lenient decoding: invalid bytes become U+FFFD.

@@ -18,6 +18,7 @@ public:
   QStringList &Items() { return items_; }
 
   int Add(const QString &s);
+  // Insert, Delete, Names and ValueFromIndex throw std::out_of_range for an index outside the list.
   void Insert(int index, const QString &s);
   void Delete(int index);
   void Clear() { items_.clear(); }
@@ -41,11 +42,16 @@ public:
   void SetValue(const QString &name, const QString &value);
   int IndexOfName(const QString &name) const;
 
-  // Reads a file; encoding from a byte-order mark, else codePage (default UTF-8 strict, falling back to
-  // nothing). Returns false when the file cannot be read or does not decode.
+  // Reads a file; encoding from a byte-order mark (which is not kept), else codePage (default UTF-8).
+  // UTF-8 is read strictly, other code pages put U+FFFD for bytes they cannot read. Returns false, with
+  // the list emptied and LastLoadError telling why, when the file cannot be read or is not valid UTF-8.
   bool LoadFromFile(const QString &path, std::optional<int> codePage = std::nullopt);
+  // As LoadFromFile on bytes in memory, always lenient.
   void LoadFromBytes(const QByteArray &bytes, int codePage);
-  // Writes the Text in codePage, with the byte-order mark when writeBOM.
+  enum class LoadError { None, Read, Encoding };
+  LoadError LastLoadError() const { return lastLoadError_; }
+  // Writes the Text in codePage (characters it cannot hold as "?"), with the byte-order mark when
+  // writeBOM; the file is replaced only once it is written whole.
   bool SaveToFile(const QString &path, int codePage, bool writeBOM) const;
   // The code page found or used by the last load.
   int LoadedCodePage() const { return loadedCodePage_; }
@@ -57,8 +63,11 @@ public:
   QString LineBreak = QStringLiteral("\n");
 
 private:
+  bool loadBytes(const QByteArray &bytes, std::optional<int> codePage, bool strictUtf8);
+
   QStringList items_;
   int loadedCodePage_ = 65001;
+  LoadError lastLoadError_ = LoadError::None;
 };
 
 } // namespace rtl

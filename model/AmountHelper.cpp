@@ -1,0 +1,456 @@
+#include "model/AmountHelper.h"
+
+#include <QStringView>
+
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/Numbers.h"
+#include "platform/rtl/Strings.h"
+
+namespace {
+
+// The currency codes stripped from amounts, in the order they are tried. The order and the repeats
+// count: removing one code can join the letters around it into another.
+constexpr const char16_t *kCurrencyCodes[] = {
+    u"USD",
+    u"GBP",
+    u"EUR",
+    u"AUD",
+    u"CAD",
+    u"NZD",
+    u"BRL",
+    u"AED",
+    u"AFN",
+    u"ALL",
+    u"AMD",
+    u"ANG",
+    u"AOA",
+    u"ARS",
+    u"AUD",
+    u"AWG",
+    u"AZN",
+    u"BAM",
+    u"BBD",
+    u"BDT",
+    u"BGN",
+    u"BHD",
+    u"BIF",
+    u"BMD",
+    u"BND",
+    u"BOB",
+    u"BRL",
+    u"BSD",
+    u"BTN",
+    u"BWP",
+    u"BYR",
+    u"BZD",
+    u"CAD",
+    u"CDF",
+    u"CHF",
+    u"CLP",
+    u"CNY",
+    u"COP",
+    u"CRC",
+    u"CUC",
+    u"CUP",
+    u"CVE",
+    u"CZK",
+    u"DJF",
+    u"DKK",
+    u"DOP",
+    u"DZD",
+    u"EGP",
+    u"ERN",
+    u"ETB",
+    u"EUR",
+    u"FJD",
+    u"FKP",
+    u"GBP",
+    u"GEL",
+    u"GGP",
+    u"GHS",
+    u"GIP",
+    u"GMD",
+    u"GNF",
+    u"GTQ",
+    u"GYD",
+    u"HKD",
+    u"HNL",
+    u"HRK",
+    u"HTG",
+    u"HUF",
+    u"IDR",
+    u"ILS",
+    u"IMP",
+    u"INR",
+    u"IQD",
+    u"IRR",
+    u"ISK",
+    u"JAD",
+    u"JEP",
+    u"JMD",
+    u"JOD",
+    u"JPY",
+    u"KES",
+    u"KGS",
+    u"KHR",
+    u"KMF",
+    u"KPW",
+    u"KRW",
+    u"KWD",
+    u"KYD",
+    u"KZT",
+    u"LAK",
+    u"LBP",
+    u"LKR",
+    u"LRD",
+    u"LSL",
+    u"LTL",
+    u"LVL",
+    u"LYD",
+    u"MAD",
+    u"MDL",
+    u"MGA",
+    u"MKD",
+    u"MMK",
+    u"MNT",
+    u"MOP",
+    u"MRO",
+    u"MUR",
+    u"MVR",
+    u"MWK",
+    u"MXN",
+    u"MXP",
+    u"MYR",
+    u"MZN",
+    u"NAD",
+    u"NGN",
+    u"NIO",
+    u"NOK",
+    u"NPR",
+    u"NZD",
+    u"OMR",
+    u"PAB",
+    u"PEN",
+    u"PGK",
+    u"PHP",
+    u"PKR",
+    u"PLN",
+    u"PLZ",
+    u"PYG",
+    u"QAR",
+    u"RON",
+    u"RSD",
+    u"RUB",
+    u"RWF",
+    u"SAR",
+    u"SBD",
+    u"SCR",
+    u"SDG",
+    u"SEK",
+    u"SGD",
+    u"SHP",
+    u"SLL",
+    u"SOS",
+    u"SPL",
+    u"SRD",
+    u"STD",
+    u"SVC",
+    u"SYP",
+    u"SZL",
+    u"THB",
+    u"TJS",
+    u"TMT",
+    u"TND",
+    u"TOP",
+    u"TRY",
+    u"TTD",
+    u"TVD",
+    u"TWD",
+    u"TZS",
+    u"UAH",
+    u"UGX",
+    u"USD",
+    u"UYU",
+    u"UZS",
+    u"VEF",
+    u"VND",
+    u"VUV",
+    u"WST",
+    u"XAF",
+    u"XCD",
+    u"XDR",
+    u"XOF",
+    u"XPF",
+    u"YER",
+    u"ZAR",
+    u"ZMK",
+    u"ZWD",
+    u"BTC",
+    u"ETH",
+};
+
+// Texts this long are never amounts and are refused before any clean-up.
+constexpr int kMaxAmountTextLength = 120;
+
+const QStringList &currencyCodeList() {
+  static const QStringList codes = [] {
+    QStringList list;
+    for (const char16_t *code : kCurrencyCodes)
+      list.append(QString::fromUtf16(code));
+    return list;
+  }();
+  return codes;
+}
+
+void replaceFirst(QString &s, const QString &pattern, const QString &with) {
+  const qsizetype at = s.indexOf(pattern);
+  if (at >= 0)
+    s.replace(at, pattern.size(), with);
+}
+
+// A currency code is three capitals in a row; texts without such a run need no code removal.
+bool hasRunOfThreeCapitals(const QString &s) {
+  int run = 0;
+  for (QChar c : s) {
+    run = (c >= u'A' && c <= u'Z') ? run + 1 : 0;
+    if (run == 3)
+      return true;
+  }
+  return false;
+}
+
+void removeCurrencyCodes(QString &s) {
+  if (!hasRunOfThreeCapitals(s))
+    return;
+  for (const QString &code : currencyCodeList())
+    s.remove(code);
+}
+
+void turnParenthesesIntoMinus(QString &s) {
+  if (!s.contains(u'(') || !s.contains(u')'))
+    return;
+  s.remove(s.indexOf(u')'), 1);
+  s.remove(s.indexOf(u'('), 1);
+  s.prepend(u'-');
+}
+
+void removeSignsAndSymbols(QString &s) {
+  s.replace(QStringLiteral("\u00AF$"), QStringLiteral("-"));
+  s.replace(QStringLiteral("_$"), QStringLiteral("-"));
+  s.replace(QChar(0x0096), u'-');
+  s.remove(QStringLiteral("--"));
+  s.remove(u'+');
+  s.remove(u'#');
+  s.remove(u'(');
+  s.remove(u')');
+  s.remove(QStringLiteral("US$"));
+  removeCurrencyCodes(s);
+  s.remove(QStringLiteral("RD"));
+  s.remove(QStringLiteral("\u00E2\u201A\u00AC")); // a euro sign read in the wrong code page
+  s.remove(u'$');
+  s.remove(QChar(0x20AC)); // euro
+  s.remove(QChar(0x00A3)); // pound
+  s.remove(QChar(0x00A5)); // yen
+  s.remove(QChar(0x00C2));
+  s.remove(QChar(0x00A8));
+  s.remove(QChar(0x00A4));
+  s.remove(QStringLiteral("POS"));
+}
+
+// A marker at the end counts only as a word of its own: "45.00D" and "45.00 DB" are debits,
+// "12.00 FOOD" is not.
+bool endsWithMarker(const QString &s, QStringView marker) {
+  if (!s.endsWith(marker))
+    return false;
+  const qsizetype before = s.size() - marker.size() - 1;
+  return before < 0 || !s.at(before).isLetter();
+}
+
+void applyDebitCreditMarkers(QString &s) {
+  const QString minus = QStringLiteral("-");
+  if (s.endsWith(u" DR"))
+    s.replace(QStringLiteral(" DR"), minus);
+  if (endsWithMarker(s, u"OD"))
+    s.replace(QStringLiteral("OD"), minus);
+  if (s.endsWith(u" D"))
+    s.replace(QStringLiteral(" D"), minus);
+  if (endsWithMarker(s, u"D")) {
+    s.chop(1);
+    s.prepend(u'-');
+  }
+  if (endsWithMarker(s, u"C"))
+    s.chop(1);
+  replaceFirst(s, QStringLiteral(" CR"), minus);
+  replaceFirst(s, QStringLiteral("CR "), minus);
+  if (endsWithMarker(s, u"CR"))
+    replaceFirst(s, QStringLiteral("CR"), minus);
+  if (endsWithMarker(s, u"DB"))
+    replaceFirst(s, QStringLiteral("DB"), minus);
+}
+
+void removeLeftoverLettersAndGaps(QString &s) {
+  s.remove(u'R');
+  s.remove(QStringLiteral("KT"));
+  s.remove(QChar(0x00A0));
+  s.remove(u'\'');
+}
+
+// "1.234,56" -> "1234.56": a comma before the last two characters is the decimal separator.
+void readCommaBeforeTwoDigitsAsDecimal(QString &s) {
+  if (s.size() < 3 || s.at(s.size() - 3) != u',')
+    return;
+  s.remove(u'.');
+  if (s.size() >= 3)
+    s[s.size() - 3] = u'.';
+}
+
+// "1.234.56": a point before the last two characters with another point before it.
+bool showsTwoDecimalPoints(const QString &s) {
+  if (s.size() < 3)
+    return false;
+  const qsizetype third = s.size() - 3;
+  if (s.at(third) != u'.')
+    return false;
+  const qsizetype comma = s.indexOf(u',');
+  return (comma < 0 || comma < third) && s.indexOf(u'.') < third;
+}
+
+void moveTrailingMinusToFront(QString &s) {
+  if (s.size() >= 1 && s.size() <= kMaxAmountTextLength - 1 && s.endsWith(u'-')) {
+    s.chop(1);
+    s.prepend(u'-');
+  }
+}
+
+bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+bool canStartNumber(QChar c) {
+  return isAsciiDigit(c) || c == u'+' || c == u',' || c == u'-' || c == u'.';
+}
+
+void dropLeadingText(QString &s) {
+  qsizetype first = 0;
+  while (first < s.size() && !canStartNumber(s.at(first)))
+    ++first;
+  s.remove(0, first);
+}
+
+// A number ends in a digit, a minus or the decimal separator. Letters after it are stray text, an "E"
+// included: a word such as "REFUND" must not keep its "E" and make the text look like an exponent form.
+bool canEndNumber(QChar c, QChar ds) { return isAsciiDigit(c) || c == u'-' || c == ds; }
+
+void dropTrailingText(QString &s, QChar ds) {
+  qsizetype end = s.size();
+  while (end > 0 && !canEndNumber(s.at(end - 1), ds))
+    --end;
+  s.truncate(end);
+}
+
+// Which of "." "," and space separates the decimals, guessed from their order and the digits after a
+// lone comma; the thousands separators go.
+void settleDecimalSeparator(QString &s) {
+  const qsizetype dot = s.indexOf(u'.');
+  const qsizetype comma = s.indexOf(u',');
+  const qsizetype space = s.indexOf(u' ');
+  if (dot >= 0 && comma >= 0 && comma < dot) {
+    s.remove(u',');
+  } else if (dot >= 0 && comma >= 0 && dot < comma) {
+    s.remove(u'.');
+    s.replace(u',', u'.');
+  } else if (space >= 0 && comma >= 0 && space < comma) {
+    s.remove(u' ');
+    s.replace(u',', u'.');
+  } else if (comma >= 0 && dot < 0) {
+    const qsizetype digitsAfter = s.size() - 1 - comma;
+    if (digitsAfter == 1 || digitsAfter == 2 || digitsAfter == 4)
+      s.replace(u',', u'.');
+  }
+}
+
+void adaptToLocale(QString &s, QChar ds) {
+  if (ds != u' ')
+    s.remove(u' ');
+  if (ds != u',')
+    s.remove(u',');
+  if (ds != u'.') {
+    const qsizetype dot = s.indexOf(u'.');
+    if (dot >= 0)
+      s[dot] = ds;
+  }
+}
+
+bool fail(double &d) {
+  d = 0;
+  return false;
+}
+
+} // namespace
+
+QString TAmountHelper::AmountCleanup(const QString &sAmount) {
+  QString s = rtl::UpperCase(rtl::Trim(sAmount));
+  turnParenthesesIntoMinus(s);
+  removeSignsAndSymbols(s);
+  applyDebitCreditMarkers(s);
+  removeLeftoverLettersAndGaps(s);
+  readCommaBeforeTwoDigitsAsDecimal(s);
+  return s;
+}
+
+bool TAmountHelper::TryConvertAmount(const QString &sValue, double &d, bool keepalphas) {
+  if (sValue.size() > kMaxAmountTextLength)
+    return false;
+  QString s = AmountCleanup(sValue);
+  if (showsTwoDecimalPoints(s))
+    return false;
+  moveTrailingMinusToFront(s);
+  if (!keepalphas)
+    dropLeadingText(s);
+  s = rtl::Trim(s);
+  settleDecimalSeparator(s);
+  const rtl::TFormatSettings &fs = rtl::FormatSettings();
+  const QChar ds = fs.DecimalSeparator;
+  adaptToLocale(s, ds);
+  if (!keepalphas)
+    dropTrailingText(s, ds);
+  if (s.isEmpty() || (s.size() == 1 && s.at(0) == ds))
+    return fail(d);
+  if (s.contains(u'E', Qt::CaseInsensitive))
+    return fail(d);
+  double value = 0;
+  if (!rtl::TryStrToFloat(s, value, fs) || value > MaxAmount)
+    return fail(d);
+  d = value == 0 ? 0.0 : value; // never -0.0
+  return true;
+}
+
+double TAmountHelper::ConvertAmount(const QString &s) {
+  double d = 0;
+  TryConvertAmount(s, d, false);
+  return d;
+}
+
+bool TAmountHelper::isThisAmount(const QString &s) {
+  double d = 0;
+  return !s.isEmpty() && TryConvertAmount(s, d, true);
+}
+
+bool TAmountHelper::isThisEAmount(const QString &s) {
+  if (!s.contains(u'E', Qt::CaseInsensitive))
+    return false;
+  double value = 0;
+  return rtl::TryStrToFloat(s, value, rtl::FormatSettings()) && value > MaxAmount;
+}
+
+const rtl::TStringList &TAmountHelper::Currencies() {
+  static const rtl::TStringList currencies = [] {
+    rtl::TStringList list;
+    list.Items() = currencyCodeList();
+    return list;
+  }();
+  return currencies;
+}
+
+QString TAmountHelper::PrepareAmountFormat(quint8 Decimals) {
+  const QString f = QStringLiteral("0.") + QStringLiteral("0000000000000").left(Decimals);
+  return f + QStringLiteral(";-") + f;
+}

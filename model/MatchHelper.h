@@ -1,0 +1,51 @@
+#pragma once
+// Keyword matching: tests a text against a keyword list written as comma text of quoted words, after
+// both sides lose blanks, most punctuation and currency signs and are upper-cased; lists are split once.
+#include <QString>
+#include <QStringList>
+#include <initializer_list>
+#include <span>
+#include <string_view>
+
+#include "platform/rtl/StringList.h"
+
+// The items of a keyword list as data, one per entry, in stored order.
+using TKeywordItems = std::span<const std::u16string_view>;
+
+class TMatchHelper {
+public:
+  TMatchHelper() = delete;
+
+  // True when the normalised sValue equals (HasToBeExact), starts with (HastoStartWith) or contains a
+  // keyword of MatchesAsString; ExtraValue, when not empty, is one more keyword at the end of the list.
+  static bool Match(const QString &sValue, const QString &MatchesAsString, bool HasToBeExact,
+                    bool HastoStartWith, const QString &ExtraValue = QString());
+
+  // 0-based position of the first candidate of list that matches, or -1. Candidates held by ExcludeList
+  // (nullptr allowed), containing a NegativeMatch keyword or lacking AdditionalMatch (given in capitals)
+  // are skipped; the chosen candidate, upper-cased, is added to ExcludeList unless dry.
+  static int MatchList(const QStringList &list, const QString &MatchesAsString, bool HasToBeExact,
+                       bool HastoStartWith, const QString &ExtraValue = QString(),
+                       QStringList *ExcludeList = nullptr, const QString &NegativeMatch = QString(),
+                       bool NegativeMatchStart = false, const QString &AdditionalMatch = QString(),
+                       bool dry = false);
+  static int MatchList(const rtl::TStringList &list, const QString &MatchesAsString, bool HasToBeExact,
+                       bool HastoStartWith, const QString &ExtraValue = QString(),
+                       rtl::TStringList *ExcludeList = nullptr, const QString &NegativeMatch = QString(),
+                       bool NegativeMatchStart = false, const QString &AdditionalMatch = QString(),
+                       bool dry = false) {
+    return MatchList(list.Items(), MatchesAsString, HasToBeExact, HastoStartWith, ExtraValue,
+                     ExcludeList ? &ExcludeList->Items() : nullptr, NegativeMatch, NegativeMatchStart,
+                     AdditionalMatch, dry);
+  }
+
+  // A keyword list text: the items of the parts in order, each quoted (inner quotes doubled),
+  // comma-separated.
+  static QString KeywordList(std::initializer_list<TKeywordItems> parts);
+
+  // The text as Match compares it: punctuation and currency signs removed, "payment s" kept apart,
+  // blanks removed, upper-cased.
+  static QString NormalizeText(const QString &sValue);
+  // The items of a keyword list as Match tests them (upper-cased, blanks and dots removed, split).
+  static QStringList KeywordItems(const QString &MatchesAsString);
+};

@@ -1,0 +1,40 @@
+#include "model/utils.h"
+
+QString CleanControlChars(const QString &s) {
+  QString r = s;
+  for (QChar &c : r) {
+    const char16_t u = c.unicode();
+    const bool kept = u >= 9 && u <= 13;
+    if (u == 0x009D || u == 0x00A0 || (u >= 1 && u <= 31 && !kept))
+      c = u' ';
+  }
+  return r;
+}
+
+bool IsBetween(int value, int low, int high) { return low <= value && value <= high; }
+
+QString StringHash(const QString &s) {
+  quint64 h = 2166136261u;
+  const QByteArray bytes = s.toUtf8();
+  for (const char b : bytes) {
+    h ^= quint64(quint8(b));
+    h *= 16777619u;
+  }
+  return QString::number(qint64(h));
+}
+
+int MaxOf(int a, int b) { return a > b ? a : b; }
+
+QString IfThenStr(bool condition, const QString &whenTrue, const QString &whenFalse) {
+  return condition ? whenTrue : whenFalse;
+}
+
+QString JoinStrings(const QString &separator, const QStringList &list, TPrepareFunction prepare) {
+  QString result;
+  for (qsizetype i = 0; i < list.size(); ++i) {
+    if (i > 0)
+      result += separator;
+    result += prepare ? prepare(list.at(i)) : list.at(i);
+  }
+  return result;
+}

@@ -1,0 +1,495 @@
+#include "platform/rtl/Numbers.h"
+
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+namespace rtl {
+
+// ---------------------------------------------------------------------------------------------------
+// Parsing
+
+namespace {
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// Order of magnitude of the mantissa (digits before the point, or minus the zeros after it).
+long long magnitudeOf(const std::string &intPart, const std::string &fracPart) {
+  const size_t firstInt = intPart.find_first_not_of('0');
+  if (firstInt != std::string::npos)
+    return (long long)(intPart.size() - firstInt);
+  const size_t firstFrac = fracPart.find_first_not_of('0');
+  return firstFrac == std::string::npos ? 0 : -(long long)firstFrac;
+}
+} // namespace
+
+bool TryStrToFloat(const QString &s, double &value, const TFormatSettings &fs) {
+  qsizetype i = 0, n = s.size();
+  while (i < n && s[i] == u' ')
+    ++i;
+  while (n > i && s[n - 1] == u' ')
+    --n;
+  bool negative = false;
+  if (i < n && (s[i] == u'+' || s[i] == u'-')) {
+    negative = s[i] == u'-';
+    ++i;
+  }
+  std::string intPart, fracPart;
+  while (i < n && isDigit(s[i]))
+    intPart += char(s[i++].unicode());
+  if (i < n && s[i] == fs.DecimalSeparator) {
+    ++i;
+    while (i < n && isDigit(s[i]))
+      fracPart += char(s[i++].unicode());
+  }
+  if (intPart.empty() && fracPart.empty())
+    return false;
+  long long exponent = 0;
+  if (i < n && (s[i] == u'e' || s[i] == u'E')) {
+    ++i;
+    bool expNegative = false;
+    if (i < n && (s[i] == u'+' || s[i] == u'-')) {
+      expNegative = s[i] == u'-';
+      ++i;
+    }
+    if (i >= n || !isDigit(s[i]))
+      return false;
+    for (; i < n && isDigit(s[i]); ++i)
+      exponent = std::min(exponent * 10 + (s[i].unicode() - '0'), 100000000LL);
+    if (expNegative)
+      exponent = -exponent;
+  }
+  if (i != n)
+    return false;
+
+  std::string text = (intPart.empty() ? std::string("0") : intPart) + '.' + fracPart + 'e' +
+                     std::to_string(exponent);
+  double parsed = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+  if (ec == std::errc::result_out_of_range) {
+    if (magnitudeOf(intPart, fracPart) + exponent > 0)
+      return false; // too large for a double
+    parsed = 0;     // too small: underflows to zero
+  } else if (ec != std::errc() || end != text.data() + text.size()) {
+    return false;
+  }
+  value = negative ? -parsed : parsed;
+  return true;
+}
+
+bool TryStrToFloat(const QString &s, double &value) { return TryStrToFloat(s, value, FormatSettings()); }
+
+double StrToFloatDef(const QString &s, double defaultValue, const TFormatSettings &fs) {
+  double value;
+  return TryStrToFloat(s, value, fs) ? value : defaultValue;
+}
+
+double StrToFloatDef(const QString &s, double defaultValue) {
+  return StrToFloatDef(s, defaultValue, FormatSettings());
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Decimal digits of a value
+
+namespace {
+// |value| = 0.digits x 10^exponent; digits has no leading or trailing zeros, empty for zero.
+struct Decimal {
+  std::string digits;
+  int exponent = 0;
+  bool isZero() const { return digits.empty(); }
+};
+
+void stripTrailingZeros(Decimal &d) {
+  while (!d.digits.empty() && d.digits.back() == '0')
+    d.digits.pop_back();
+  if (d.digits.empty())
+    d.exponent = 0;
+}
+
+// Keeps the first `keep` digits, rounding half away from zero on the next one.
+void roundToDigits(Decimal &d, long long keep) {
+  if (d.isZero() || keep >= (long long)d.digits.size())
+    return;
+  if (keep < 0) {
+    d.digits.clear();
+    d.exponent = 0;
+    return;
+  }
+  const bool up = d.digits[size_t(keep)] >= '5';
+  d.digits.resize(size_t(keep));
+  if (up) {
+    long long i = keep - 1;
+    while (i >= 0 && d.digits[size_t(i)] == '9')
+      d.digits[size_t(i--)] = '0';
+    if (i >= 0) {
+      ++d.digits[size_t(i)];
+    } else {
+      d.digits.insert(d.digits.begin(), '1');
+      ++d.exponent;
+    }
+  }
+  stripTrailingZeros(d);
+}
+
+// The value's magnitude to 15 significant digits: 17 correctly rounded digits, then half up to 15.
+Decimal toDecimal15(double value) {
+  Decimal d;
+  value = std::fabs(value);
+  if (value == 0)
+    return d;
+  char buf[64];
+  const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 16);
+  const std::string text(buf, res.ptr);
+  const size_t e = text.find('e');
+  d.digits = text.substr(0, 1) + text.substr(2, e - 2);
+  d.exponent = std::stoi(text.substr(e + 1)) + 1;
+  roundToDigits(d, 15);
+  stripTrailingZeros(d);
+  return d;
+}
+
+char digitAt(const Decimal &d, long long index) {
+  return index >= 0 && index < (long long)d.digits.size() ? d.digits[size_t(index)] : '0';
+}
+
+QString specialValueText(double value) {
+  if (std::isnan(value))
+    return QStringLiteral("NAN");
+  return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+}
+
+// General format with 15 significant digits: fixed unless the whole part has more than 15 digits or the
+// value is below 0.0001.
+QString generalText(double value, const TFormatSettings &fs) {
+  if (!std::isfinite(value))
+    return specialValueText(value);
+  const Decimal d = toDecimal15(value);
+  if (d.isZero())
+    return QStringLiteral("0");
+  QString out = value < 0 ? QStringLiteral("-") : QString();
+  const int n = int(d.digits.size());
+  if (d.exponent > 15 || d.exponent < -3) {
+    out += QChar(d.digits[0]);
+    if (n > 1) {
+      out += fs.DecimalSeparator;
+      out += QString::fromLatin1(d.digits.data() + 1, n - 1);
+    }
+    out += u'E';
+    out += QString::number(d.exponent - 1);
+    return out;
+  }
+  if (d.exponent <= 0) {
+    out += u'0';
+    out += fs.DecimalSeparator;
+    out += QString(-d.exponent, u'0');
+    out += QString::fromLatin1(d.digits.data(), n);
+    return out;
+  }
+  for (int i = 0; i < d.exponent; ++i)
+    out += QChar(digitAt(d, i));
+  if (n > d.exponent) {
+    out += fs.DecimalSeparator;
+    out += QString::fromLatin1(d.digits.data() + d.exponent, n - d.exponent);
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Format sections
+
+bool isQuote(QChar c) { return c == u'"' || c == u'\''; }
+
+QStringList splitSections(const QString &format) {
+  QStringList sections{QString()};
+  QChar quote;
+  for (QChar c : format) {
+    if (!quote.isNull()) {
+      if (c == quote)
+        quote = QChar();
+    } else if (isQuote(c)) {
+      quote = c;
+    } else if (c == u';') {
+      if (sections.size() == 3)
+        break;
+      sections.append(QString());
+      continue;
+    }
+    sections.last() += c;
+  }
+  return sections;
+}
+
+// What one section asks for: placeholders before and after the point, grouping and exponent form.
+struct SectionShape {
+  int intPlaces = 0;
+  int minInt = 0;
+  int fracPlaces = 0;
+  int minFrac = 0;
+  bool grouping = false;
+  bool scientific = false;
+
+  explicit SectionShape(const QString &section) {
+    bool afterPoint = false;
+    int firstZero = -1;
+    QChar quote;
+    for (qsizetype i = 0; i < section.size(); ++i) {
+      const QChar c = section[i];
+      if (!quote.isNull()) {
+        if (c == quote)
+          quote = QChar();
+      } else if (isQuote(c)) {
+        quote = c;
+      } else if (scientific) {
+        continue;
+      } else if (c == u'0' || c == u'#') {
+        if (afterPoint) {
+          ++fracPlaces;
+          if (c == u'0')
+            minFrac = fracPlaces;
+        } else {
+          if (c == u'0' && firstZero < 0)
+            firstZero = intPlaces;
+          ++intPlaces;
+        }
+      } else if (c == u'.') {
+        afterPoint = true;
+      } else if (c == u',') {
+        grouping = true;
+      } else if (isExponentAt(section, i)) {
+        scientific = true;
+      }
+    }
+    minInt = firstZero < 0 ? 0 : intPlaces - firstZero;
+  }
+
+  static bool isExponentAt(const QString &s, qsizetype i) {
+    return (s[i] == u'E' || s[i] == u'e') && i + 1 < s.size() && (s[i + 1] == u'+' || s[i + 1] == u'-');
+  }
+  bool hasPlaceholders() const { return intPlaces + fracPlaces > 0; }
+  int mantissaIntDigits() const { return std::max(1, intPlaces); }
+
+  // Rounds the 15-digit value as this section shows it; returns the decimal exponent of a scientific form.
+  int round(Decimal &d) const {
+    if (!scientific) {
+      roundToDigits(d, (long long)d.exponent + fracPlaces);
+      return 0;
+    }
+    roundToDigits(d, mantissaIntDigits() + fracPlaces);
+    return d.isZero() ? 0 : d.exponent - mantissaIntDigits();
+  }
+};
+
+class SectionWriter {
+public:
+  SectionWriter(const QString &section, const SectionShape &shape, const Decimal &d, int exponent,
+                const TFormatSettings &fs)
+      : section_(section), shape_(shape), fs_(fs), exponent_(exponent) {
+    // Digits of the whole part come first in both forms; the fraction follows the whole part of the
+    // mantissa (scientific) or the value's own point (fixed).
+    const int intCount = shape.scientific ? shape.mantissaIntDigits() : std::max(0, d.exponent);
+    const int fracStart = shape.scientific ? intCount : d.exponent;
+    for (int i = 0; i < intCount; ++i)
+      intDigits_ += QChar(digitAt(d, i));
+    while (intDigits_.startsWith(u'0'))
+      intDigits_.remove(0, 1);
+    if (intDigits_.size() < shape.minInt)
+      intDigits_.prepend(QString(shape.minInt - intDigits_.size(), u'0'));
+    for (int j = 0; j < shape.fracPlaces; ++j)
+      fracDigits_ += QChar(digitAt(d, fracStart + j));
+    while (fracDigits_.size() > shape.minFrac && fracDigits_.endsWith(u'0'))
+      fracDigits_.chop(1);
+  }
+
+  QString write() {
+    QChar quote;
+    bool afterPoint = false;
+    bool exponentDone = false;
+    for (qsizetype i = 0; i < section_.size(); ++i) {
+      const QChar c = section_[i];
+      if (!quote.isNull()) {
+        if (c == quote)
+          quote = QChar();
+        else
+          out_ += c;
+      } else if (isQuote(c)) {
+        quote = c;
+      } else if (exponentDone) {
+        if (c != u'0' && c != u'#')
+          out_ += c;
+      } else if (c == u'0' || c == u'#') {
+        if (afterPoint)
+          writeFracPlace();
+        else
+          writeIntPlace();
+      } else if (c == u'.') {
+        if (!afterPoint) {
+          afterPoint = true;
+          if (shape_.intPlaces == 0)
+            writeIntDigits(0, int(intDigits_.size()));
+          if (!fracDigits_.isEmpty())
+            out_ += fs_.DecimalSeparator;
+        }
+      } else if (c == u',') {
+        continue;
+      } else if (SectionShape::isExponentAt(section_, i)) {
+        i = writeExponent(i);
+        exponentDone = true;
+      } else {
+        out_ += c;
+      }
+    }
+    return out_;
+  }
+
+private:
+  // Writes integer digits [from, to) of intDigits_, with a thousand separator where a group ends.
+  void writeIntDigits(int from, int to) {
+    const int count = int(intDigits_.size());
+    for (int k = from; k < to; ++k) {
+      out_ += intDigits_[k];
+      const int placesRight = count - 1 - k;
+      if (shape_.grouping && placesRight > 0 && placesRight % 3 == 0)
+        out_ += fs_.ThousandSeparator;
+    }
+  }
+
+  void writeIntPlace() {
+    const int count = int(intDigits_.size());
+    const int placesRight = shape_.intPlaces - 1 - intPlace_;
+    if (intPlace_ == 0 && count > shape_.intPlaces)
+      writeIntDigits(0, count - shape_.intPlaces);
+    if (placesRight < count)
+      writeIntDigits(count - 1 - placesRight, count - placesRight);
+    ++intPlace_;
+  }
+
+  void writeFracPlace() {
+    if (fracPlace_ < fracDigits_.size())
+      out_ += fracDigits_[fracPlace_];
+    ++fracPlace_;
+  }
+
+  qsizetype writeExponent(qsizetype i) {
+    out_ += section_[i];
+    const bool alwaysSign = section_[i + 1] == u'+';
+    if (exponent_ < 0)
+      out_ += u'-';
+    else if (alwaysSign)
+      out_ += u'+';
+    qsizetype j = i + 2;
+    int width = 0;
+    while (j < section_.size() && section_[j] == u'0') {
+      ++width;
+      ++j;
+    }
+    const QString digits = QString::number(std::abs(exponent_));
+    out_ += QString(std::max<qsizetype>(0, std::min(width, 4) - digits.size()), u'0') + digits;
+    return j - 1;
+  }
+
+  const QString &section_;
+  const SectionShape &shape_;
+  const TFormatSettings &fs_;
+  int exponent_;
+  QString intDigits_;
+  QString fracDigits_;
+  QString out_;
+  int intPlace_ = 0;
+  int fracPlace_ = 0;
+};
+} // namespace
+
+QString FormatFloat(const QString &format, double value, const TFormatSettings &fs) {
+  if (!std::isfinite(value))
+    return specialValueText(value);
+  const QStringList sections = splitSections(format);
+  if (sections[0].isEmpty())
+    return generalText(value, fs);
+
+  auto sectionOr1 = [&](int index) { return index < sections.size() && !sections[index].isEmpty() ? index : 0; };
+  int chosen = value < 0 ? sectionOr1(1) : value == 0 ? sectionOr1(2) : 0;
+  bool minus = value < 0 && chosen == 0;
+
+  Decimal d = toDecimal15(value);
+  SectionShape shape(sections[chosen]);
+  int exponent = shape.round(d);
+  if (d.isZero() && value != 0) {
+    // Rounded away: shown as zero, with the zero section when there is one and never with a minus.
+    minus = false;
+    const int zeroSection = sectionOr1(2);
+    if (zeroSection != chosen) {
+      chosen = zeroSection;
+      shape = SectionShape(sections[chosen]);
+    }
+    exponent = 0;
+  }
+  SectionWriter writer(sections[chosen], shape, d, exponent, fs);
+  const QString body = writer.write();
+  return minus ? u'-' + body : body;
+}
+
+QString FormatFloat(const QString &format, double value) { return FormatFloat(format, value, FormatSettings()); }
+
+QString FloatToStr(double value, const TFormatSettings &fs) { return generalText(value, fs); }
+QString FloatToStr(double value) { return FloatToStr(value, FormatSettings()); }
+
+// ---------------------------------------------------------------------------------------------------
+// Rounding
+
+namespace {
+// Whether a whole number fits qint64: [-2^63, 2^63).
+bool fitsInt64(double whole) { return whole >= -9223372036854775808.0 && whole < 9223372036854775808.0; }
+
+qint64 valueOrRangeError(std::optional<qint64> value, const char *what) {
+  if (!value)
+    throw std::range_error(std::string(what) + ": value outside the 64-bit range");
+  return *value;
+}
+} // namespace
+
+std::optional<qint64> TryRound(double value) {
+  if (!std::isfinite(value))
+    return std::nullopt;
+  // Half to even, independent of the floating-point environment.
+  double whole = std::floor(value);
+  const double rest = value - whole;
+  if (rest > 0.5 || (rest == 0.5 && std::fmod(whole, 2.0) != 0))
+    whole += 1;
+  if (!fitsInt64(whole))
+    return std::nullopt;
+  return qint64(whole);
+}
+
+qint64 Round(double value) { return valueOrRangeError(TryRound(value), "Round"); }
+
+std::optional<qint64> TryTrunc(double value) {
+  if (!std::isfinite(value))
+    return std::nullopt;
+  const double whole = std::trunc(value);
+  if (!fitsInt64(whole))
+    return std::nullopt;
+  return qint64(whole);
+}
+
+qint64 Trunc(double value) { return valueOrRangeError(TryTrunc(value), "Trunc"); }
+
+double Frac(double value) { return value - std::trunc(value); }
+
+double RoundTo(double value, int digits) {
+  if (!std::isfinite(value))
+    return value;
+  // Scaling by an exact power of ten keeps 1234.565 with -2 away from 1234.56499.. artefacts of 0.01.
+  const double factor = std::pow(10.0, std::abs(digits));
+  const double scaled = digits < 0 ? value * factor : value / factor;
+  const double rounded = scaled < 0 ? std::trunc(scaled - 0.5) : std::trunc(scaled + 0.5);
+  return digits < 0 ? rounded / factor : rounded * factor;
+}
+
+bool SameValue(double a, double b, double epsilon) {
+  constexpr double resolution = 1e-12;
+  if (epsilon == 0)
+    epsilon = std::max(std::min(std::fabs(a), std::fabs(b)) * resolution, resolution);
+  return a > b ? (a - b) <= epsilon : (b - a) <= epsilon;
+}
+
+} // namespace rtl

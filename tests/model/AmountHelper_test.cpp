@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <QSet>
+
+#include "model/AmountHelper.h"
+#include "platform/rtl/FormatSettings.h"
+
+namespace {
+
+struct AmountCase {
+  const char *text;
+  double expected;
+};
+
+struct TextCase {
+  const char *text;
+  const char *expected;
+};
+
+rtl::TFormatSettings settingsWithDecimal(QChar decimal, QChar thousands) {
+  rtl::TFormatSettings fs;
+  fs.DecimalSeparator = decimal;
+  fs.ThousandSeparator = thousands;
+  fs.ListSeparator = decimal == u',' ? u';' : u',';
+  return fs;
+}
+
+// Every case must read as an amount, with stray text dropped (keepalphas off), and give the value.
+void expectAmounts(std::initializer_list<AmountCase> cases) {
+  for (const AmountCase &c : cases) {
+    const QString text = QString::fromUtf8(c.text);
+    double d = -1;
+    EXPECT_TRUE(TAmountHelper::TryConvertAmount(text, d, false)) << "input: \"" << c.text << "\"";
+    EXPECT_DOUBLE_EQ(d, c.expected) << "input: \"" << c.text << "\"";
+    EXPECT_DOUBLE_EQ(TAmountHelper::ConvertAmount(text), c.expected) << "input: \"" << c.text << "\"";
+  }
+}
+
+// The same cases must also pass the strict test that the readers use on cells.
+void expectStrictAmounts(std::initializer_list<AmountCase> cases) {
+  expectAmounts(cases);
+  for (const AmountCase &c : cases) {
+    const QString text = QString::fromUtf8(c.text);
+    double d = -1;
+    EXPECT_TRUE(TAmountHelper::TryConvertAmount(text, d, true)) << "input: \"" << c.text << "\"";
+    EXPECT_DOUBLE_EQ(d, c.expected) << "input: \"" << c.text << "\"";
+    EXPECT_TRUE(TAmountHelper::isThisAmount(text)) << "input: \"" << c.text << "\"";
+  }
+}
+
+class AmountHelperWithDot : public ::testing::Test {
+protected:
+  void SetUp() override { rtl::FormatSettings() = settingsWithDecimal(u'.', u','); }
+};
+
+class AmountHelperWithComma : public ::testing::Test {
+protected:
+  void SetUp() override { rtl::FormatSettings() = settingsWithDecimal(u',', u'.'); }
+};
+
+} // namespace
+
+TEST_F(AmountHelperWithDot, ReadsCurrencySignsAndCodes) {
+  expectStrictAmounts({
+      {"$1,234.56", 1234.56},
+      {"USD 100", 100},
+      {"100 EUR", 100},
+      {"€100", 100},
+      {"£12.50", 12.5},
+      {"¥500", 500},
+      {"US$ 20.00", 20},
+      {"usd 20.00", 20},
+      {"GBP12.34", 12.34},
+      {"12.34 CHF", 12.34},
+      {"0.5 BTC", 0.5},
+      {"â‚¬15.00", 15},  // a euro sign decoded in the wrong code page
+      {"Â£15.00", 15},
+      {"R 25.00", 25},
+      {"#42.00", 42},
+      {"+12.00", 12},
+      {"12.00\u00A0", 12},
+  });
+}
+
+TEST_F(AmountHelperWithDot, ReadsParenthesesAndMinusSignsAsNegative) {
+  expectStrictAmounts({
+      {"(45.00)", -45},
+      {"($45.00)", -45},
+      {"(1,234.56)", -1234.56},
+      {"45.00-", -45},
+      {"-45.00", -45},
+      {"$45.00-", -45},
+      {"1,234.56-", -1234.56},
+      {"\u00AF$45.00", -45},
+      {"_$45.00", -45},
+      {"\u009645.00", -45},  // a dash that arrived in the wrong code page
+      {"--5", 5},             // a doubled minus is dropped entirely
+      {"-5000000000000", -5000000000000.0},
+  });
+}
+
+TEST_F(AmountHelperWithDot, ReadsDebitAndCreditMarkers) {
+  expectStrictAmounts({
+      {"45.00 DR", -45},
+      {"45.00 dr", -45},
+      {"45.00 CR", -45},
+      {"45.00CR", -45},
+      {"CR 45.00", -45},
+      {"45.00D", -45},
+      {"45.00 D", -45},
+      {"45.00DB", -45},
+      {"45.00 DB", -45},
+      {"45.00OD", -45},
+      {"45.00 OD", -45},
+      {"$1,234.56 DR", -1234.56},
+      {"45.00C", 45},
+      {"45.00 C", 45},
+  });
+}
+
+TEST_F(AmountHelperWithDot, TakesMarkersOnlyAsWordsOfTheirOwn) {
+  // The last letters of a word are no debit marker.
+  expectAmounts({
+      {"50.00 REFUND", 50},
+      {"12.00 FOOD", 12},
+      {"12.00 GOOD", 12},
+      {"20.00 VOID", 20},
+      {"20.00 CARD", 20},
+      {"12.00 ABC", 12},
+      {"12.00 FEE", 12},
+      {"7.50 SUBSCRIPTION", 7.5},
+  });
+}
+
+TEST_F(AmountHelperWithDot, GuessesTheDecimalSeparator) {
+  expectStrictAmounts({
+      {"12,5", 12.5},
+      {"12,50", 12.5},
+      {"12,3456", 12.3456},
+      {"1,234", 1234},
+      {"1,234,567", 1234567},
+      {"1,234.56", 1234.56},
+      {"1,234,567.89", 1234567.89},
+      {"1.234,56", 1234.56},
+      {"1.234.567,89", 1234567.89},
+      {"1 234,56", 1234.56},
+      {"1 234 567,89", 1234567.89},
+      {"1 234.56", 1234.56},
+      {"1'234.50", 1234.5},
+      {"11'373.94", 11373.94},
+      {"1'234'567.00", 1234567},
+      {".50", 0.5},
+      {",50", 0.5},
+  });
+}
+
+TEST_F(AmountHelperWithComma, GuessesTheDecimalSeparator) {
+  expectStrictAmounts({
+      {"1,234.56", 1234.56},
+      {"1.234,56", 1234.56},
+      {"1 234,56", 1234.56},
+      {"11'373.94", 11373.94},
+      {"12,5", 12.5},
+      {"12,50", 12.5},
+      {"12.50", 12.5},
+      {"12,3456", 12.3456},
+      {"1,234", 1.234},  // under a comma locale a lone comma before three digits is the decimal one
+      {"(1.234,56)", -1234.56},
+      {"1.234,56-", -1234.56},
+      {"45,00 DR", -45},
+      {"€ 1.234,56", 1234.56},
+      {"999999999999,99", 999999999999.99},
+  });
+}
+
+TEST_F(AmountHelperWithDot, AcceptsUpToTheLargestAmount) {
+  expectStrictAmounts({
+      {"999999999999.99", 999999999999.99},
+      {"999,999,999,999.99", 999999999999.99},
+      {"-999999999999.99", -999999999999.99},
+      {"-5000000000000", -5000000000000.0},
+  });
+  for (const char *text : {"1000000000000.00", "1234567890123", "999999999999.999", "1,000,000,000,000"}) {
+    double d = -1;
+    EXPECT_FALSE(TAmountHelper::TryConvertAmount(QString::fromUtf8(text), d, false)) << "input: " << text;
+    EXPECT_EQ(d, 0) << "input: " << text;
+    EXPECT_FALSE(TAmountHelper::isThisAmount(QString::fromUtf8(text))) << "input: " << text;
+  }
+}
+
+TEST_F(AmountHelperWithDot, RefusesTextsThatAreNoAmountAndSetsZero) {
+  for (const char *text : {"", " ", ".", ",", "-", "()", "$", "USD", "ABC", "DR", "CR", "D", "C", "1.5E3",
+                           "1e5", "12-3", "1,2,3.4.5,6", "--", "(-)", "\u00A0"}) {
+    double d = 7.5;
+    EXPECT_FALSE(TAmountHelper::TryConvertAmount(QString::fromUtf8(text), d, false)) << "input: \"" << text << "\"";
+    EXPECT_EQ(d, 0) << "input: \"" << text << "\"";
+    EXPECT_FALSE(TAmountHelper::isThisAmount(QString::fromUtf8(text))) << "input: \"" << text << "\"";
+    EXPECT_EQ(TAmountHelper::ConvertAmount(QString::fromUtf8(text)), 0) << "input: \"" << text << "\"";
+  }
+}
+
+TEST_F(AmountHelperWithDot, LeavesTheValueAloneForTwoDecimalPointsAndOverlongTexts) {
+  const QString overlong = QString(117, u' ') + QStringLiteral("1.00");
+  ASSERT_EQ(overlong.size(), 121);
+  for (const QString &text : {QStringLiteral("1.234.56"), QStringLiteral("$1.234.56"), overlong}) {
+    double d = 7.5;
+    EXPECT_FALSE(TAmountHelper::TryConvertAmount(text, d, false)) << "input: \"" << qPrintable(text) << "\"";
+    EXPECT_EQ(d, 7.5) << "input: \"" << qPrintable(text) << "\"";
+  }
+  // One character less is read.
+  double d = 7.5;
+  EXPECT_TRUE(TAmountHelper::TryConvertAmount(overlong.mid(1), d, false));
+  EXPECT_EQ(d, 1);
+}
+
+TEST_F(AmountHelperWithDot, DropsStrayTextOnlyWhenAskedTo) {
+  for (const AmountCase &c : std::initializer_list<AmountCase>{
+           {"ABC 12.00", 12}, {"Total: 12.00", 12}, {"Balance 1,234.56", 1234.56}, {"12.00 *", 12},
+           {"12.00 USD ONLY", 12}}) {
+    const QString text = QString::fromUtf8(c.text);
+    double d = -1;
+    EXPECT_TRUE(TAmountHelper::TryConvertAmount(text, d, false)) << "input: \"" << c.text << "\"";
+    EXPECT_DOUBLE_EQ(d, c.expected) << "input: \"" << c.text << "\"";
+    EXPECT_FALSE(TAmountHelper::TryConvertAmount(text, d, true)) << "input: \"" << c.text << "\"";
+    EXPECT_EQ(d, 0) << "input: \"" << c.text << "\"";
+    EXPECT_FALSE(TAmountHelper::isThisAmount(text)) << "input: \"" << c.text << "\"";
+  }
+}
+
+TEST_F(AmountHelperWithDot, NeverGivesNegativeZero) {
+  for (const char *text : {"-0.00", "(0.00)", "0.00 DR", "0.00-", "0.00D", "-0", "CR 0.00"}) {
+    double d = -1;
+    EXPECT_TRUE(TAmountHelper::TryConvertAmount(QString::fromUtf8(text), d, false)) << "input: " << text;
+    EXPECT_EQ(d, 0) << "input: " << text;
+    EXPECT_FALSE(std::signbit(d)) << "input: " << text;
+    EXPECT_FALSE(std::signbit(TAmountHelper::ConvertAmount(QString::fromUtf8(text)))) << "input: " << text;
+  }
+}
+
+TEST_F(AmountHelperWithDot, CleansUpInItsFixedOrder) {
+  for (const TextCase &c : std::initializer_list<TextCase>{
+           {"  (1.234,56) ", "-1234.56"},
+           {"45.00 dr", "45.00-"},
+           {"45.00 CR", "45.00-"},
+           {"CR 45.00", "-45.00"},
+           {"45.00D", "-45.00"},
+           {"45.00C", "45.00"},
+           {"12.00 FOOD", "12.00 FOOD"},
+           {"50.00 REFUND", "50.00 EFUND"},
+           {"usd 12", " 12"},
+           {"1'234.50", "1234.50"},
+           {"1 234,56", "1 234.56"},
+           {"--5", "5"},
+           {"POS 12", " 12"},
+           {",", ","},
+       }) {
+    EXPECT_EQ(TAmountHelper::AmountCleanup(QString::fromUtf8(c.text)), QString::fromUtf8(c.expected))
+        << "input: \"" << c.text << "\"";
+  }
+}
+
+TEST_F(AmountHelperWithDot, RecognisesExponentFormsTooLargeForAnAmount) {
+  for (const char *text : {"1E15", "1e15", "1.5E+13", "4.2E300"})
+    EXPECT_TRUE(TAmountHelper::isThisEAmount(QString::fromUtf8(text))) << "input: " << text;
+  for (const char *text : {"1.5E3", "1000000000000000", "E", "12E", "", "-1E15", "1,5E15", "EUR 1E15"})
+    EXPECT_FALSE(TAmountHelper::isThisEAmount(QString::fromUtf8(text))) << "input: " << text;
+}
+
+TEST_F(AmountHelperWithComma, RecognisesExponentFormsUnderTheLocale) {
+  EXPECT_TRUE(TAmountHelper::isThisEAmount(QStringLiteral("1,5E15")));
+  EXPECT_FALSE(TAmountHelper::isThisEAmount(QStringLiteral("1.5E15")));
+}
+
+TEST(AmountHelper, ListsTheCurrencyCodesInOrder) {
+  const rtl::TStringList &codes = TAmountHelper::Currencies();
+  ASSERT_EQ(codes.Count(), 176);
+  EXPECT_EQ(codes[0], QStringLiteral("USD"));
+  EXPECT_EQ(codes[6], QStringLiteral("BRL"));
+  EXPECT_EQ(codes[7], QStringLiteral("AED"));
+  EXPECT_EQ(codes[174], QStringLiteral("BTC"));
+  EXPECT_EQ(codes[175], QStringLiteral("ETH"));
+  const QSet<QString> distinct(codes.Items().begin(), codes.Items().end());
+  EXPECT_EQ(distinct.size(), 169);
+  EXPECT_EQ(&TAmountHelper::Currencies(), &codes);
+}
+
+TEST(AmountHelper, PreparesAmountFormats) {
+  EXPECT_EQ(TAmountHelper::PrepareAmountFormat(2), QStringLiteral("0.00;-0.00"));
+  EXPECT_EQ(TAmountHelper::PrepareAmountFormat(0), QStringLiteral("0.;-0."));
+  EXPECT_EQ(TAmountHelper::PrepareAmountFormat(4), QStringLiteral("0.0000;-0.0000"));
+  const QString thirteen = QStringLiteral("0.0000000000000");
+  EXPECT_EQ(TAmountHelper::PrepareAmountFormat(13), thirteen + QStringLiteral(";-") + thirteen);
+  EXPECT_EQ(TAmountHelper::PrepareAmountFormat(255), thirteen + QStringLiteral(";-") + thirteen);
+}
