@@ -13,6 +13,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Strings.h"
 #include "readers/QIFParser.h"
+#include "tests/support/QtPrinters.h"
 
 namespace {
 
@@ -40,10 +41,10 @@ protected:
     rtl::ResetClock();
   }
 
-  int ReadText(const QString &text, const QString &dateFormat = QStringLiteral("m/d/y")) {
+  int ReadText(const QString &text, const QString &currency = QString()) {
     rtl::TStringList lines;
     lines.SetText(text);
-    return TQIFParser::ParseStrings(lines, transactions, nullptr, dateFormat, QString());
+    return TQIFParser::ParseStrings(lines, transactions, nullptr, "m/d/y", currency);
   }
   int ReadFixture(const QString &name, const QString &dateFormat = QStringLiteral("m/d/y")) {
     return TQIFParser::ParseStrings(LoadLines(Fixture(name)), transactions, nullptr, dateFormat, QString());
@@ -276,10 +277,12 @@ TEST_F(QIFParserTest, AppendsToTheGivenListAndNeverEmptiesIt) {
 TEST_F(QIFParserTest, RecordWithoutCaretEndsAtTheNextHeader) {
   const QString text = "!Account\nNFirst\nTBank\n^\n!Type:Bank\nD01/01/2020\nT-1\n"
                        "!Account\nNSecond\nTBank\n^\n!Type:Bank\nD01/02/2020\nT-2\n^\n";
-  ASSERT_EQ(ReadText(text), 2);
+  ASSERT_EQ(ReadText(text, "CAD"), 2);
   ASSERT_EQ(transactions.Count(), 2);
   EXPECT_EQ(At(0).Account()->AccountName(), "First");
   EXPECT_EQ(At(1).Account()->AccountName(), "Second");
+  EXPECT_EQ(At(0).Account()->Currency(), "CAD");
+  EXPECT_EQ(At(1).Currency(), "CAD");
   EXPECT_NEAR(At(0).Account()->Balance(), -1, 1e-9);
   EXPECT_NEAR(At(1).Account()->Balance(), -2, 1e-9);
 }
