@@ -1,6 +1,8 @@
 #include "model/AmountHelper.h"
 
 #include <QStringView>
+#include <bitset>
+#include <vector>
 
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Numbers.h"
@@ -189,6 +191,8 @@ constexpr const char16_t *kCurrencyCodes[] = {
     u"ETH",
 };
 
+bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
 // Texts this long are never amounts and are refused before any clean-up.
 constexpr int kMaxAmountTextLength = 120;
 
@@ -208,22 +212,67 @@ void replaceFirst(QString &s, const QString &pattern, const QString &with) {
     s.replace(at, pattern.size(), with);
 }
 
-// A currency code is three capitals in a row; texts without such a run need no code removal.
+// Every run of three capitals A-Z in a text, as a set: a currency code can only be in a text whose set
+// holds it, so most of the codes are passed over without searching the text.
+constexpr int kCapitalTriples = 26 * 26 * 26;
+using CapitalTriples = std::bitset<kCapitalTriples>;
+
+int capitalIndex(QChar c) { return (c >= u'A' && c <= u'Z') ? c.unicode() - u'A' : -1; }
+
+int tripleKey(QStringView three) {
+  return (capitalIndex(three[0]) * 26 + capitalIndex(three[1])) * 26 + capitalIndex(three[2]);
+}
+
 bool hasRunOfThreeCapitals(const QString &s) {
   int run = 0;
   for (QChar c : s) {
-    run = (c >= u'A' && c <= u'Z') ? run + 1 : 0;
+    run = capitalIndex(c) >= 0 ? run + 1 : 0;
     if (run == 3)
       return true;
   }
   return false;
 }
 
+bool collectCapitalTriples(const QString &s, CapitalTriples &triples) {
+  triples.reset();
+  int run = 0;
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    run = capitalIndex(s.at(i)) >= 0 ? run + 1 : 0;
+    if (run >= 3)
+      triples.set(tripleKey(QStringView(s).sliced(i - 2, 3)));
+  }
+  return triples.any();
+}
+
+struct CurrencyCode {
+  QString text;
+  int key;
+};
+
+const std::vector<CurrencyCode> &currencyCodesWithKeys() {
+  static const std::vector<CurrencyCode> codes = [] {
+    std::vector<CurrencyCode> list;
+    for (const QString &code : currencyCodeList())
+      list.push_back({code, tripleKey(code)});
+    return list;
+  }();
+  return codes;
+}
+
+// Removes every code in list order; a removal can join letters into a code further down the list.
 void removeCurrencyCodes(QString &s) {
   if (!hasRunOfThreeCapitals(s))
     return;
-  for (const QString &code : currencyCodeList())
-    s.remove(code);
+  CapitalTriples triples;
+  if (!collectCapitalTriples(s, triples))
+    return;
+  for (const CurrencyCode &code : currencyCodesWithKeys()) {
+    if (!triples.test(code.key))
+      continue;
+    s.remove(code.text);
+    if (!collectCapitalTriples(s, triples))
+      return;
+  }
 }
 
 void turnParenthesesIntoMinus(QString &s) {
@@ -304,6 +353,13 @@ void readCommaBeforeTwoDigitsAsDecimal(QString &s) {
     s[s.size() - 3] = u'.';
 }
 
+bool holdsOnlyDigitsAndSeparators(const QString &s) {
+  for (QChar c : s)
+    if (!isAsciiDigit(c) && c != u'.' && c != u',' && c != u'-' && c != u' ')
+      return false;
+  return true;
+}
+
 // "1.234.56": a point before the last two characters with another point before it.
 bool showsTwoDecimalPoints(const QString &s) {
   if (s.size() < 3)
@@ -321,8 +377,6 @@ void moveTrailingMinusToFront(QString &s) {
     s.prepend(u'-');
   }
 }
-
-bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 bool canStartNumber(QChar c) {
   return isAsciiDigit(c) || c == u'+' || c == u',' || c == u'-' || c == u'.';
@@ -388,6 +442,12 @@ bool fail(double &d) {
 
 QString TAmountHelper::AmountCleanup(const QString &sAmount) {
   QString s = rtl::UpperCase(rtl::Trim(sAmount));
+  if (holdsOnlyDigitsAndSeparators(s)) {
+    // None of the signs, codes and markers can be in it; of their removals only "--" can apply.
+    s.remove(QStringLiteral("--"));
+    readCommaBeforeTwoDigitsAsDecimal(s);
+    return s;
+  }
   turnParenthesesIntoMinus(s);
   removeSignsAndSymbols(s);
   applyDebitCreditMarkers(s);

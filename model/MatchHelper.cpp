@@ -2,6 +2,8 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
+#include <array>
 #include <memory>
 
 #include "platform/rtl/Strings.h"
@@ -11,7 +13,25 @@ namespace {
 // The characters that a compared text loses: brackets, separators, currency and trade marks, "Â".
 constexpr std::u16string_view kRemovedFromText = u"():/$\u20AC\u00A3\u00A5\u00C2\u2122\u00AE*&\\|.=-#'`";
 
-bool IsRemovedFromText(char16_t c) { return kRemovedFromText.find(c) != std::u16string_view::npos; }
+constexpr auto kAsciiRemovedFromText = [] {
+  std::array<bool, 128> removed{};
+  for (const char16_t c : kRemovedFromText)
+    if (c < 128)
+      removed[c] = true;
+  return removed;
+}();
+
+bool IsRemovedFromText(char16_t c) {
+  return c < 128 ? kAsciiRemovedFromText[c] : kRemovedFromText.find(c) != std::u16string_view::npos;
+}
+
+// The capital of one character as the locale-aware upper-casing gives it, ASCII without a call.
+char16_t UpperOf(QChar c) {
+  const char16_t u = c.unicode();
+  if (u < 128)
+    return u >= u'a' && u <= u'z' ? char16_t(u - 32) : u;
+  return c.isSurrogate() ? u : c.toUpper().unicode();
+}
 
 // Comma text: items separated by commas; a quoted item runs to its closing quote ("" stands for one
 // quote); outside quotes, control characters end an item and are skipped; a final comma adds "".
@@ -66,7 +86,33 @@ struct ParsedKeywordList {
   QStringList items;
   QSet<QString> itemSet;
   QSet<QString> foldedItems;
+  // For contains and starts-with: the non-empty items by their first two characters, and the
+  // one-character items.
+  QHash<quint32, QList<QString>> byLeadingPair;
+  QSet<char16_t> singleCharItems;
 };
+
+quint32 LeadingPair(QChar first, QChar second) { return quint32(first.unicode()) << 16 | second.unicode(); }
+
+// True when a non-empty item stands in t (at its start only, when startOnly).
+bool ContainsAnItem(const ParsedKeywordList &list, const QString &t, bool startOnly) {
+  const qsizetype n = t.size();
+  const qsizetype lastStart = startOnly ? std::min<qsizetype>(n, 1) : n;
+  for (qsizetype p = 0; p < lastStart; ++p) {
+    if (!list.singleCharItems.isEmpty() && list.singleCharItems.contains(t.at(p).unicode()))
+      return true;
+    if (p + 1 == n)
+      break;
+    const auto items = list.byLeadingPair.constFind(LeadingPair(t.at(p), t.at(p + 1)));
+    if (items == list.byLeadingPair.cend())
+      continue;
+    const QStringView rest = QStringView(t).sliced(p);
+    for (const QString &item : *items)
+      if (rest.startsWith(item))
+        return true;
+  }
+  return false;
+}
 
 using ParsedKeywordListPtr = std::shared_ptr<const ParsedKeywordList>;
 
@@ -80,20 +126,25 @@ ParsedKeywordListPtr BuildKeywordList(const QString &text) {
   for (const QString &item : std::as_const(list->items)) {
     list->itemSet.insert(item);
     list->foldedItems.insert(item.toCaseFolded());
+    if (item.size() == 1)
+      list->singleCharItems.insert(item.at(0).unicode());
+    else if (item.size() > 1)
+      list->byLeadingPair[LeadingPair(item.at(0), item.at(1))].append(item);
   }
   return list;
 }
 
 // The readers hand the same few constants over for every caption and every text element of a page, so
-// the parsed lists are kept. The look-up goes first by the address of the text's characters, confirmed
-// by comparing the text with the kept copy (cheaper than hashing a long list), then by the text itself.
-// The cache only saves time: dropping it changes no result.
+// the parsed lists are kept. The look-up goes first by the address of the text's characters. A list text
+// in an allocated, shared block is kept referenced by the entry, so that block can neither be freed nor
+// changed and an equal address and length mean the same text; any other text is compared with the kept
+// copy. Failing that, the look-up goes by the text itself. Dropping the cache changes no result.
 class KeywordListCache {
 public:
   const ParsedKeywordList &Get(const QString &text) {
     const auto byAddress = byAddress_.constFind(text.constData());
-    if (byAddress != byAddress_.cend() && (*byAddress)->text == text)
-      return **byAddress;
+    if (byAddress != byAddress_.cend() && IsSameText(*byAddress, text))
+      return *byAddress->list;
     auto byText = byText_.constFind(text);
     if (byText == byText_.cend()) {
       if (byText_.size() >= kMaxLists) {
@@ -103,15 +154,30 @@ public:
       ParsedKeywordListPtr list = BuildKeywordList(text);
       byText = byText_.insert(list->text, list);
     }
-    if (byAddress_.size() >= kMaxLists)
+    if (byAddress_.size() >= kMaxAddresses)
       byAddress_.clear();
-    byAddress_.insert(text.constData(), *byText);
+    byAddress_.insert(text.constData(), AddressEntry{text, *byText});
     return **byText;
   }
 
 private:
-  static constexpr qsizetype kMaxLists = 4096;
-  QHash<const QChar *, ParsedKeywordListPtr> byAddress_;
+  struct AddressEntry {
+    QString held; // shares the caller's block when that block is allocated
+    ParsedKeywordListPtr list;
+  };
+
+  static bool IsSameText(const AddressEntry &entry, const QString &text) {
+    if (entry.held.size() != text.size())
+      return false;
+    if (entry.held.data_ptr().isMutable() && entry.held.constData() == text.constData())
+      return true;
+    return entry.list->text == text;
+  }
+
+  // A program uses a few dozen list texts; the bounds only keep texts built at run time from piling up.
+  static constexpr qsizetype kMaxLists = 256;
+  static constexpr qsizetype kMaxAddresses = 256;
+  QHash<const QChar *, AddressEntry> byAddress_;
   QHash<QString, ParsedKeywordListPtr> byText_;
 };
 
@@ -128,19 +194,43 @@ bool MatchesItem(const QString &t, const QString &item, bool HasToBeExact, bool 
   return HastoStartWith ? t.startsWith(item) : t.contains(item);
 }
 
+// Whether "payment s" stands in t, letter case aside (a quick look before the replacement).
+bool HasPaymentS(const QString &t) {
+  static constexpr std::u16string_view kPaymentS = u"PAYMENT S";
+  const qsizetype last = t.size() - qsizetype(kPaymentS.size());
+  for (qsizetype p = 0; p <= last; ++p) {
+    qsizetype i = 0;
+    while (i < qsizetype(kPaymentS.size()) && UpperOf(t.at(p + i)) == kPaymentS[i])
+      ++i;
+    if (i == qsizetype(kPaymentS.size()))
+      return true;
+  }
+  return false;
+}
+
 } // namespace
 
 QString TMatchHelper::NormalizeText(const QString &sValue) {
-  QString t;
-  t.reserve(sValue.size());
-  for (const QChar c : sValue)
-    if (!IsRemovedFromText(c.unicode()))
-      t.append(c);
-  if (t.size() >= 6)
+  QString t(sValue.size(), Qt::Uninitialized);
+  QChar *out = t.data();
+  qsizetype length = 0;
+  bool ascii = true;
+  for (const QChar c : sValue) {
+    if (IsRemovedFromText(c.unicode()))
+      continue;
+    out[length++] = c;
+    ascii = ascii && c.unicode() < 128;
+  }
+  t.truncate(length);
+  if (t.size() >= 6 && HasPaymentS(t))
     t = rtl::StringReplace(t, QStringLiteral("payment s"), QStringLiteral("payment_s"),
                            rtl::rfReplaceAll | rtl::rfIgnoreCase);
   t.remove(u' ');
-  return rtl::AnsiUpperCase(t);
+  if (!ascii)
+    return rtl::AnsiUpperCase(t);
+  for (QChar &c : t)
+    c = QChar(UpperOf(c));
+  return t;
 }
 
 QString TMatchHelper::KeywordList(std::initializer_list<TKeywordItems> parts) {
@@ -169,10 +259,8 @@ bool TMatchHelper::Match(const QString &sValue, const QString &MatchesAsString, 
   if (HasToBeExact) {
     if (list.itemSet.contains(t))
       return true;
-  } else {
-    for (const QString &item : list.items)
-      if (MatchesItem(t, item, false, HastoStartWith))
-        return true;
+  } else if (ContainsAnItem(list, t, HastoStartWith)) {
+    return true;
   }
   if (ExtraValue.isEmpty())
     return false;

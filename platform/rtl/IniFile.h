@@ -1,6 +1,8 @@
 #pragma once
 // An ini document: case-insensitive sections and keys, values kept as written (unquoted, unescaped).
-// Load reads a file; UpdateFile writes it back. Missing files give an empty document.
+// Load reads a file (UTF-8, else the ANSI code page); UpdateFile writes it back as UTF-8. A missing file
+// gives an empty document. Names are trimmed when read from text, values kept whole after the first "=";
+// line breaks in names and values are written as blanks.
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -12,6 +14,7 @@ public:
   explicit TIniFile(const QString &fileName = QString());
 
   const QString &FileName() const { return fileName_; }
+  // False when the file exists but cannot be read (the document is then empty).
   bool Load();
   bool UpdateFile() const;
   QString ToText() const;

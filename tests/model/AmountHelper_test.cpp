@@ -249,6 +249,9 @@ TEST_F(AmountHelperWithDot, CleansUpInItsFixedOrder) {
            {"12.00 FOOD", "12.00 FOOD"},
            {"50.00 REFUND", "50.00 EFUND"},
            {"usd 12", " 12"},
+           {"AUSDUD 5", " 5"},   // removing USD joins AUD, which comes later in the list
+           {"UGBPSD 5", " 5"},   // removing GBP joins USD, which the list holds twice
+           {"AFZARN 5", "AFN 5"}, // removing ZAR joins AFN, which the list has passed
            {"1'234.50", "1234.50"},
            {"1 234,56", "1 234.56"},
            {"--5", "5"},

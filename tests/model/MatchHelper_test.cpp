@@ -21,7 +21,9 @@ bool RunMatch(const MatchCase &c) {
 
 void ExpectMatches(const std::vector<MatchCase> &cases) {
   for (const MatchCase &c : cases) {
-    const char *mode = c.mode == Mode::Exact ? "exact" : c.mode == Mode::Contains ? "contains" : "starts-with";
+    const char *mode = c.mode == Mode::Exact      ? "exact"
+                       : c.mode == Mode::Contains ? "contains"
+                                                  : "starts-with";
     EXPECT_EQ(RunMatch(c), c.expected)
         << "text [" << c.text << "] keywords [" << c.keywords << "] " << mode << " extra [" << c.extra << "]";
   }
@@ -46,9 +48,9 @@ TEST(MatchHelper, ComparesExactlyAfterRemovingPunctuationBlanksAndCase) {
       {"Amount £¥", "\"AMOUNT\"", Mode::Exact, "", true},
       {"Â Amount™®", "\"AMOUNT\"", Mode::Exact, "", true},
       {"*D&a\\t|e=-'`", "\"DATE\"", Mode::Exact, "", true},
-      {"â Amount", "\"AMOUNT\"", Mode::Exact, "", false}, // only the capital is removed
-      {"Amount, USD", "\"AMOUNTUSD\"", Mode::Exact, "", false}, // the comma stays
-      {"Amount\"", "\"AMOUNT\"", Mode::Exact, "", false},       // the double quote stays
+      {"â Amount", "\"AMOUNT\"", Mode::Exact, "", false},         // only the capital is removed
+      {"Amount, USD", "\"AMOUNTUSD\"", Mode::Exact, "", false},   // the comma stays
+      {"Amount\"", "\"AMOUNT\"", Mode::Exact, "", false},         // the double quote stays
       {"Date\tposted", "\"DATEPOSTED\"", Mode::Exact, "", false}, // a tab is not a blank
       {"Date\u00A0posted", "\"DATEPOSTED\"", Mode::Exact, "", false},
       {"débit", "\"DÉBIT\"", Mode::Exact, "", true}, // accented letters upper-case too
@@ -82,9 +84,11 @@ TEST(MatchHelper, KeepsAPaymentBeforeAnSWordApartFromPayments) {
       {"PAYMENT SENT", "\"PAYMENT_SENT\"", Mode::Exact, "", true},
       {"payment sent", "\"PAYMENTSENT\"", Mode::Exact, "", false},
       {"Payments", "\"PAYMENTS\"", Mode::Exact, "", true},
-      {"Payment  Sent", "\"PAYMENTS\"", Mode::Contains, "", true}, // two blanks: no "payment s"
+      {"Payment  Sent", "\"PAYMENTS\"", Mode::Contains, "", true},  // two blanks: no "payment s"
       {"Payment-Sent", "\"PAYMENT_SENT\"", Mode::Exact, "", false}, // "-" goes first, so "paymentSent"
-      {"Payment. Sent", "\"PAYMENT_SENT\"", Mode::Exact, "", true},  // "." goes first, then it is kept apart
+      {"Payment. Sent", "\"PAYMENT_SENT\"", Mode::Exact, "", true}, // "." goes first, then it is kept apart
+      {"Café payment sent", "\"CAFÉPAYMENT_SENT\"", Mode::Exact, "", true},
+      {"Pay ment sent", "\"PAYMENTSENT\"", Mode::Exact, "", true},
   });
 }
 
@@ -93,8 +97,8 @@ TEST(MatchHelper, AddsAnExtraValueOnlyWhenNewAndKeepsItsBlanks) {
       {"Fecha", "\"DATE\"", Mode::Exact, "fecha", true},
       {"Fecha", "\"DATE\"", Mode::Contains, "ech", true},
       {"Fecha Valor", "\"DATE\"", Mode::Contains, "fecha valor", false}, // a blank never matches
-      {"Fecha.Valor", "\"DATE\"", Mode::Exact, "FECHA.VALOR", false},   // nor does a dot
-      {"Date", "\"DATE\"", Mode::Exact, "date", true},                  // already in the list
+      {"Fecha.Valor", "\"DATE\"", Mode::Exact, "FECHA.VALOR", false},    // nor does a dot
+      {"Date", "\"DATE\"", Mode::Exact, "date", true},                   // already in the list
       {"Date", "\"DATE\"", Mode::Exact, "", true},
       {"Date", "", Mode::Exact, "", false},
       {"Date", "", Mode::Contains, "", false},
@@ -150,11 +154,19 @@ TEST(MatchHelper, GivesTheSameAnswerForEqualListTextsHeldApart) {
   second.detach();
   EXPECT_TRUE(TMatchHelper::Match(QStringLiteral("Posted"), first, false, true));
   EXPECT_TRUE(TMatchHelper::Match(QStringLiteral("Posted"), second, false, true));
+  // A list text given as raw characters that then change in place.
+  char16_t buffer[] = u"\"AAAA\"";
+  const QString raw = QString::fromRawData(reinterpret_cast<const QChar *>(buffer), 6);
+  EXPECT_TRUE(TMatchHelper::Match(QStringLiteral("aaaa"), raw, true, false));
+  std::fill(buffer + 1, buffer + 5, u'B');
+  EXPECT_FALSE(TMatchHelper::Match(QStringLiteral("aaaa"), raw, true, false));
+  EXPECT_TRUE(TMatchHelper::Match(QStringLiteral("bbbb"), raw, true, false));
   // A list text built in a buffer that is then reused for another list must not answer for the old one.
   for (int round = 0; round < 3; ++round) {
     QString list = round % 2 ? QStringLiteral("\"AAAA\"") : QStringLiteral("\"BBBB\"");
     list.detach();
-    EXPECT_EQ(TMatchHelper::Match(QStringLiteral("aaaa"), list, true, false), round % 2 == 1) << "round " << round;
+    EXPECT_EQ(TMatchHelper::Match(QStringLiteral("aaaa"), list, true, false), round % 2 == 1)
+        << "round " << round;
   }
 }
 
@@ -173,8 +185,8 @@ TEST(MatchHelper, MatchListDryRunClaimsNothing) {
   const QStringList captions = {"Date", "Amount", "Balance"};
   QStringList exclude = {"DATE"};
   for (int call = 0; call < 3; ++call)
-    EXPECT_EQ(TMatchHelper::MatchList(captions, "\"DATE\",\"AMOUNT\"", true, false, "", &exclude, "", false, "",
-                                      true),
+    EXPECT_EQ(TMatchHelper::MatchList(captions, "\"DATE\",\"AMOUNT\"", true, false, "", &exclude, "", false,
+                                      "", true),
               1)
         << "call " << call;
   EXPECT_EQ(exclude, QStringList{"DATE"});
@@ -219,8 +231,9 @@ TEST(MatchHelper, MatchListSkipsExcludedNegativeAndUnwantedCandidates) {
   };
   for (const Case &c : cases) {
     QStringList exclude = c.exclude;
-    const int found = TMatchHelper::MatchList(c.captions, QString::fromUtf8(c.keywords), c.exact, c.startsWith, "",
-                                              &exclude, c.negative, c.negativeStart, c.additional, false);
+    const int found =
+        TMatchHelper::MatchList(c.captions, QString::fromUtf8(c.keywords), c.exact, c.startsWith, "",
+                                &exclude, c.negative, c.negativeStart, c.additional, false);
     EXPECT_EQ(found, c.expected) << "captions [" << c.captions.join('|').toStdString() << "] keywords ["
                                  << c.keywords << "] negative [" << c.negative << "] additional ["
                                  << c.additional << "]";

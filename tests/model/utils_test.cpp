@@ -19,7 +19,12 @@ TEST(utils, CleanControlCharsBlanksControlsAndOddSpacesButKeepsLineAndTabCharact
   const std::vector<Case> cases = {
       {"", ""},
       {"plain text", "plain text"},
-      {"a\tb\nc\rd\x0B" "e\x0C" "f", "a\tb\nc\rd\x0B" "e\x0C" "f"},
+      {"a\tb\nc\rd\x0B"
+       "e\x0C"
+       "f",
+       "a\tb\nc\rd\x0B"
+       "e\x0C"
+       "f"},
       {QString("a") + QChar(1) + "b" + QChar(0x1B) + "c" + QChar(0x1F), "a b c "},
       {QString(QChar(0x00A0)), " "},
       {QString("1") + QChar(0x009D) + "2", "1 2"},
@@ -44,7 +49,7 @@ TEST(utils, StringHashIsFnv1aOverUtf8WithA64BitAccumulator) {
       {"", "2166136261"},
       {"abc", "6851979267275221259"},
       {"a", "36342608335481132"},
-      {"Abc", "-4056001476834459477"},      // top bit set: signed
+      {"Abc", "-4056001476834459477"},                 // top bit set: signed
       {QString::fromUtf8("é"), "3713031349966072001"}, // two UTF-8 bytes
       {"hello world", "2168278929747165095"},
   };
@@ -70,8 +75,10 @@ TEST(utils, IsBetweenIncludesBothEnds) {
     int value, low, high;
     bool expected;
   };
-  const std::vector<Case> cases = {{1, 1, 3, true},   {3, 1, 3, true},  {2, 1, 3, true},     {0, 1, 3, false},
-                                   {4, 1, 3, false},  {2, 3, 1, false}, {3, 3, 1, false},    {5, 5, 5, true},
+  const std::vector<Case> cases = {{1, 1, 3, true},    {3, 1, 3, true},
+                                   {2, 1, 3, true},    {0, 1, 3, false},
+                                   {4, 1, 3, false},   {2, 3, 1, false},
+                                   {3, 3, 1, false},   {5, 5, 5, true},
                                    {-2, -3, -1, true}, {INT_MIN, INT_MIN, INT_MAX, true}};
   for (const Case &c : cases)
     EXPECT_EQ(IsBetween(c.value, c.low, c.high), c.expected) << c.value << " in " << c.low << ".." << c.high;

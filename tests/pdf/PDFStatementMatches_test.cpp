@@ -38,11 +38,11 @@ TEST(PDFStatementMatches, EveryListHoldsItsNumberOfItems) {
 
 TEST(PDFStatementMatches, AllHeaderMatchesHoldsEveryPartOncePerOccurrenceInOrder) {
   const QStringList all = Items(AllHeaderMatches);
-  const QStringList expected = Items(DateColumnMatches) + Items(DebitColumnMatches) + Items(CreditColumnMatches) +
-                               Items(AmountColumnMatches) + Items(CheckColumnMatches) + Items(MemoColumnMatches) +
-                               Items(TypeColumnMatches) + Items(BalanceColumnMatches) +
-                               Items(ReferenceColumnMatches) + QStringList{"APACCOUNT", "ACCOUNT"} +
-                               Items(CurrencyColumnMatches) + Items(ExtraColumnMatches);
+  const QStringList expected =
+      Items(DateColumnMatches) + Items(DebitColumnMatches) + Items(CreditColumnMatches) +
+      Items(AmountColumnMatches) + Items(CheckColumnMatches) + Items(MemoColumnMatches) +
+      Items(TypeColumnMatches) + Items(BalanceColumnMatches) + Items(ReferenceColumnMatches) +
+      QStringList{"APACCOUNT", "ACCOUNT"} + Items(CurrencyColumnMatches) + Items(ExtraColumnMatches);
   EXPECT_EQ(all, expected);
   // Shared by two parts, so standing twice.
   EXPECT_EQ(all.count("ACCOUNT"), 2);
@@ -69,9 +69,10 @@ TEST(PDFStatementMatches, RecognisesSectionTitlesAndStops) {
   const std::vector<Case> cases = {
       {"Total Deposits and Additions", "TotalsMatches", TotalsMatches, false, true, true},
       {"Deposits and Additions", "DepositSectionMatches", DepositSectionMatches, false, true, true},
-      {"Movimentazione depositi vincolati", "NonTransactionSectionMatches", NonTransactionSectionMatches, true,
-       false, true}, // the leading blank of the item does not count
-      {"ATM & Debit Card Withdrawals", "WithdrawalSectionMatches", WithdrawalSectionMatches, false, false, true},
+      {"Movimentazione depositi vincolati", "NonTransactionSectionMatches", NonTransactionSectionMatches,
+       true, false, true}, // the leading blank of the item does not count
+      {"ATM & Debit Card Withdrawals", "WithdrawalSectionMatches", WithdrawalSectionMatches, false, false,
+       true},
       {"Daily Balance Summary", "SectionTitleMatches", SectionTitleMatches, true, false, true},
       {"Please detach here and return", "SectionTitleMatches", SectionTitleMatches, false, true, true},
       {"Minimum Payment Due", "SectionTitleMatches", SectionTitleMatches, false, true, false},

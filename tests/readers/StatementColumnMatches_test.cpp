@@ -59,7 +59,8 @@ TEST(StatementColumnMatches, ComposedListsKeepTheirPartsInOrder) {
   EXPECT_EQ(csv.mid(218, 4), TMatchHelper::KeywordItems(CategoryColumnMatches));
   EXPECT_EQ(csv.mid(222, 21), TMatchHelper::KeywordItems(CheckColumnMatches));
   EXPECT_EQ(csv.mid(243), TMatchHelper::KeywordItems(BalanceColumnMatches));
-  EXPECT_EQ(money, TMatchHelper::KeywordItems(DebitColumnMatches) + TMatchHelper::KeywordItems(CreditColumnMatches) +
+  EXPECT_EQ(money, TMatchHelper::KeywordItems(DebitColumnMatches) +
+                       TMatchHelper::KeywordItems(CreditColumnMatches) +
                        TMatchHelper::KeywordItems(AmountColumnMatches) +
                        TMatchHelper::KeywordItems(BalanceColumnMatches));
 }
@@ -70,7 +71,8 @@ TEST(StatementColumnMatches, KeepsAccentsDamagedAccentsAndRepeatsAsData) {
   EXPECT_TRUE(debit.contains("D_BITO"));
   EXPECT_EQ(debit.count(QString::fromUtf8("SAÍDAS")), 2);
   EXPECT_EQ(TMatchHelper::KeywordItems(DateColumnMatches).count("OKFDATUM"), 4);
-  EXPECT_TRUE(TMatchHelper::KeywordItems(CheckColumnMatches).contains(QString::fromUtf8("NŒMERODEREFERENCIA")));
+  EXPECT_TRUE(
+      TMatchHelper::KeywordItems(CheckColumnMatches).contains(QString::fromUtf8("NŒMERODEREFERENCIA")));
   EXPECT_TRUE(TMatchHelper::KeywordItems(DateColumnMatches).contains(QString::fromUtf8("日付")));
 }
 

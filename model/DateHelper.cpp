@@ -1,0 +1,958 @@
+#include "model/DateHelper.h"
+
+#include <QLocale>
+#include <QStringView>
+
+#include "model/MatchHelper.h"
+#include "platform/rtl/Clock.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/Strings.h"
+#include "platform/rtl/UnitState.h"
+
+using rtl::TDateTime;
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------------
+// Vocabulary
+
+constexpr QStringView kEnglishLongMonths[12] = {
+    u"January", u"February", u"March",     u"April",   u"May",      u"June",
+    u"July",    u"August",   u"September", u"October", u"November", u"December",
+};
+constexpr QStringView kEnglishShortMonths[12] = {
+    u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun", u"Jul", u"Aug", u"Sep", u"Oct", u"Nov", u"Dec",
+};
+constexpr QStringView kLongWeekDays[7] = {
+    u"MONDAY", u"TUESDAY", u"WEDNESDAY", u"THURSDAY", u"FRIDAY", u"SATURDAY", u"SUNDAY",
+};
+constexpr QStringView kShortWeekDays[7] = {u"MON", u"TUE", u"WED", u"THU", u"FRI", u"SAT", u"SUN"};
+
+// Time-zone words dropped from a date text, in this order.
+constexpr QStringView kTimeZoneWords[] = {
+    u"AST", u"EST", u"EDT", u"CST", u"CDT", u"MST",  u"MDT",  u"PST",  u"PDT",
+    u"AKST", u"AKDT", u"HST", u"HAST", u"HADT", u"SST", u"SDT", u"CHST",
+};
+
+// English month keywords for MonthMatch (May only once).
+const QString kEnglishMonthMatches = QStringLiteral(
+    "\"JAN\",\"FEB\",\"MAR\",\"APR\",\"MAY\",\"JUN\",\"JUL\",\"AUG\",\"SEP\",\"OCT\",\"NOV\",\"DEC\","
+    "\"JANUARY\",\"FEBRUARY\",\"MARCH\",\"APRIL\",\"JUNE\",\"JULY\",\"AUGUST\",\"SEPTEMBER\",\"OCTOBER\","
+    "\"NOVEMBER\",\"DECEMBER\"");
+
+// Words that may start a date in FindDate (starts-with).
+const QString kDateStartMatches = QStringLiteral(
+    "\"JAN\",\"FEB\",\"MAR\",\"APR\",\"MAY\",\"JUN\",\"JUL\",\"AUG\",\"SEP\",\"OCT\",\"NOV\",\"DEC\",\"DIC\"");
+
+// Foreign month names and abbreviations with their English forms, replaced in this order (first
+// occurrence each, ignoring case). A word with `unless` is left alone when the text already holds it.
+struct MonthWord {
+  QStringView foreign;
+  QStringView english;
+  QStringView unless;
+};
+constexpr MonthWord kForeignMonthWords[] = {
+    // Afrikaans
+    {u"Januarie", u"January", {}},
+    {u"Februarie", u"February", {}},
+    {u"Maart", u"March", {}},
+    {u"Mei", u"May", {}},
+    {u"Junie", u"June", {}},
+    {u"Julie", u"July", {}},
+    {u"Augustus", u"August", {}},
+    {u"Desember", u"December", {}},
+    // Portuguese
+    {u"janeiro", u"January", {}},
+    {u"fevereiro", u"February", {}},
+    {u"março", u"March", {}},
+    {u"abril", u"April", {}},
+    {u"maio", u"May", {}},
+    {u"junho", u"June", {}},
+    {u"julho", u"July", {}},
+    {u"agosto", u"August", {}},
+    {u"setembro", u"September", {}},
+    {u"outubro", u"October", {}},
+    {u"novembro", u"November", {}},
+    {u"dezembro", u"December", {}},
+    // Spanish
+    {u"enero", u"January", {}},
+    {u"febrero", u"February", {}},
+    {u"marzo", u"March", {}},
+    {u"abril", u"April", {}},
+    {u"mayo", u"May", {}},
+    {u"junio", u"June", {}},
+    {u"julio", u"July", {}},
+    {u"agosto", u"August", {}},
+    {u"septiembre", u"September", {}},
+    {u"octubre", u"October", {}},
+    {u"noviembre", u"November", {}},
+    {u"diciembre", u"December", {}},
+    // French
+    {u"janvier", u"January", {}},
+    {u"février", u"February", {}},
+    {u"mars", u"March", {}},
+    {u"avril", u"April", {}},
+    {u"mai", u"May", {}},
+    {u"juin", u"June", {}},
+    {u"juillet", u"July", {}},
+    {u"août", u"August", {}},
+    {u"septembre", u"September", {}},
+    {u"octobre", u"October", {}},
+    {u"novembre", u"November", {}},
+    {u"décembre", u"December", {}},
+    // Abbreviations, also with the accented letter read in the wrong code page
+    {u"f\u017Dvr", u"Feb", {}},
+    {u"fév", u"Feb", {}},
+    {u"fev", u"Feb", {}},
+    {u"avr", u"Apr", {}},
+    {u"aoû", u"Aug", {}},
+    {u"ao\u017Et", u"Aug", {}},
+    {u"aou", u"Aug", {}},
+    {u"ago", u"Aug", {}},
+    {u"ene", u"Jan", {}},
+    {u"déc", u"Dec", {}},
+    {u"d\u017Dc", u"Dec", {}},
+    {u"dic", u"Dec", {}},
+    {u"juin", u"Jun", {}},
+    {u"juil", u"Jul", {}},
+    {u"abr", u"apr", {}},
+    {u"marzo", u"mar", {}},
+    // German
+    {u"Januar", u"January", u"JANUARY"},
+    {u"Februar", u"February", u"FEBRUARY"},
+    {u"März", u"March", {}},
+    {u"MYE", u"May", {}},
+    {u"Juni", u"June", {}},
+    {u"Juli", u"July", {}},
+    {u"Oktober", u"October", {}},
+    {u"Dezember", u"December", {}},
+};
+
+// Character fixes made to the upper-cased date text before it is split, in this order.
+enum class Times { Every, First, FirstIgnoringCase, FirstTwice };
+struct CharFix {
+  QStringView find;
+  QStringView replace;
+  Times times;
+};
+constexpr CharFix kCharFixes[] = {
+    {u"#", u"", Times::Every},
+    {u" - ", u"/", Times::Every},
+    {u"-", u"/", Times::Every},
+    {u"/ ", u"/", Times::First},
+    {u"ST", u"", Times::First},
+    {u"DE C", u"DEC", Times::Every},
+    {u"DE ", u"", Times::First},
+    {u"ND", u"", Times::First},
+    {u"RD", u"", Times::FirstIgnoringCase},
+    {u"THURSDAY", u"", Times::First},
+    {u"THUR", u"", Times::First},
+    {u"THU", u"", Times::First},
+    {u"TH", u"", Times::First},
+    {u"' ", u"/", Times::First},
+    {u"'", u"/", Times::FirstTwice},
+    {u"\u00C2", u"", Times::Every},
+    {u"\u00A0", u"", Times::Every},
+    {u"*", u"", Times::Every},
+    {u", ", u",", Times::Every},
+};
+
+// Orders as voted for; the index is the index of the default formats and of the weights.
+constexpr QStringView kDateOrderFormats[3] = {u"M/D/Y", u"D/M/Y", u"Y/M/D"};
+
+const QStringList &DefaultDateFormats() {
+  static const QStringList formats = {QStringLiteral("m/d/y"), QStringLiteral("d/m/y"),
+                                      QStringLiteral("y/m/d")};
+  return formats;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Unit state
+
+struct DateHelperState {
+  bool started = false;
+  QStringList separators;
+  bool separatorsBuilt = false;
+  bool dotAsSeparator = true;
+  bool dotSeparatorConfirmed = false;
+  int currentYear = 0;
+  int defaultYear = 0;
+  QString preferred = QStringLiteral("M/D/Y");
+  QString confirmed = QStringLiteral("M/D/Y");
+  std::array<int, 3> weights{};
+  // Per month: English short and long name, the locale's short and long name, all upper-cased.
+  std::array<std::array<QString, 4>, 12> monthNames;
+  bool monthNamesBuilt = false;
+};
+
+DateHelperState &RawState() {
+  static DateHelperState state;
+  return state;
+}
+
+void ResetDateHelper() { RawState() = DateHelperState(); }
+FERNWISE_UNIT_RESET(ResetDateHelper);
+
+// Unit start, on first use: this year, dates without a year get it, and the system's order is preferred.
+DateHelperState &State() {
+  DateHelperState &st = RawState();
+  if (!st.started) {
+    st.started = true;
+    TDateHelper::InitCurrentYear();
+    st.defaultYear = st.currentYear;
+    const QString systemFormat = rtl::FormatSettings().ShortDateFormat;
+    if (rtl::UpperCase(systemFormat.left(1)).startsWith(u'Y'))
+      TDateHelper::SetPreferredDateFormat(QStringLiteral("M/D/Y"));
+    else
+      TDateHelper::SetPreferredDateFormat(systemFormat);
+  }
+  return st;
+}
+
+const std::array<std::array<QString, 4>, 12> &MonthNames() {
+  DateHelperState &st = State();
+  if (!st.monthNamesBuilt) {
+    const QLocale locale;
+    for (int m = 0; m < 12; ++m) {
+      st.monthNames[m] = {rtl::AnsiUpperCase(kEnglishShortMonths[m].toString()),
+                          rtl::AnsiUpperCase(kEnglishLongMonths[m].toString()),
+                          rtl::AnsiUpperCase(locale.monthName(m + 1, QLocale::ShortFormat)),
+                          rtl::AnsiUpperCase(locale.monthName(m + 1, QLocale::LongFormat))};
+    }
+    st.monthNamesBuilt = true;
+  }
+  return st.monthNames;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Small text helpers
+
+bool IsAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool IsAsciiLetter(QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+
+bool HasLetter(const QString &s) {
+  for (QChar c : s)
+    if (c.isLetter())
+      return true;
+  return false;
+}
+
+// The value of x read as a whole decimal number (leading blanks and a sign allowed, nothing after the
+// digits, 32-bit range).
+bool TryWholeNumber(const QString &x, int &value) {
+  qsizetype i = 0;
+  while (i < x.size() && x.at(i) == u' ')
+    ++i;
+  bool negative = false;
+  if (i < x.size() && (x.at(i) == u'+' || x.at(i) == u'-'))
+    negative = x.at(i++) == u'-';
+  if (i == x.size())
+    return false;
+  qint64 v = 0;
+  for (; i < x.size(); ++i) {
+    if (!IsAsciiDigit(x.at(i)))
+      return false;
+    v = v * 10 + (x.at(i).unicode() - u'0');
+    if (v > qint64(2147483647) + (negative ? 1 : 0))
+      return false;
+  }
+  value = int(negative ? -v : v);
+  return true;
+}
+
+// The number in x, or fallback when x is not a whole number.
+int NumberIn(const QString &x, int fallback) {
+  int v;
+  return TryWholeNumber(x, v) ? v : fallback;
+}
+
+void ReplaceFirst(QString &t, QStringView find, QStringView with,
+                  Qt::CaseSensitivity cs = Qt::CaseSensitive) {
+  const qsizetype i = t.indexOf(find, 0, cs);
+  if (i >= 0)
+    t.replace(i, find.size(), with.data(), with.size());
+}
+
+void ReplaceEvery(QString &t, QStringView find, QStringView with) {
+  t.replace(find.data(), find.size(), with.data(), with.size());
+}
+
+// A month name: the exact English month keywords after MonthToEnglish ("Jan.", "janvier").
+bool IsMonthName(const QString &s) { return TDateHelper::MonthMatch(s, true, true); }
+
+// A month name, or a number of at most 12.
+bool IsMonthOrMonthNumber(const QString &s) { return NumberIn(s, 99) <= 12 || IsMonthName(s); }
+
+// The year of today's date on the clock.
+int TodaysYear() { return rtl::CurrentYear(); }
+
+// ---------------------------------------------------------------------------------------------------
+// Conversion steps. Each works on the upper-cased working text; false means "no date".
+
+// A clock time right after the date: "2019-01-15T10:30:00" keeps "2019-01-15"; a text that starts with
+// a time ("10:30 01/02/2019") becomes empty.
+void CutTimeOfDay(QString &t) {
+  const qsizetype colon = t.indexOf(u':');
+  if (colon < 0)
+    return;
+  qsizetype last = -1;
+  for (qsizetype i = 0; i < colon; ++i)
+    if (t.at(i) == u' ' || t.at(i) == u'T')
+      last = i;
+  if (colon - last <= 3)
+    t.truncate(last < 0 ? 0 : last);
+}
+
+// "12,50", "1,50" and every text of two characters.
+bool LooksLikeShortAmount(const QString &t) {
+  return t.size() <= 5 && t.size() == t.indexOf(u',') + 1 + 2;
+}
+
+// "Tue Jan 15 2019 (UTC)" keeps its first word only.
+void CutUtcComment(QString &t) {
+  const qsizetype space = t.indexOf(u' ');
+  if (space < 0)
+    return;
+  const qsizetype paren = t.indexOf(u'(');
+  if (paren > space && t.indexOf(u"UTC") > paren)
+    t.truncate(space);
+}
+
+void RemoveWeekDays(QString &t) {
+  for (int d = 0; d < 7; ++d) {
+    ReplaceFirst(t, kLongWeekDays[d], u"", Qt::CaseInsensitive);
+    ReplaceFirst(t, kShortWeekDays[d], u"", Qt::CaseInsensitive);
+  }
+  t = rtl::Trim(t);
+}
+
+// hh:mm:ss becomes one space.
+void RemoveClockTime(QString &t) {
+  const qsizetype c = t.indexOf(u':');
+  if (c < 2 || t.indexOf(u':', c + 1) != c + 3)
+    return;
+  const int p = int(c) + 1; // 1-based
+  if (NumberIn(rtl::Copy(t, p - 2, 2), -1) >= 0 && NumberIn(rtl::Copy(t, p + 1, 2), -1) >= 0 &&
+      NumberIn(rtl::Copy(t, p + 4, 2), -1) >= 0)
+    t.replace(c - 2, 8, u' ');
+}
+
+void RemoveTimeZoneWords(QString &t) {
+  for (QStringView zone : kTimeZoneWords)
+    ReplaceFirst(t, zone, u" ");
+}
+
+void ApplyCharFixes(QString &t) {
+  for (const CharFix &fix : kCharFixes) {
+    switch (fix.times) {
+    case Times::Every:
+      ReplaceEvery(t, fix.find, fix.replace);
+      break;
+    case Times::FirstTwice:
+      ReplaceFirst(t, fix.find, fix.replace);
+      [[fallthrough]];
+    case Times::First:
+      ReplaceFirst(t, fix.find, fix.replace);
+      break;
+    case Times::FirstIgnoringCase:
+      ReplaceFirst(t, fix.find, fix.replace, Qt::CaseInsensitive);
+      break;
+    }
+  }
+}
+
+// "01/15D": a date followed by one letter.
+void CutTrailingLetter(QString &t) {
+  if (t.size() == 6 && IsAsciiLetter(t.at(5)) && IsAsciiDigit(t.at(4)) && TDateHelper::IsDate(t.left(5)))
+    t.truncate(5);
+}
+
+bool StripTimesAndNoise(QString &t) {
+  CutTimeOfDay(t);
+  if (LooksLikeShortAmount(t))
+    return false;
+  CutUtcComment(t);
+  RemoveWeekDays(t);
+  RemoveClockTime(t);
+  RemoveTimeZoneWords(t);
+  ApplyCharFixes(t);
+  CutTrailingLetter(t);
+  return true;
+}
+
+// "JAN. 15" and "1. 15" (sep ". "), "1.15.2019" (sep "."): the separator becomes "/".
+void ReadDottedForm(QString &t, QStringView sep) {
+  const qsizetype p = t.indexOf(sep);
+  if (p < 1 || t.contains(u'/') || t.contains(u','))
+    return;
+  const QString head = t.left(p);
+  const QString rest = rtl::Trim(t.mid(p + sep.size()));
+  const bool headFits =
+      (NumberIn(head, 99) <= 12 && TDateHelper::IsDotConsideredAsSeparator()) || IsMonthName(head);
+  if (headFits && NumberIn(rest, 0) <= 31)
+    ReplaceEvery(t, sep, u"/");
+}
+
+// "JAN.15.2019": a month name before the first dot.
+void ReadMonthDotForm(QString &t) {
+  const qsizetype p = t.indexOf(u'.');
+  if (p >= 1 && IsMonthName(t.left(p)))
+    t.replace(u'.', u'/');
+}
+
+// The text before and after the first space, when that space is not the first character.
+bool SplitAtFirstSpace(const QString &t, QString &head, QString &rest) {
+  const qsizetype p = t.indexOf(u' ');
+  if (p < 1)
+    return false;
+  head = t.left(p);
+  rest = t.mid(p + 1);
+  return true;
+}
+
+// Dates written with spaces ("JAN 15 2019", "15 JAN", "1 15"): the spaces become "/". False for a text
+// that starts or ends with a number too large for a date part (a reference number).
+bool ReadSpacedForm(QString &t) {
+  QString head, rest;
+  if (SplitAtFirstSpace(t, head, rest) && !t.contains(u'/') && !t.contains(u',') &&
+      IsMonthOrMonthNumber(rest) && (rest.indexOf(u' ') >= 1 || NumberIn(head, 99) <= 31))
+    t.replace(u' ', u'/');
+  if (SplitAtFirstSpace(t, head, rest) && IsMonthOrMonthNumber(head)) {
+    const qsizetype q = rest.indexOf(u' ');
+    if (q >= 0 && NumberIn(rest.mid(q + 1), 0) > 0)
+      t.replace(u' ', u'/');
+  }
+  if (SplitAtFirstSpace(t, head, rest) &&
+      ((IsMonthOrMonthNumber(head) && NumberIn(rest, 99) < 32) ||
+       (NumberIn(head, 99) <= 31 && IsMonthOrMonthNumber(rest))))
+    t.replace(u' ', u'/');
+  if (SplitAtFirstSpace(t, head, rest)) {
+    const int largest = std::max(NumberIn(head, 0), NumberIn(rest, 0));
+    if (largest > 100 && largest > TodaysYear() + 100)
+      return false;
+  }
+  return true;
+}
+
+bool JoinDottedAndSpacedForms(QString &t) {
+  ReadDottedForm(t, u". ");
+  ReadDottedForm(t, u".");
+  ReadMonthDotForm(t);
+  if (!ReadSpacedForm(t))
+    return false;
+  t.remove(u' ');
+  return true;
+}
+
+// "JAN15/JAN16": a range within one month keeps its first date.
+void CutSameMonthRange(QString &t) {
+  const qsizetype p = t.indexOf(u'/');
+  if (p >= 4 && p <= 6 && t.left(3) == t.mid(p + 1, 3) && IsMonthName(t.left(3)))
+    t.truncate(p);
+}
+
+// A currency sign or plus before the first significant digit makes an amount; no such digit, no date.
+bool PassesAmountGuard(const QString &t) {
+  for (QChar c : t) {
+    switch (c.unicode()) {
+    case u'$': case u'+': case u'\u0080': case u'\u00A3': case u'\u00A4': case u'\u00A5':
+      return false;
+    default:
+      if (c >= u'1' && c <= u'9')
+        return true;
+    }
+  }
+  return false;
+}
+
+enum class CharClass { Digit, Separator, Other };
+CharClass ClassOf(QChar c) {
+  if (IsAsciiDigit(c))
+    return CharClass::Digit;
+  switch (c.unicode()) {
+  case u' ': case u',': case u'-': case u'.': case u'/':
+    return CharClass::Separator;
+  default:
+    return CharClass::Other;
+  }
+}
+
+// "15JAN2019" becomes "15/JAN/2019": a "/" wherever a digit meets a letter or other sign.
+void BreakBetweenClasses(QString &t) {
+  if (t.isEmpty())
+    return;
+  QString out;
+  out.reserve(t.size() + 4);
+  CharClass previous = ClassOf(t.at(0));
+  out += t.at(0);
+  for (qsizetype i = 1; i < t.size(); ++i) {
+    const CharClass cls = ClassOf(t.at(i));
+    if ((previous == CharClass::Digit && cls == CharClass::Other) ||
+        (previous == CharClass::Other && cls == CharClass::Digit))
+      out += u'/';
+    out += t.at(i);
+    previous = cls;
+  }
+  t = out;
+}
+
+// Month names to English, parts apart, every separator a "/", compact "20190115" split.
+bool UnifySeparators(QString &t) {
+  t = TDateHelper::MonthToEnglish(t);
+  BreakBetweenClasses(t);
+  if (t.contains(u'.')) {
+    if (!TDateHelper::IsDotConsideredAsSeparator())
+      return false;
+    const qsizetype p = t.indexOf(u'.');
+    if (TDateHelper::LocateMonth(t.left(p)) > 0)
+      t[p] = u'/';
+    if (t.indexOf(u'.') == 2)
+      t.replace(u'.', u'/');
+  }
+  ReplaceEvery(t, u", ", u"/");
+  t.replace(u',', u'/');
+  for (const QString &sep : TDateHelper::GetDateSeparators())
+    if (sep != u"/")
+      ReplaceEvery(t, sep, u"/");
+  if (!t.contains(u'/') && t.size() == 8 && NumberIn(t.left(4), -1) >= 1901)
+    t = t.left(4) + u'/' + t.mid(4, 2) + u'/' + t.mid(6, 2);
+  return true;
+}
+
+// The three parts of the date; a date without a year gets yearToUse (yearWritten false).
+bool SplitParts(const QString &t, int yearToUse, const QString &format, QStringList &parts,
+                bool &yearWritten) {
+  parts = t.split(u'/');
+  yearWritten = true;
+  if (parts.size() == 2) {
+    if (yearToUse <= 0)
+      return false;
+    parts.append(QString::number(yearToUse));
+    yearWritten = false;
+  }
+  if (parts.size() == 3)
+    return true;
+  if (t.size() == 6)
+    parts = {t.mid(0, 2), t.mid(2, 2), t.mid(4, 2)};
+  else if (t.size() == 8 && format.startsWith(u'Y'))
+    parts = {t.mid(0, 4), t.mid(4, 2), t.mid(6, 2)};
+  else if (t.size() == 8)
+    parts = {t.mid(0, 2), t.mid(2, 2), t.mid(4, 4)};
+  else
+    return false;
+  return true;
+}
+
+// Two-digit years run up to 29 years past the current year; three-digit years are refused.
+bool YearAccepted(int raw, int currentYear) {
+  if (raw < 0 || raw > 9998 || (raw >= 100 && raw <= 999))
+    return false;
+  return raw > 1901 || (raw <= 69 && 2000 + raw < currentYear + 30) ||
+         (raw >= 70 && raw <= 1901 && 1900 + raw < currentYear + 30);
+}
+
+int FullYear(int raw) {
+  if (raw > 99)
+    return raw;
+  return raw <= 49 ? 2000 + raw : 1900 + raw;
+}
+
+// Places of day, month and year in a format entry such as "d/m/y".
+struct FieldOrder {
+  int day = -1, month = -1, year = -1;
+};
+bool ReadFieldOrder(const QString &entry, FieldOrder &order) {
+  const QStringList letters = entry.split(u'/');
+  if (letters.size() != 3)
+    return false;
+  order = FieldOrder();
+  for (int i = 0; i < 3; ++i) {
+    const QChar c = letters[i].isEmpty() ? QChar() : letters[i].at(0).toLower();
+    if (c == u'd')
+      order.day = i;
+    else if (c == u'm')
+      order.month = i;
+    else if (c == u'y')
+      order.year = i;
+  }
+  return order.day >= 0 && order.month >= 0 && order.year >= 0;
+}
+
+// A date that could be read one way only (day 13 or more) with a plausible year proves its order.
+void VoteForOrder(const QString &s, const QString &t, const QString &entry, int day, int rawYear) {
+  if (day < 13 || day > 31)
+    return;
+  int whole;
+  if (TryWholeNumber(t, whole))
+    return;
+  const int today = TodaysYear();
+  const bool written = s.contains(u'/') || s.contains(u'.') || s.contains(u'-') ||
+                       (rawYear >= 2001 && rawYear <= today + 99);
+  const bool recent = rawYear > 2000 || (today % 100 - 5 < rawYear && rawYear <= today % 100);
+  if (written && recent)
+    TDateHelper::SetConfirmedDateFormat(entry);
+}
+
+// The parts read in the order of one format entry; 0 when they form no date.
+TDateTime ReadInOrder(const QStringList &parts, const FieldOrder &order, bool yearWritten, int &day,
+                      int &rawYear) {
+  const QString dayText = rtl::Trim(parts[order.day]);
+  if (dayText.size() >= 3)
+    return 0;
+  day = NumberIn(dayText, 0);
+  if (day <= 0)
+    return 0;
+  const QString &yearPart = parts[order.year];
+  const QString yearText = rtl::Trim(yearPart);
+  rawYear = !yearText.isEmpty() && yearPart.size() < 5 ? NumberIn(yearText, -1) : -1;
+  if (!YearAccepted(rawYear, TDateHelper::CurrentYear()))
+    return 0;
+  const int year = FullYear(rawYear);
+  const QString monthText = rtl::Trim(parts[order.month]);
+  if (monthText.isEmpty())
+    return 0;
+  int month;
+  if (!TryWholeNumber(monthText, month))
+    month = TDateHelper::LocateMonth(monthText);
+  if (month <= 0)
+    return 0;
+  TDateTime date = 0;
+  if (!rtl::TryEncodeDate(year, month, day, date)) {
+    // 29 February without a written year, in a default year that lacks it: the last day of February.
+    if (yearWritten || month != 2 || day != 29 || !rtl::TryEncodeDate(year, 2, 28, date))
+      return 0;
+  }
+  return date > 0 ? date : 0;
+}
+
+bool ReadInFormats(const QString &s, const QString &t, const QStringList &parts, const QString &format,
+                   bool yearWritten, TDateTime &aDate) {
+  const QStringList &formats = DefaultDateFormats();
+  const int n = int(formats.size());
+  int start = 0;
+  for (int i = 0; i < n; ++i)
+    if (formats[i].compare(format, Qt::CaseInsensitive) == 0) {
+      start = i;
+      break;
+    }
+  for (int k = 0; k < n; ++k) {
+    const QString &entry = formats[(start + k) % n];
+    FieldOrder order;
+    if (!ReadFieldOrder(entry, order))
+      continue;
+    int day = 0, rawYear = -1;
+    const TDateTime date = ReadInOrder(parts, order, yearWritten, day, rawYear);
+    if (date <= 0)
+      continue;
+    VoteForOrder(s, t, entry, day, rawYear);
+    aDate = date + 13.0 / 24.0;
+    return true;
+  }
+  return false;
+}
+
+// 1-based position of the first keyword that no letter touches (digits may), 0 when none.
+int RangeKeywordPos(QStringView keyword, const QString &t) {
+  qsizetype from = 0;
+  for (;;) {
+    const qsizetype i = t.indexOf(keyword, from);
+    if (i < 0)
+      return 0;
+    const qsizetype end = i + keyword.size();
+    const bool letterBefore = i > 0 && t.at(i - 1).isLetter();
+    const bool letterAfter = end < t.size() && t.at(end).isLetter();
+    if (!letterBefore && !letterAfter)
+      return int(i) + 1;
+    from = i + 1;
+  }
+}
+
+// The text after a leading keyword ("FROM", "DU", "DE") when it holds one.
+void CutAfterKeyword(QString &t, QStringView keyword) {
+  const int p = RangeKeywordPos(keyword, t);
+  if (p > 0)
+    t = rtl::Trim(rtl::CopyFrom(t, p + int(keyword.size())));
+}
+
+// d1 from the text before the keyword, d2 from the text at offset after it; false when the keyword
+// is missing or starts the text.
+bool DatesAroundKeyword(const QString &t, QStringView keyword, int offset, TDateTime &d1, TDateTime &d2) {
+  const int q = RangeKeywordPos(keyword, t);
+  if (q < 2)
+    return false;
+  TDateHelper::FindDate(rtl::Copy(t, 1, q - 1), d1);
+  TDateHelper::FindDate(rtl::CopyFrom(t, q + offset), d2);
+  return true;
+}
+
+bool EitherDateAround(const QString &t, QStringView keyword, int offset, TDateTime &d1, TDateTime &d2) {
+  return DatesAroundKeyword(t, keyword, offset, d1, d2) && (d1 > 0 || d2 > 0);
+}
+
+bool BothDatesAround(const QString &t, QStringView keyword, int offset, TDateTime &d1, TDateTime &d2) {
+  return DatesAroundKeyword(t, keyword, offset, d1, d2) && d1 > 0 && d2 > 0;
+}
+
+} // namespace
+
+// -----------------------------------------------------------------------------------------------------
+// Conversion
+
+bool TDateHelper::ConvertDate(const QString &s, TDateTime &aDate, const QString &aDateFormat, int YearToUse) {
+  aDate = 0;
+  const DateHelperState &st = State();
+  QString t = rtl::AnsiUpperCase(s);
+  if (rtl::UpperCase(s).contains(u"BALANCE"))
+    return false;
+  if (YearToUse == 0)
+    YearToUse = st.defaultYear;
+  const QString format = aDateFormat.isEmpty() ? st.preferred : aDateFormat;
+
+  if (!StripTimesAndNoise(t) || !JoinDottedAndSpacedForms(t))
+    return false;
+  CutSameMonthRange(t);
+  if (!PassesAmountGuard(t) || t.startsWith(u"BALANCE"))
+    return false;
+  if (!UnifySeparators(t))
+    return false;
+  QStringList parts;
+  bool yearWritten = true;
+  if (!SplitParts(t, YearToUse, format, parts, yearWritten))
+    return false;
+  return ReadInFormats(s, t, parts, format, yearWritten, aDate);
+}
+
+bool TDateHelper::ConvertDate(const QString &s, TDateTime &aDate, int YearToUse) {
+  return ConvertDate(s, aDate, GetCurrentDateFormat(), YearToUse);
+}
+
+bool TDateHelper::IsDate(const QString &s) {
+  TDateTime d = 0;
+  return ConvertDate(s, d, 0);
+}
+
+// -----------------------------------------------------------------------------------------------------
+// Month names
+
+int TDateHelper::LocateMonth(const QString &s) {
+  const QString t = rtl::Trim(rtl::AnsiUpperCase(MonthToEnglish(s)));
+  if (t.size() < 3)
+    return 0;
+  const auto &names = MonthNames();
+  for (int m = 0; m < 12; ++m)
+    for (const QString &name : names[m])
+      if (name.startsWith(t))
+        return m + 1;
+  return 0;
+}
+
+bool TDateHelper::HasMonth(const QString &s) {
+  const int m = LocateMonth(s);
+  return m >= 1 && m <= 12;
+}
+
+QString TDateHelper::MonthToEnglish(const QString &s) {
+  if (!HasLetter(s))
+    return s;
+  QString t = s;
+  for (const MonthWord &w : kForeignMonthWords) {
+    if (!w.unless.isEmpty() && t.contains(w.unless, Qt::CaseInsensitive))
+      continue;
+    ReplaceFirst(t, w.foreign, w.english, Qt::CaseInsensitive);
+  }
+  return t;
+}
+
+bool TDateHelper::MonthMatch(const QString &sValue, bool HasToBeExact, bool HastoStartWith,
+                             const QString &ExtraValue) {
+  // Every month keyword holds letters, and matching only removes characters: no letter, no match.
+  if (ExtraValue.isEmpty() && !HasLetter(sValue))
+    return false;
+  return TMatchHelper::Match(MonthToEnglish(sValue), kEnglishMonthMatches, HasToBeExact, HastoStartWith,
+                             ExtraValue);
+}
+
+// -----------------------------------------------------------------------------------------------------
+// Formats and separators
+
+const QStringList &TDateHelper::GetDefaultDateFormats() { return DefaultDateFormats(); }
+
+const QStringList &TDateHelper::GetDateSeparators() {
+  DateHelperState &st = State();
+  if (!st.separatorsBuilt) {
+    st.separators = {QString(rtl::FormatSettings().DateSeparator)};
+    for (const char16_t *sep : {u"/", u"-", u".", u"'"}) {
+      const QString entry = QString::fromUtf16(sep);
+      if (entry == u"." && !IsDotConsideredAsSeparator())
+        continue;
+      if (!st.separators.contains(entry))
+        st.separators.append(entry);
+    }
+    st.separatorsBuilt = true;
+  }
+  return st.separators;
+}
+
+QString TDateHelper::GetDateFormatByIndex(int i, const QStringList *list) {
+  const QStringList &l = list ? *list : DefaultDateFormats();
+  if (i < 0)
+    i = 0;
+  return i < l.size() ? l[i] : QString();
+}
+
+int TDateHelper::GetDateFormatIndex(const QString &aShortDateFormat) {
+  const QString f = aShortDateFormat.isEmpty() ? rtl::Trim(State().preferred) : aShortDateFormat;
+  if (f.isEmpty())
+    return -1;
+  const QChar first = f.at(0).toLower();
+  const QStringList &formats = DefaultDateFormats();
+  for (int i = 0; i < formats.size(); ++i)
+    if (formats[i].at(0) == first)
+      return i;
+  return -1;
+}
+
+QString TDateHelper::NormalizeDateFormat(const QString &s) {
+  QString out;
+  for (QChar c : s) {
+    if (c == u'"')
+      continue;
+    switch (c.unicode()) {
+    case u'D': case u'd': case u'M': case u'm': case u'Y': case u'y':
+      out += c;
+      break;
+    default:
+      out += u'"';
+      out += c;
+      out += u'"';
+    }
+  }
+  return out;
+}
+
+void TDateHelper::ConsiderDotAsSeparator(bool value) {
+  DateHelperState &st = State();
+  st.dotAsSeparator = value;
+  st.separators.clear();
+  st.separatorsBuilt = false;
+}
+
+void TDateHelper::DateDotSeparatorConfirmed(bool value) { State().dotSeparatorConfirmed = value; }
+
+bool TDateHelper::IsDotConsideredAsSeparator() {
+  const DateHelperState &st = State();
+  return st.dotAsSeparator || st.dotSeparatorConfirmed;
+}
+
+// -----------------------------------------------------------------------------------------------------
+// Years
+
+int TDateHelper::CurrentYear() { return State().currentYear; }
+void TDateHelper::SetCurrentYear(int y) { State().currentYear = y; }
+void TDateHelper::InitCurrentYear() { RawState().currentYear = rtl::CurrentYear(); }
+int TDateHelper::DefaultYear() { return State().defaultYear; }
+void TDateHelper::SetDefaultYear(int y) { State().defaultYear = y; }
+
+// -----------------------------------------------------------------------------------------------------
+// Date order and votes
+
+QString TDateHelper::GetCurrentDateFormat() { return GetDateFormatByIndex(GetDateFormatIndex(QString())); }
+
+void TDateHelper::SetPreferredDateFormat(const QString &s) {
+  int i = GetDateFormatIndex(s);
+  if (i < 0)
+    i = 0;
+  DateHelperState &st = State();
+  st.preferred = DefaultDateFormats()[i];
+  st.confirmed = st.preferred;
+  st.weights = {};
+}
+
+void TDateHelper::SetConfirmedDateFormat(const QString &s) {
+  DateHelperState &st = State();
+  st.confirmed = rtl::UpperCase(s);
+  for (int i = 0; i < 3; ++i)
+    if (st.confirmed == kDateOrderFormats[i])
+      ++st.weights[i];
+}
+
+bool TDateHelper::RescanNeeded() {
+  const DateHelperState &st = State();
+  return GetDateFormatIndex(st.preferred) != GetDateFormatIndex(st.confirmed);
+}
+
+void TDateHelper::SetConfirmedAsPreferredDateFormat() {
+  DateHelperState &st = State();
+  st.preferred = st.confirmed;
+  int best = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (st.weights[i] > best) {
+      st.preferred = kDateOrderFormats[i].toString();
+      st.confirmed = st.preferred;
+      best = st.weights[i];
+    }
+  }
+}
+
+void TDateHelper::ResetDateFormatWeights() { State().weights = {}; }
+QString TDateHelper::PreferredDateFormat() { return State().preferred; }
+QString TDateHelper::ConfirmedDateFormat() { return State().confirmed; }
+std::array<int, 3> TDateHelper::DateFormatWeights() { return State().weights; }
+
+// -----------------------------------------------------------------------------------------------------
+// Dates inside longer texts
+
+bool TDateHelper::FindDate(const QString &s, TDateTime &d1) {
+  QString t = s;
+  for (qsizetype p = t.indexOf(u' '); p >= 0; p = t.indexOf(u' ')) {
+    const QString word = t.left(p);
+    if (!word.isEmpty() && IsAsciiDigit(word.at(0)))
+      break;
+    if (TMatchHelper::Match(word, kDateStartMatches, false, true))
+      break;
+    t.remove(0, p + 1);
+  }
+  return ConvertDate(t, d1, -1);
+}
+
+bool TDateHelper::FindDateRange(const QString &s, TDateTime &d1, TDateTime &d2) {
+  QString t = rtl::AnsiUpperCase(rtl::UpperCase(s));
+  d1 = 0;
+  d2 = 0;
+  bool found = false;
+  CutAfterKeyword(t, u"FROM");
+  found = EitherDateAround(t, u"TO", 3, d1, d2);
+  if (!found) {
+    CutAfterKeyword(t, u"DU");
+    found = EitherDateAround(t, u"AU", 3, d1, d2) || BothDatesAround(t, u"THROUGH", 8, d1, d2) ||
+            BothDatesAround(t, u"THRU", 5, d1, d2) || BothDatesAround(t, u"-", 1, d1, d2) ||
+            EitherDateAround(t, u"AU", 3, d1, d2);
+  }
+  if (!found) {
+    CutAfterKeyword(t, u"DE");
+    found = EitherDateAround(t, u"ATÉ", 3, d1, d2);
+  }
+  if (!found) {
+    d1 = 0;
+    d2 = 0;
+    return false;
+  }
+  if (d1 == 0 && d2 > 0)
+    d1 = d2;
+  if (d2 == 0 && d1 > 0)
+    d2 = d1;
+  return true;
+}
+
+bool TDateHelper::TwoDatesTogether(const QString &s, QString &d1, QString &d2) {
+  const QStringList words = s.split(u' ', Qt::SkipEmptyParts);
+  if (words.size() != 4 || NumberIn(words[0], 0) <= 0 || NumberIn(words[2], 0) <= 0)
+    return false;
+  const QString first = words[0] + u' ' + words[1];
+  const QString second = words[2] + u' ' + words[3];
+  if (!IsDate(first) || !IsDate(second))
+    return false;
+  d1 = first;
+  d2 = second;
+  return true;
+}

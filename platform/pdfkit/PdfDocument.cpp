@@ -1,0 +1,357 @@
+#include "platform/pdfkit/PdfDocument.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+extern "C" {
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+}
+
+#include "platform/pdfkit/PdfKit.h"
+
+// MuPDF reports errors by longjmp. Every function below that opens an fz_try keeps only plain values
+// (no C++ objects with destructors) in its frame, and C++ work called from MuPDF callbacks never throws.
+
+namespace pdfkit {
+
+namespace {
+
+constexpr int kNoColour = -1;
+constexpr size_t kHeaderSearch = 1024; // the PDF header may follow some junk, as readers allow
+
+void ignoreMessage(void *, const char *) {}
+
+int errorOf(fz_context *ctx, int otherwise) {
+  return fz_caught(ctx) == FZ_ERROR_MEMORY ? PDFKIT_ERROR_MEMORY : otherwise;
+}
+
+// A regular, readable file with "%PDF-" near its start.
+int checkFile(const std::string &path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    return PDFKIT_ERROR_FILE;
+  FILE *f = std::fopen(path.c_str(), "rb");
+  if (!f)
+    return PDFKIT_ERROR_FILE;
+  char head[kHeaderSearch];
+  const size_t n = std::fread(head, 1, sizeof head, f);
+  std::fclose(f);
+  for (size_t i = 0; i + 5 <= n; ++i)
+    if (std::memcmp(head + i, "%PDF-", 5) == 0)
+      return PDFKIT_OK;
+  return PDFKIT_ERROR_NOT_PDF;
+}
+
+bool isStream(fz_context *ctx, pdf_obj *obj) { return pdf_is_stream(ctx, obj); }
+
+// After a repair: every page object and every content stream it names must still be there.
+bool pagesAreWhole(fz_context *ctx, pdf_document *doc, int pageCount) {
+  for (int i = 0; i < pageCount; ++i) {
+    pdf_obj *page = pdf_lookup_page_obj(ctx, doc, i);
+    pdf_obj *contents = pdf_dict_get(ctx, page, PDF_NAME(Contents));
+    if (!contents)
+      continue;
+    if (pdf_is_array(ctx, contents)) {
+      for (int k = 0, n = pdf_array_len(ctx, contents); k < n; ++k)
+        if (!isStream(ctx, pdf_array_get(ctx, contents, k)))
+          return false;
+    } else if (!isStream(ctx, contents)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+pdf_document *openChecked(fz_context *ctx, const char *path, const char *password, int *error, int *pageCount) {
+  pdf_document *volatile doc = nullptr;
+  volatile int code = PDFKIT_OK;
+  volatile int pages = 0;
+  fz_try(ctx) {
+    doc = pdf_open_document(ctx, path);
+    if (pdf_needs_password(ctx, doc) && !pdf_authenticate_password(ctx, doc, password)) {
+      code = PDFKIT_ERROR_PASSWORD;
+    } else {
+      pages = pdf_count_pages(ctx, doc);
+      if (pages <= 0)
+        code = PDFKIT_ERROR_DAMAGED;
+      else if (pdf_was_repaired(ctx, doc))
+        code = pagesAreWhole(ctx, doc, pages) ? PDFKIT_WARNING_REPAIRED : PDFKIT_ERROR_DAMAGED;
+    }
+  }
+  fz_catch(ctx) {
+    code = errorOf(ctx, PDFKIT_ERROR_DAMAGED);
+  }
+  *error = code;
+  *pageCount = pages;
+  if (code != PDFKIT_OK && code != PDFKIT_WARNING_REPAIRED) {
+    pdf_drop_document(ctx, doc);
+    return nullptr;
+  }
+  return doc;
+}
+
+bool lookUpPage(fz_context *ctx, pdf_document *doc, int index, fz_rect *media, int *rotate) {
+  volatile bool found = false;
+  fz_try(ctx) {
+    pdf_obj *page = pdf_lookup_page_obj(ctx, doc, index);
+    if (media) {
+      fz_rect r = pdf_to_rect(ctx, pdf_dict_get_inheritable(ctx, page, PDF_NAME(MediaBox)));
+      *media = fz_make_rect(std::fmin(r.x0, r.x1), std::fmin(r.y0, r.y1), std::fmax(r.x0, r.x1),
+                            std::fmax(r.y0, r.y1));
+    }
+    if (rotate) {
+      int turn = pdf_to_int(ctx, pdf_dict_get_inheritable(ctx, page, PDF_NAME(Rotate))) % 360;
+      if (turn < 0)
+        turn += 360;
+      *rotate = ((turn + 45) / 90) * 90 % 360;
+    }
+    found = true;
+  }
+  fz_catch(ctx) {
+    found = false;
+  }
+  return found;
+}
+
+double finiteOrZero(double v) { return std::isfinite(v) ? v : 0.0; }
+
+// From PDF user space to the kit's page space: origin at the shown page's lower-left corner, y upward.
+fz_matrix pageSpace(const fz_rect &media, int rotate) {
+  const float w = media.x1 - media.x0, h = media.y1 - media.y0;
+  fz_matrix turn = fz_identity;
+  switch (rotate) {
+  case 90: turn = fz_make_matrix(0, -1, 1, 0, 0, w); break;
+  case 180: turn = fz_make_matrix(-1, 0, 0, -1, w, h); break;
+  case 270: turn = fz_make_matrix(0, 1, -1, 0, h, 0); break;
+  default: break;
+  }
+  return fz_concat(fz_translate(-media.x0, -media.y0), turn);
+}
+
+// The text device: hands every glyph of every text call to a PhraseBuilder.
+struct GlyphDevice {
+  fz_device super;
+  PhraseBuilder *builder;
+  bool failed;
+};
+
+bool feedGlyph(PhraseBuilder *builder, const Glyph &g) noexcept {
+  try {
+    builder->add(g);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool feedExtra(PhraseBuilder *builder, int ucs) noexcept {
+  try {
+    builder->addToLastGlyph(static_cast<char32_t>(ucs));
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+void fontMetrics(fz_context *ctx, fz_font *font, double *ascent, double *descent) {
+  const double a = fz_font_ascender(ctx, font), d = fz_font_descender(ctx, font);
+  // Fonts without usable line metrics report their bounding box; fall back to typical proportions.
+  if (a >= 0.5 && a <= 1.0 && d <= 0 && d >= -0.35) {
+    *ascent = a;
+    *descent = d;
+  } else {
+    *ascent = 0.8;
+    *descent = -0.2;
+  }
+}
+
+void collectText(fz_context *ctx, GlyphDevice *dev, const fz_text *text, fz_matrix ctm, int colour) {
+  for (const fz_text_span *span = text->head; span; span = span->next) {
+    Glyph g;
+    g.font = fz_font_name(ctx, span->font);
+    g.colour = colour;
+    fontMetrics(ctx, span->font, &g.ascent, &g.descent);
+    fz_matrix trm = span->trm;
+    for (int i = 0; i < span->len && !dev->failed; ++i) {
+      const fz_text_item &item = span->items[i];
+      if (item.gid < 0) {
+        if (item.ucs >= 0 && !feedExtra(dev->builder, item.ucs))
+          dev->failed = true;
+        continue;
+      }
+      if (item.ucs < 0)
+        continue;
+      trm.e = item.x;
+      trm.f = item.y;
+      const fz_matrix m = fz_concat(trm, ctm);
+      const double advance = fz_advance_glyph(ctx, span->font, item.gid, span->wmode);
+      double dx = m.a, dy = m.b, sx = m.c, sy = m.d;
+      if (span->wmode) {
+        dx = -m.c;
+        dy = -m.d;
+        sx = m.a;
+        sy = m.b;
+      }
+      const double length = std::hypot(dx, dy);
+      if (!(length > 0))
+        continue;
+      g.ch = static_cast<char32_t>(item.ucs);
+      g.x = m.e;
+      g.y = m.f;
+      g.advX = advance * dx;
+      g.advY = advance * dy;
+      g.dirX = dx / length;
+      g.dirY = dy / length;
+      g.size = std::hypot(sx, sy);
+      if (!feedGlyph(dev->builder, g))
+        dev->failed = true;
+    }
+  }
+  if (dev->failed)
+    fz_throw(ctx, FZ_ERROR_MEMORY, "out of memory while collecting text");
+}
+
+int rgbOf(fz_context *ctx, fz_colorspace *cs, const float *color, fz_color_params params) {
+  if (!cs || !color)
+    return kNoColour;
+  float rgb[3] = {0, 0, 0};
+  fz_convert_color(ctx, cs, color, fz_device_rgb(ctx), rgb, nullptr, params);
+  int packed = 0;
+  for (float c : rgb)
+    packed = (packed << 8) | static_cast<int>(std::lround(std::fmin(std::fmax(c, 0.0f), 1.0f) * 255));
+  return packed;
+}
+
+void fillText(fz_context *ctx, fz_device *dev, const fz_text *text, fz_matrix ctm, fz_colorspace *cs,
+              const float *color, float, fz_color_params params) {
+  collectText(ctx, reinterpret_cast<GlyphDevice *>(dev), text, ctm, rgbOf(ctx, cs, color, params));
+}
+
+void strokeText(fz_context *ctx, fz_device *dev, const fz_text *text, const fz_stroke_state *, fz_matrix ctm,
+                fz_colorspace *cs, const float *color, float, fz_color_params params) {
+  collectText(ctx, reinterpret_cast<GlyphDevice *>(dev), text, ctm, rgbOf(ctx, cs, color, params));
+}
+
+void clipText(fz_context *ctx, fz_device *dev, const fz_text *text, fz_matrix ctm, fz_rect) {
+  collectText(ctx, reinterpret_cast<GlyphDevice *>(dev), text, ctm, kNoColour);
+}
+
+void clipStrokeText(fz_context *ctx, fz_device *dev, const fz_text *text, const fz_stroke_state *, fz_matrix ctm,
+                    fz_rect) {
+  collectText(ctx, reinterpret_cast<GlyphDevice *>(dev), text, ctm, kNoColour);
+}
+
+// Invisible text (an OCR layer over a scan) is text all the same.
+void ignoreText(fz_context *ctx, fz_device *dev, const fz_text *text, fz_matrix ctm) {
+  collectText(ctx, reinterpret_cast<GlyphDevice *>(dev), text, ctm, kNoColour);
+}
+
+fz_device *newGlyphDevice(fz_context *ctx, PhraseBuilder *builder) {
+  GlyphDevice *dev = fz_new_derived_device(ctx, GlyphDevice);
+  dev->super.fill_text = fillText;
+  dev->super.stroke_text = strokeText;
+  dev->super.clip_text = clipText;
+  dev->super.clip_stroke_text = clipStrokeText;
+  dev->super.ignore_text = ignoreText;
+  dev->builder = builder;
+  dev->failed = false;
+  return &dev->super;
+}
+
+int runPage(fz_context *ctx, pdf_document *doc, int index, PhraseBuilder *builder) {
+  fz_page *volatile page = nullptr;
+  fz_device *volatile dev = nullptr;
+  volatile int code = PDFKIT_OK;
+  fz_try(ctx) {
+    fz_rect media;
+    int rotate = 0;
+    if (!lookUpPage(ctx, doc, index, &media, &rotate))
+      fz_throw(ctx, FZ_ERROR_GENERIC, "page not found");
+    page = fz_load_page(ctx, &doc->super, index);
+    fz_rect shown;
+    fz_matrix pageCtm;
+    pdf_page_transform(ctx, reinterpret_cast<pdf_page *>(page), &shown, &pageCtm);
+    const fz_matrix fromShown = fz_invert_matrix(pageCtm);
+    dev = newGlyphDevice(ctx, builder);
+    fz_run_page(ctx, page, dev, fz_concat(fromShown, pageSpace(media, rotate)), nullptr);
+    fz_close_device(ctx, dev);
+  }
+  fz_always(ctx) {
+    fz_drop_device(ctx, dev);
+    fz_drop_page(ctx, page);
+  }
+  fz_catch(ctx) {
+    code = errorOf(ctx, PDFKIT_ERROR_EXTRACTION);
+  }
+  return code;
+}
+
+} // namespace
+
+fz_context *newQuietContext() {
+  fz_context *ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+  if (ctx) {
+    fz_set_warning_callback(ctx, ignoreMessage, nullptr);
+    fz_set_error_callback(ctx, ignoreMessage, nullptr);
+  }
+  return ctx;
+}
+
+void dropContext(fz_context *ctx) { fz_drop_context(ctx); }
+
+PdfDocument::PdfDocument(fz_context *ctx, pdf_document *doc, int pageCount)
+    : ctx_(ctx), doc_(doc), pageCount_(pageCount) {}
+
+PdfDocument::~PdfDocument() { pdf_drop_document(ctx_, doc_); }
+
+std::unique_ptr<PdfDocument> PdfDocument::open(fz_context *ctx, const std::string &path, const std::string &password,
+                                               int &error) {
+  error = checkFile(path);
+  if (error != PDFKIT_OK)
+    return nullptr;
+  int pageCount = 0;
+  pdf_document *doc = openChecked(ctx, path.c_str(), password.c_str(), &error, &pageCount);
+  if (!doc)
+    return nullptr;
+  std::unique_ptr<PdfDocument> opened;
+  try {
+    opened.reset(new PdfDocument(ctx, doc, pageCount));
+  } catch (...) {
+    pdf_drop_document(ctx, doc);
+    throw;
+  }
+  return opened;
+}
+
+bool PdfDocument::hasPage(int number) const {
+  return number >= 1 && number <= pageCount_ && lookUpPage(ctx_, doc_, number - 1, nullptr, nullptr);
+}
+
+bool PdfDocument::geometry(int number, PageGeometry &out) const {
+  fz_rect media;
+  int rotate = 0;
+  if (number < 1 || number > pageCount_ || !lookUpPage(ctx_, doc_, number - 1, &media, &rotate))
+    return false;
+  const double w = finiteOrZero(media.x1 - media.x0), h = finiteOrZero(media.y1 - media.y0);
+  const bool turned = rotate == 90 || rotate == 270;
+  out.width = turned ? h : w;
+  out.height = turned ? w : h;
+  return true;
+}
+
+int PdfDocument::extractBlocks(int number, const TextOptions &options, std::vector<TextBlock> &blocks) const {
+  blocks.clear();
+  if (number < 1 || number > pageCount_)
+    return PDFKIT_ERROR_HANDLE;
+  PhraseBuilder builder(options);
+  const int code = runPage(ctx_, doc_, number - 1, &builder);
+  if (code != PDFKIT_OK)
+    return code;
+  blocks = builder.finish();
+  return PDFKIT_OK;
+}
+
+} // namespace pdfkit

@@ -1,0 +1,52 @@
+// A PDF file opened read-only through MuPDF: its pages, their shown size and their text blocks.
+// Every MuPDF error is caught in here and comes back as a PdfKitError code; nothing is thrown to the caller.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/pdfkit/PhraseBuilder.h"
+
+struct fz_context;
+struct pdf_document;
+
+namespace pdfkit {
+
+// A page's media box as shown: width and height in points, swapped when the page is turned by 90 or 270 degrees.
+struct PageGeometry {
+  double width = 0;
+  double height = 0;
+};
+
+class PdfDocument {
+public:
+  // Opens the file at a UTF-8 path; on failure returns null and sets error (PDFKIT_ERROR_PASSWORD when the
+  // file needs a password or the given one is wrong). A file opened after repair sets PDFKIT_WARNING_REPAIRED.
+  static std::unique_ptr<PdfDocument> open(fz_context *ctx, const std::string &path, const std::string &password,
+                                           int &error);
+  ~PdfDocument();
+  PdfDocument(const PdfDocument &) = delete;
+  PdfDocument &operator=(const PdfDocument &) = delete;
+
+  int pageCount() const { return pageCount_; }
+  // Page numbers count from 1; a page whose object cannot be read does not exist.
+  bool hasPage(int number) const;
+  bool geometry(int number, PageGeometry &out) const;
+  // Fills blocks with the page's text in points, origin at the shown page's lower-left corner, y upward.
+  // Returns PDFKIT_OK or an error code; on error blocks stay empty.
+  int extractBlocks(int number, const TextOptions &options, std::vector<TextBlock> &blocks) const;
+
+private:
+  PdfDocument(fz_context *ctx, pdf_document *doc, int pageCount);
+
+  fz_context *ctx_;
+  pdf_document *doc_;
+  int pageCount_;
+};
+
+// A MuPDF context whose warnings and errors go nowhere (they come back as codes instead).
+fz_context *newQuietContext();
+void dropContext(fz_context *ctx);
+
+} // namespace pdfkit
