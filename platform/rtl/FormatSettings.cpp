@@ -13,7 +13,7 @@ QChar fieldSeparator(const QString &pattern, QChar fallback) {
   for (QChar c : pattern) {
     if (c.isLetter()) {
       seenField = true;
-    } else if (seenField && c != u' ' && c != u'\'') {
+    } else if (seenField && c != u' ' && c != u'\'' && c.category() != QChar::Other_Format) {
       return c;
     }
   }
@@ -46,9 +46,10 @@ QString datePattern(const QString &pattern, QChar separator) {
   return out;
 }
 
-// A locale's time pattern in the run-time library's letters: minutes as "n", "AP" as "AMPM",
-// time-zone letters dropped.
-QString timePattern(const QString &pattern) {
+// A locale's time pattern in the run-time library's letters: minutes as "n", "AP" as "AMPM", the time
+// separator written as ":", time-zone letters dropped.
+QString timePattern(QString pattern, QChar separator) {
+  pattern.remove(QStringLiteral("(t)"));
   QString out;
   bool quoted = false;
   for (qsizetype i = 0; i < pattern.size(); ++i) {
@@ -67,6 +68,8 @@ QString timePattern(const QString &pattern) {
       ++i;
     } else if (c == u't') {
       continue;
+    } else if (c == separator) {
+      out += u':';
     } else {
       out += c;
     }
@@ -81,6 +84,9 @@ TFormatSettings &globalSettings() {
 } // namespace
 
 TFormatSettings TFormatSettings::FromLocale(const QLocale &locale) {
+  // The C locale names months in its short date; the fixed invariant settings serve it better.
+  if (locale.language() == QLocale::C)
+    return Invariant();
   TFormatSettings fs;
   fs.DecimalSeparator = firstCharOr(locale.decimalPoint(), u'.');
   fs.ThousandSeparator = firstCharOr(locale.groupSeparator(), u',');
@@ -93,8 +99,8 @@ TFormatSettings TFormatSettings::FromLocale(const QLocale &locale) {
   fs.LongDateFormat = locale.dateFormat(QLocale::LongFormat);
   const QString longTime = locale.timeFormat(QLocale::LongFormat);
   fs.TimeSeparator = fieldSeparator(longTime, u':');
-  fs.ShortTimeFormat = timePattern(locale.timeFormat(QLocale::ShortFormat));
-  fs.LongTimeFormat = timePattern(longTime);
+  fs.ShortTimeFormat = timePattern(locale.timeFormat(QLocale::ShortFormat), fs.TimeSeparator);
+  fs.LongTimeFormat = timePattern(longTime, fs.TimeSeparator);
   fs.TimeAMString = locale.amText();
   fs.TimePMString = locale.pmText();
   return fs;

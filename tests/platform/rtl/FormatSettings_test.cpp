@@ -17,6 +17,8 @@ TEST(FormatSettings, ComeFromTheLocale) {
       {"en_GB", '.', ',', '/', "dd/MM/yyyy"},
       {"fr_FR", ',', ';', '/', "dd/MM/yyyy"},
       {"nl_NL", ',', ';', '-', "dd/MM/yyyy"},
+      {"C", '.', ',', '/', "MM/dd/yyyy"},
+      {"ar_EG", QChar(0x066b), ',', '/', "d\u200f/M\u200f/yyyy"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.locale);
@@ -24,7 +26,7 @@ TEST(FormatSettings, ComeFromTheLocale) {
     EXPECT_EQ(fs.DecimalSeparator, c.decimal);
     EXPECT_EQ(fs.ListSeparator, c.list);
     EXPECT_EQ(fs.DateSeparator, c.date);
-    EXPECT_EQ(fs.ShortDateFormat, c.shortDate);
+    EXPECT_EQ(fs.ShortDateFormat, QString::fromUtf8(c.shortDate));
     EXPECT_NE(fs.ThousandSeparator, fs.DecimalSeparator);
     EXPECT_FALSE(fs.LongTimeFormat.contains('m')) << fs.LongTimeFormat.toStdString();
   }
