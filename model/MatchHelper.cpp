@@ -34,13 +34,12 @@ char16_t UpperOf(QChar c) {
 }
 
 // Comma text: items separated by commas; a quoted item runs to its closing quote ("" stands for one
-// quote); outside quotes, control characters end an item and are skipped; a final comma adds "".
+// quote); outside quotes, blanks and control characters (NUL included) end an item and are skipped; a
+// final comma adds "".
 QStringList SplitCommaText(const QString &text) {
   QStringList items;
   const qsizetype n = text.size();
-  auto isControl = [&](qsizetype i) {
-    return i < n && text.at(i).unicode() >= 1 && text.at(i).unicode() <= 0x20;
-  };
+  auto isControl = [&](qsizetype i) { return i < n && text.at(i).unicode() <= 0x20; };
   qsizetype i = 0;
   while (isControl(i))
     ++i;
@@ -62,7 +61,7 @@ QStringList SplitCommaText(const QString &text) {
       }
     } else {
       const qsizetype start = i;
-      while (i < n && text.at(i).unicode() > 0x20 && text.at(i) != u',')
+      while (i < n && !isControl(i) && text.at(i) != u',')
         ++i;
       item = text.mid(start, i - start);
     }

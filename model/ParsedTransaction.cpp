@@ -57,13 +57,6 @@ QString TickText() { return QString::number(quint32(rtl::GetTickCount64())); }
 
 QString SecurityNameKey(const QString &name) { return rtl::Trim(rtl::UpperCase(name)); }
 
-// Replaces every run of two blanks by one, until no two blanks follow each other.
-QString SingleBlanks(QString s) {
-  while (s.contains(QStringLiteral("  ")))
-    s.replace(QStringLiteral("  "), QStringLiteral(" "));
-  return s;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -436,8 +429,8 @@ void TParsedTransaction::EnhanceMemo() {
   } else if (FPayee != FMemo && TMatchHelper::Match(FMemo, GeneralPurchasePayees, false, true, QString())) {
     FMemo = FPayee + QStringLiteral(" ") + FMemo;
   }
-  FPayee = SingleBlanks(FPayee);
-  FMemo = SingleBlanks(FMemo);
+  FPayee = CollapseDoubleBlanks(FPayee);
+  FMemo = CollapseDoubleBlanks(FMemo);
 }
 
 // ---------------------------------------------------------------------------------------------------------

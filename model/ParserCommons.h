@@ -18,3 +18,13 @@ QString CleanupText(const QString &s);
 QString RemoveNumberChars(const QString &s);
 // The trimmed text without "*", " T" (any case), "^", "<", ">", "|" and bullets, trimmed again.
 QString RemoveMarks(const QString &s);
+// Every two blanks in a row become one, until no two blanks follow each other.
+QString CollapseDoubleBlanks(QString s);
+// The description without bank phrases ("DIRECT DEBIT PAYMENT TO", ...) and without a leading or trailing date.
+// The date tests are conversions and may vote on the date order.
+QString RemoveBankPhrases(const QString &s);
+// A payee from a bank description: transaction-type words, card, terminal and reference numbers, dates and
+// clock times removed. Never empty for a description with non-blank content.
+QString DescriptionToPayee(const QString &description);
+// The check number a description names ("CHECK 1234", "CHK#123"), leading zeros kept; empty when none.
+QString ExtractCheckNumber(const QString &s);

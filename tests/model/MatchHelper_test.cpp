@@ -142,10 +142,22 @@ TEST(MatchHelper, SplitsAKeywordListAsCommaText) {
       {"\"A\tB\",C", {"A\tB", "C"}},
       {"\"AB\"CD,E", {"AB", "CD", "E"}},
       {"\"OPEN", {"OPEN"}},
+      {"\"", {""}},
+      {"\"\"", {""}},
+      {"\"\"\"\"", {"\""}},
+      {"\"😀\",ü", {"😀", "Ü"}},
+      {"A\x01"
+       "B",
+       {"A", "B"}},
+      {"\x1F"
+       "A,B\x1F",
+       {"A", "B"}},
       {"\"Débit\",\"Дата\"", {"DÉBIT", "ДАТА"}},
   };
   for (const Case &c : cases)
     EXPECT_EQ(Items(c.text), c.items) << "list [" << c.text << "]";
+  // A NUL ends an item like any other control character (and never stalls the split).
+  EXPECT_EQ(TMatchHelper::KeywordItems(QString("A") + QChar(0) + "B," + QChar(0)), (QStringList{"A", "B"}));
 }
 
 TEST(MatchHelper, GivesTheSameAnswerForEqualListTextsHeldApart) {

@@ -1,9 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+
 #include "model/ParserCommons.h"
+#include "platform/rtl/Clock.h"
+#include "platform/rtl/FormatSettings.h"
 #include "tests/support/QtPrinters.h"
 
 namespace {
+
+// Payee and bank-phrase tests read dates: fix the locale's formats and the clock.
+class DescriptionCleanup : public ::testing::Test {
+protected:
+  void SetUp() override {
+    rtl::FormatSettings() = rtl::TFormatSettings::Invariant();
+    rtl::SetClock(QDateTime(QDate(2024, 3, 15), QTime(10, 0)));
+  }
+  void TearDown() override { rtl::ResetClock(); }
+};
 
 struct TextCase {
   QString input;
@@ -48,6 +62,96 @@ TEST(ParserCommons, RemoveMarksDropsMarkersAndTrailingT) {
   };
   for (const TextCase &c : cases)
     EXPECT_EQ(RemoveMarks(c.input), c.expected) << c.input.toStdString();
+}
+
+TEST_F(DescriptionCleanup, RemoveBankPhrasesDropsPhrasesAndDatesAtEitherEnd) {
+  const TextCase cases[] = {
+      {QStringLiteral("Direct Debit to CITY POWER"), QStringLiteral("CITY POWER")},
+      {QStringLiteral("DIRECT DEBIT PAYMENT TO City Power"), QStringLiteral("City Power")},
+      {QStringLiteral("01/15/2019 RIVER CAFE"), QStringLiteral("RIVER CAFE")},
+      {QStringLiteral("RIVER CAFE 01/15/2019"), QStringLiteral("RIVER CAFE")},
+      {QStringLiteral("CAFE 01/15/2019"), QStringLiteral("CAFE")},
+      {QStringLiteral("01/15 RIVER CAFE"), QStringLiteral("01/15 RIVER CAFE")},
+      {QStringLiteral("BILL PAYMENT TO #4471 GAS CO"), QStringLiteral("4471 GAS CO")},
+      {QStringLiteral("Debit Card Purchase, RIVER CAFE"), QStringLiteral("RIVER CAFE")},
+      {QStringLiteral("^STAR^"), QStringLiteral("STAR")},
+      {QStringLiteral("RIVERSIDE 2019-01-15X"), QStringLiteral("RIVERSIDE 2019-01-15X")},
+      {QString(), QString()},
+  };
+  for (const TextCase &c : cases)
+    EXPECT_EQ(RemoveBankPhrases(c.input), c.expected) << c.input.toStdString();
+}
+
+TEST_F(DescriptionCleanup, DescriptionToPayeeKeepsTheMerchant) {
+  const TextCase cases[] = {
+      {QStringLiteral("POS PURCHASE 1234 HILLSIDE GROCERY"), QStringLiteral("HILLSIDE GROCERY")},
+      {QStringLiteral("POS PURCHASE COFFEE SHOP 1234"), QStringLiteral("COFFEE SHOP")},
+      {QStringLiteral("CHECKCARD 0115 RIVER CAFE 5521"), QStringLiteral("RIVER CAFE")},
+      {QStringLiteral("ACH DEBIT CITY POWER 4471"), QStringLiteral("CITY POWER")},
+      {QStringLiteral("ATM WITHDRAWAL AUTHORIZED ON 01/15 123 MAIN ST"), QStringLiteral("MAIN ST")},
+      {QStringLiteral("VISA DEBIT PURCHASE 4412 AMAZON.COM"), QStringLiteral("AMAZON.COM")},
+      {QStringLiteral("Debit Card Purchase at SHELL 1234"), QStringLiteral("SHELL")},
+      {QStringLiteral("ONLINE TRANSFER TO SAVINGS 0042"), QStringLiteral("SAVINGS")},
+      {QStringLiteral("PAYMENT TO ACME CORP"), QStringLiteral("ACME CORP")},
+      {QStringLiteral("Direct Debit to CITY POWER"), QStringLiteral("CITY POWER")},
+      {QStringLiteral("01/15/2019 RIVER CAFE"), QStringLiteral("RIVER CAFE")},
+      {QStringLiteral("Smith &amp; Co 1234"), QStringLiteral("Smith and Co")},
+      {QStringLiteral("TESCO STORES 3297, LONDON GB"), QStringLiteral("TESCO STORES LONDON GB")},
+      {QStringLiteral("AT THE MARKET"), QStringLiteral("THE MARKET")},
+      {QStringLiteral("JANITOR SUPPLY"), QStringLiteral("JANITOR SUPPLY")},
+      {QStringLiteral("- RIVER CAFE -"), QStringLiteral("RIVER CAFE")},
+  };
+  for (const TextCase &c : cases)
+    EXPECT_EQ(DescriptionToPayee(c.input), c.expected) << c.input.toStdString();
+}
+
+TEST_F(DescriptionCleanup, DescriptionToPayeeDigitGroupsAndPurchaseWord) {
+  const TextCase cases[] = {
+      {QStringLiteral("HILLSIDE GROCERY 12-34 CITY"), QStringLiteral("HILLSIDE GROCERY CITY")},
+      {QStringLiteral("CAFE 12 MAIN"), QStringLiteral("CAFE 12 MAIN")},
+      {QStringLiteral("STORE 5"), QStringLiteral("STORE")},
+      {QStringLiteral("7ELEVEN 4410 MAIN"), QStringLiteral("7ELEVEN MAIN")},
+      {QStringLiteral("HILLSIDE PURCHASES 123"), QStringLiteral("HILLSIDE PURCHASES")},
+      {QStringLiteral("HILLSIDE purchase"), QStringLiteral("HILLSIDE")},
+  };
+  for (const TextCase &c : cases)
+    EXPECT_EQ(DescriptionToPayee(c.input), c.expected) << c.input.toStdString();
+}
+
+TEST_F(DescriptionCleanup, DescriptionToPayeeFallsBackInsteadOfEmptying) {
+  const TextCase cases[] = {
+      {QStringLiteral("DEPOSIT"), QStringLiteral("DEPOSIT")},
+      {QStringLiteral("CARD PURCHASE"), QStringLiteral("CARD PURCHASE")},
+      {QStringLiteral("PAYPAL TRANSFER"), QStringLiteral("PAYPAL TRANSFER")},
+      {QStringLiteral("DEBIT"), QStringLiteral("DEBIT")},
+      {QStringLiteral("^"), QStringLiteral("^")},
+      {QStringLiteral("   "), QStringLiteral("   ")},
+      {QString(), QString()},
+  };
+  for (const TextCase &c : cases)
+    EXPECT_EQ(DescriptionToPayee(c.input), c.expected) << c.input.toStdString();
+}
+
+TEST(ParserCommons, ExtractCheckNumberFindsTheNumberAfterACheckWord) {
+  const TextCase cases[] = {
+      {QStringLiteral("CHECK 1234"), QStringLiteral("1234")},
+      {QStringLiteral("CHECK NO. 00567"), QStringLiteral("00567")},
+      {QStringLiteral("CHK#123"), QStringLiteral("123")},
+      {QStringLiteral("check #1034"), QStringLiteral("1034")},
+      {QStringLiteral("Check No: 2001 paid"), QStringLiteral("2001")},
+      {QStringLiteral("CHQ 000123"), QStringLiteral("000123")},
+      {QStringLiteral("CHECK CARD PURCHASE CHK 77"), QStringLiteral("77")},
+      {QStringLiteral("PAID FOR CHECK 55"), QString()},
+      {QStringLiteral("CHEQUE 0"), QString()},
+      {QStringLiteral("CHECKCARD 0115 RIVER CAFE"), QString()},
+      {QStringLiteral("CHECK 99999999999"), QString()},
+      {QStringLiteral("CHECK 12AB"), QString()},
+      {QStringLiteral("CHECK"), QString()},
+      {QStringLiteral("DEPOSIT 1234"), QString()},
+      {QString(), QString()},
+  };
+  for (const TextCase &c : cases)
+    EXPECT_EQ(ExtractCheckNumber(c.input), c.expected) << c.input.toStdString();
 }
 
 } // namespace
