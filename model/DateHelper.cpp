@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QStringView>
+#include <vector>
 
 #include "model/MatchHelper.h"
 #include "platform/rtl/Clock.h"
@@ -274,7 +275,45 @@ void ReplaceFirst(QString &t, QStringView find, QStringView with,
 }
 
 void ReplaceEvery(QString &t, QStringView find, QStringView with) {
-  t.replace(find.data(), find.size(), with.data(), with.size());
+  if (t.indexOf(find) >= 0)
+    t.replace(find.data(), find.size(), with.data(), with.size());
+}
+
+// Searching ignoring case compares upper-cased texts, one character for one, so positions in the
+// upper-cased copy are positions in the text. A word can only occur in a text holding all its letters:
+// LetterMask (A-Z as bits 0-25, any other letter as bit 26) lets most searches be skipped.
+quint32 LetterMask(QStringView upper) {
+  quint32 mask = 0;
+  for (QChar c : upper) {
+    if (c >= u'A' && c <= u'Z')
+      mask |= 1u << (c.unicode() - u'A');
+    else if (c.isLetter())
+      mask |= 1u << 26;
+  }
+  return mask;
+}
+
+struct UpperWord {
+  QString text;
+  quint32 letters = 0;
+};
+
+UpperWord ToUpperWord(QStringView word) {
+  UpperWord w;
+  w.text = rtl::AnsiUpperCase(word.toString());
+  w.letters = LetterMask(w.text);
+  return w;
+}
+
+// Removes the first occurrence of word from the upper-cased text t whose letters are textLetters.
+void RemoveFirstUpper(QString &t, quint32 &textLetters, const UpperWord &word) {
+  if ((word.letters & ~textLetters) != 0)
+    return;
+  const qsizetype i = t.indexOf(word.text);
+  if (i < 0)
+    return;
+  t.remove(i, word.text.size());
+  textLetters = LetterMask(t);
 }
 
 // A month name: the exact English month keywords after MonthToEnglish ("Jan.", "janvier").
@@ -318,11 +357,23 @@ void CutUtcComment(QString &t) {
     t.truncate(space);
 }
 
+// Each day's long name and then its short name, Monday to Sunday (the text is upper-cased already).
+const std::vector<UpperWord> &WeekDayWords() {
+  static const std::vector<UpperWord> words = [] {
+    std::vector<UpperWord> list;
+    for (int d = 0; d < 7; ++d) {
+      list.push_back(ToUpperWord(kLongWeekDays[d]));
+      list.push_back(ToUpperWord(kShortWeekDays[d]));
+    }
+    return list;
+  }();
+  return words;
+}
+
 void RemoveWeekDays(QString &t) {
-  for (int d = 0; d < 7; ++d) {
-    ReplaceFirst(t, kLongWeekDays[d], u"", Qt::CaseInsensitive);
-    ReplaceFirst(t, kShortWeekDays[d], u"", Qt::CaseInsensitive);
-  }
+  quint32 letters = LetterMask(t);
+  for (const UpperWord &day : WeekDayWords())
+    RemoveFirstUpper(t, letters, day);
   t = rtl::Trim(t);
 }
 
@@ -337,13 +388,21 @@ void RemoveClockTime(QString &t) {
     t.replace(c - 2, 8, u' ');
 }
 
+// Steps that only remove letters may test the letters of the text once, before they start.
+bool MayContain(quint32 textLetters, QStringView word) { return (LetterMask(word) & ~textLetters) == 0; }
+
 void RemoveTimeZoneWords(QString &t) {
+  const quint32 letters = LetterMask(t);
   for (QStringView zone : kTimeZoneWords)
-    ReplaceFirst(t, zone, u" ");
+    if (MayContain(letters, zone))
+      ReplaceFirst(t, zone, u" ");
 }
 
 void ApplyCharFixes(QString &t) {
+  const quint32 letters = LetterMask(t);
   for (const CharFix &fix : kCharFixes) {
+    if (!MayContain(letters, fix.find))
+      continue;
     switch (fix.times) {
     case Times::Every:
       ReplaceEvery(t, fix.find, fix.replace);
@@ -752,13 +811,32 @@ bool TDateHelper::HasMonth(const QString &s) {
 }
 
 QString TDateHelper::MonthToEnglish(const QString &s) {
+  struct Prepared {
+    UpperWord foreign;
+    QStringView english;
+    QString englishUpper;
+    QStringView unless;
+  };
+  static const std::vector<Prepared> words = [] {
+    std::vector<Prepared> list;
+    for (const MonthWord &w : kForeignMonthWords)
+      list.push_back({ToUpperWord(w.foreign), w.english, rtl::AnsiUpperCase(w.english.toString()), w.unless});
+    return list;
+  }();
   if (!HasLetter(s))
     return s;
   QString t = s;
-  for (const MonthWord &w : kForeignMonthWords) {
-    if (!w.unless.isEmpty() && t.contains(w.unless, Qt::CaseInsensitive))
+  QString upper = rtl::AnsiUpperCase(s);
+  quint32 letters = LetterMask(upper);
+  for (const Prepared &w : words) {
+    if ((w.foreign.letters & ~letters) != 0 || (!w.unless.isEmpty() && upper.contains(w.unless)))
       continue;
-    ReplaceFirst(t, w.foreign, w.english, Qt::CaseInsensitive);
+    const qsizetype i = upper.indexOf(w.foreign.text);
+    if (i < 0)
+      continue;
+    t.replace(i, w.foreign.text.size(), w.english.data(), w.english.size());
+    upper.replace(i, w.foreign.text.size(), w.englishUpper);
+    letters = LetterMask(upper);
   }
   return t;
 }
