@@ -161,7 +161,8 @@ private:
 
   void number(int value, int width) { out_ += QString::number(value).rightJustified(width, u'0'); }
 
-  // Whether the format from position i on holds an AM/PM marker, making hours 12-hour.
+  // Whether an hour is 12-hour: the first "a" after it (outside quotes) starts an AM/PM marker, and no
+  // other hour comes first.
   static bool twelveHourFrom(const QString &f, qsizetype i) {
     QChar quote;
     for (; i < f.size(); ++i) {
@@ -171,8 +172,10 @@ private:
           quote = QChar();
       } else if (c == u'"' || c == u'\'') {
         quote = c;
-      } else if (upper(c) == u'A' && amPmLength(f, i) > 0) {
-        return true;
+      } else if (upper(c) == u'A') {
+        return amPmLength(f, i) > 0;
+      } else if (upper(c) == u'H') {
+        return false;
       }
     }
     return false;

@@ -1,5 +1,6 @@
 #include "platform/rtl/Numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
@@ -137,12 +138,16 @@ Decimal toDecimal15(double value) {
   value = std::fabs(value);
   if (value == 0)
     return d;
+  // "d.dddddddddddddddde[+-]xx"
   char buf[64];
   const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 16);
-  const std::string text(buf, res.ptr);
-  const size_t e = text.find('e');
-  d.digits = text.substr(0, 1) + text.substr(2, e - 2);
-  d.exponent = std::stoi(text.substr(e + 1)) + 1;
+  char *e = std::find(buf, res.ptr, 'e');
+  d.digits.reserve(17);
+  d.digits.push_back(buf[0]);
+  d.digits.append(buf + 2, e);
+  int exponent = 0;
+  std::from_chars(e + (e[1] == '+' ? 2 : 1), res.ptr, exponent);
+  d.exponent = exponent + 1;
   roundToDigits(d, 15);
   stripTrailingZeros(d);
   return d;

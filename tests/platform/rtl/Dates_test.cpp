@@ -110,6 +110,8 @@ TEST_F(DatesTest, FormatDateTimeWritesEachFormatLetter) {
       {"h:nn ampm", evening, "9:30 PM"},
       {"hh", EncodeTime(0, 15, 0, 0) + 43480, "00"},
       {"h ampm", EncodeTime(0, 15, 0, 0) + 43480, "12 AM"},
+      {"h 'am' h am/pm", evening, "21 am 9 pm"},
+      {"h ax h am/pm", evening, "21 ax 9 pm"},
       {"\"Date:\" yyyy 'day' d", morning, "Date: 2019 day 5"},
       {"'dd/mm'", morning, "dd/mm"},
       {"ddddd", morning, "03/05/2019"},
