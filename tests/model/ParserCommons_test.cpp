@@ -132,6 +132,33 @@ TEST_F(DescriptionCleanup, DescriptionToPayeeFallsBackInsteadOfEmptying) {
     EXPECT_EQ(DescriptionToPayee(c.input), c.expected) << c.input.toStdString();
 }
 
+TEST_F(DescriptionCleanup, OddDescriptionsNeverGiveAnEmptyPayee) {
+  QString longDescription;
+  for (int i = 0; i < 500; ++i)
+    longDescription += QStringLiteral("POS PURCHASE 1 AT 10:30P ");
+  const QString inputs[] = {
+      QStringLiteral("-"),
+      QStringLiteral("#"),
+      QStringLiteral("*"),
+      QStringLiteral(","),
+      QStringLiteral("---"),
+      QStringLiteral("123"),
+      QStringLiteral("AT "),
+      QStringLiteral("POS PURCHASE"),
+      QStringLiteral("POS PURCHASE 1234"),
+      QStringLiteral("LOAN PAYMENT NO 12"),
+      QStringLiteral(u"\U0001F600 CAFE 12"),
+      QStringLiteral(u"CAF\u00C9 \u00B7 12"),
+      longDescription,
+  };
+  for (const QString &input : inputs) {
+    const QString payee = DescriptionToPayee(input);
+    EXPECT_FALSE(payee.trimmed().isEmpty()) << input.left(60).toStdString();
+    EXPECT_LE(payee.size(), input.size()) << input.left(60).toStdString();
+    (void)ExtractCheckNumber(input);
+  }
+}
+
 TEST(ParserCommons, ExtractCheckNumberFindsTheNumberAfterACheckWord) {
   const TextCase cases[] = {
       {QStringLiteral("CHECK 1234"), QStringLiteral("1234")},
