@@ -981,16 +981,16 @@ std::array<int, 3> TDateHelper::DateFormatWeights() { return State().weights; }
 // Dates inside longer texts
 
 bool TDateHelper::FindDate(const QString &s, TDateTime &d1) {
-  QString t = s;
-  for (qsizetype p = t.indexOf(u' '); p >= 0; p = t.indexOf(u' ')) {
-    const QString word = t.left(p);
+  qsizetype start = 0; // the words before start are dropped
+  for (qsizetype p = s.indexOf(u' '); p >= 0; p = s.indexOf(u' ', start)) {
+    const QString word = s.mid(start, p - start);
     if (!word.isEmpty() && IsAsciiDigit(word.at(0)))
       break;
     if (TMatchHelper::Match(word, kDateStartMatches, false, true))
       break;
-    t.remove(0, p + 1);
+    start = p + 1;
   }
-  return ConvertDate(t, d1, -1);
+  return ConvertDate(s.mid(start), d1, -1);
 }
 
 bool TDateHelper::FindDateRange(const QString &s, TDateTime &d1, TDateTime &d2) {

@@ -270,6 +270,16 @@ TEST_F(DateHelperTest, SurvivesHostileTexts) {
   }
 }
 
+TEST_F(DateHelperTest, LongTextsGiveAResult) {
+  const QString words = QStringLiteral("word ").repeated(20000) + QStringLiteral("01/31/2019");
+  rtl::TDateTime d1 = -1, d2 = -1;
+  EXPECT_FALSE(TDateHelper::ConvertDate(words, d1, QString(), 0));
+  EXPECT_TRUE(TDateHelper::FindDate(words, d1));
+  EXPECT_DOUBLE_EQ(d1, At13(QDate(2019, 1, 31)));
+  EXPECT_FALSE(TDateHelper::FindDateRange(QStringLiteral("TO- ").repeated(20000), d1, d2));
+  EXPECT_FALSE(TDateHelper::ConvertDate(QStringLiteral("1").repeated(100000), d1, QString(), 0));
+}
+
 TEST_F(DateHelperTest, StartsWithTheGivenOrderAndFallsBackToTheOthers) {
   ExpectDates({{"01/02/2019", QDate(2019, 2, 1)}, {"01/15/2019", kJan15}, {"2019/01/02", QDate(2019, 1, 2)}},
               QStringLiteral("d/m/y"));
