@@ -51,6 +51,8 @@ bool isStream(fz_context *ctx, pdf_obj *obj) { return pdf_is_stream(ctx, obj); }
 bool pagesAreWhole(fz_context *ctx, pdf_document *doc, int pageCount) {
   for (int i = 0; i < pageCount; ++i) {
     pdf_obj *page = pdf_lookup_page_obj(ctx, doc, i);
+    if (!pdf_is_dict(ctx, page))
+      return false;
     pdf_obj *contents = pdf_dict_get(ctx, page, PDF_NAME(Contents));
     if (!contents)
       continue;
