@@ -37,6 +37,7 @@ TEST_F(NumbersTest, TryStrToFloatAcceptsOnlyPlainNumbers) {
       {"1,234.5", false, 0},    {"1,5", false, 0},        {"INF", false, 0},     {"NAN", false, 0},
       {"0x10", false, 0},       {"1.5x", false, 0},       {"1 5", false, 0},     {"\t1", false, 0},
       {"0.1", true, 0.1},       {"123456789012345678", true, 123456789012345678.0},
+      {"0e999999", true, 0},    {"1e-99999999999", true, 0}, {"1e99999999999", false, 0},
   };
   for (const Case &c : cases) {
     double value = -99;
