@@ -299,7 +299,8 @@ TEST_F(PdfKit, RefusesFilesItCannotReadWithTheirOwnCode) {
     int code;
   };
   const Case cases[] = {
-      {"truncated.pdf", PDFKIT_ERROR_DAMAGED}, // repairable, but three of its five pages are gone
+      {"truncated.pdf", PDFKIT_ERROR_DAMAGED},  // repairable, but four of its six pages are gone
+      {"cut-stream.pdf", PDFKIT_ERROR_DAMAGED}, // the page is there, half of its content stream is not
       {"not-a-pdf.pdf", PDFKIT_ERROR_NOT_PDF},
       {"no-such-file.pdf", PDFKIT_ERROR_FILE},
       {"", PDFKIT_ERROR_FILE}, // the fixture folder itself
