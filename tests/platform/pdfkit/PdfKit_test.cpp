@@ -1,9 +1,11 @@
 // The PDF kit, loaded by path with dlopen and driven through its C interface only, on the small PDFs
 // that tests/fixtures/pdfkit/make_fixtures.py writes.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -273,7 +275,8 @@ TEST_F(PdfKit, OpensAProtectedFileOnlyWithItsPassword) {
   const Case cases[] = {
       {"encrypted-aes256.pdf", L"", false},      {"encrypted-aes256.pdf", L"wrong", false},
       {"encrypted-aes256.pdf", L"secret", true}, {"encrypted-rc4.pdf", L"", false},
-      {"encrypted-rc4.pdf", L"secret", true},    {"owner-only.pdf", L"", true},
+      {"encrypted-rc4.pdf", L"secret", true},    {"encrypted-rc4-umlaut.pdf", L"Gr\u00fcn", true},
+      {"encrypted-rc4-umlaut.pdf", L"Grun", false}, {"owner-only.pdf", L"", true},
       {"statement.pdf", L"unneeded", true},
   };
   for (const Case &c : cases) {
@@ -320,6 +323,19 @@ TEST_F(PdfKit, OpensAFileWhoseCrossReferenceHadToBeRebuilt) {
   EXPECT_EQ(kit.DPLLastErrorCode(id), PDFKIT_WARNING_REPAIRED);
   const int whole = open("statement.pdf");
   EXPECT_EQ(texts(doc, 1), texts(whole, 1));
+}
+
+TEST_F(PdfKit, OpensAFileWhoseNameIsNotAscii) {
+  const std::string dir = std::filesystem::temp_directory_path().string() + "/pdfkit-" + std::to_string(getpid());
+  std::filesystem::create_directories(dir);
+  // The same name twice: UTF-8 for the file system, wide characters for the kit.
+  const std::string name = "/Kontoauszug M\xc3\xa4rz \xe2\x82\xac.pdf";
+  const std::wstring wideName = L"/Kontoauszug M\u00e4rz \u20ac.pdf";
+  std::filesystem::copy_file(std::string(FERNWISE_FIXTURES) + "/pdfkit/statement.pdf", dir + name);
+  const int doc = kit.DPLDAOpenFileReadOnly(id, (std::wstring(dir.begin(), dir.end()) + wideName).c_str(), L"");
+  EXPECT_GT(doc, 0);
+  EXPECT_EQ(kit.DPLLastErrorCode(id), PDFKIT_OK);
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(PdfKit, GivesPlainTextWithOneLinePerBlock) {
