@@ -116,6 +116,20 @@ pdf_document *openChecked(fz_context *ctx, const char *path, const char *passwor
   return doc;
 }
 
+// Page maps make every page lookup direct instead of a walk down the page tree (which costs most of the time
+// on files of a thousand pages). The tree is read-only here, as the maps require.
+bool loadPageMaps(fz_context *ctx, pdf_document *doc) {
+  volatile bool loaded = false;
+  fz_try(ctx) {
+    pdf_load_page_tree(ctx, doc);
+    loaded = true;
+  }
+  fz_catch(ctx) {
+    loaded = false;
+  }
+  return loaded;
+}
+
 bool lookUpPage(fz_context *ctx, pdf_document *doc, int index, fz_rect *media, int *rotate) {
   volatile bool found = false;
   fz_try(ctx) {
@@ -326,9 +340,13 @@ fz_context *newQuietContext() {
 void dropContext(fz_context *ctx) { fz_drop_context(ctx); }
 
 PdfDocument::PdfDocument(fz_context *ctx, pdf_document *doc, int pageCount)
-    : ctx_(ctx), doc_(doc), pageCount_(pageCount) {}
+    : ctx_(ctx), doc_(doc), pageCount_(pageCount), pageMaps_(loadPageMaps(ctx, doc)) {}
 
-PdfDocument::~PdfDocument() { pdf_drop_document(ctx_, doc_); }
+PdfDocument::~PdfDocument() {
+  if (pageMaps_)
+    pdf_drop_page_tree(ctx_, doc_);
+  pdf_drop_document(ctx_, doc_);
+}
 
 std::unique_ptr<PdfDocument> PdfDocument::open(fz_context *ctx, const std::string &path, const std::string &password,
                                                int &error) {

@@ -43,6 +43,7 @@ private:
   fz_context *ctx_;
   pdf_document *doc_;
   int pageCount_;
+  bool pageMaps_; // page maps loaded, to be dropped with the document
 };
 
 // A MuPDF context whose warnings and errors go nowhere (they come back as codes instead).
