@@ -35,7 +35,8 @@ const char *const kShortMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun"
 const char *const kLongMonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
                                        "July",    "August",   "September", "October", "November", "December"};
 const char *const kShortDayNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-const char *const kLongDayNames[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+const char *const kLongDayNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                     "Thursday", "Friday", "Saturday"};
 } // namespace
 
 bool IsLeapYear(int year) { return (year % 4 == 0) && (year % 100 != 0 || year % 400 == 0); }
@@ -62,7 +63,8 @@ TDateTime EncodeDate(int year, int month, int day) {
 }
 
 bool TryEncodeTime(int hour, int minute, int second, int msec, TDateTime &time) {
-  if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || msec < 0 || msec > 999)
+  if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || msec < 0 ||
+      msec > 999)
     return false;
   time = double(((hour * 60 + minute) * 60 + second) * 1000 + msec) / double(kMSecsPerDay);
   return true;
@@ -141,7 +143,8 @@ QDateTime ToQDateTime(TDateTime dateTime) {
   qint64 days, msecs;
   if (!splitDateTime(dateTime, days, msecs))
     return QDateTime();
-  return QDateTime(QDate::fromJulianDay(days + julianDayOfZero()), QTime::fromMSecsSinceStartOfDay(int(msecs)));
+  return QDateTime(QDate::fromJulianDay(days + julianDayOfZero()),
+                   QTime::fromMSecsSinceStartOfDay(int(msecs)));
 }
 
 namespace {
@@ -314,7 +317,9 @@ QString FormatDateTime(const QString &format, TDateTime dateTime) {
   return FormatDateTime(format, dateTime, FormatSettings());
 }
 
-QString DateToStr(TDateTime date, const TFormatSettings &fs) { return FormatDateTime(QStringLiteral("ddddd"), date, fs); }
+QString DateToStr(TDateTime date, const TFormatSettings &fs) {
+  return FormatDateTime(QStringLiteral("ddddd"), date, fs);
+}
 QString DateToStr(TDateTime date) { return DateToStr(date, FormatSettings()); }
 
 namespace {

@@ -64,8 +64,8 @@ bool TryStrToFloat(const QString &s, double &value, const TFormatSettings &fs) {
   if (i != n)
     return false;
 
-  std::string text = (intPart.empty() ? std::string("0") : intPart) + '.' + fracPart + 'e' +
-                     std::to_string(exponent);
+  std::string text =
+      (intPart.empty() ? std::string("0") : intPart) + '.' + fracPart + 'e' + std::to_string(exponent);
   double parsed = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
   if (ec == std::errc::result_out_of_range) {
@@ -443,7 +443,9 @@ QString FormatFloat(const QString &format, double value, const TFormatSettings &
   return minus ? u'-' + body : body;
 }
 
-QString FormatFloat(const QString &format, double value) { return FormatFloat(format, value, FormatSettings()); }
+QString FormatFloat(const QString &format, double value) {
+  return FormatFloat(format, value, FormatSettings());
+}
 
 QString FloatToStr(double value, const TFormatSettings &fs) { return generalText(value, fs); }
 QString FloatToStr(double value) { return FloatToStr(value, FormatSettings()); }

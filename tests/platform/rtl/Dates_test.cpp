@@ -25,7 +25,7 @@ TEST_F(DatesTest, EncodeDateCountsDaysFrom18991230) {
     int y, m, d;
     double expected;
   } cases[] = {
-      {1899, 12, 30, 0}, {1899, 12, 31, 1}, {1900, 1, 1, 2},       {1899, 12, 29, -1},
+      {1899, 12, 30, 0},    {1899, 12, 31, 1},    {1900, 1, 1, 2},    {1899, 12, 29, -1},
       {2019, 1, 15, 43480}, {2000, 2, 29, 36585}, {1, 1, 1, -693593}, {9999, 12, 31, 2958465},
   };
   for (const Case &c : cases) {
@@ -40,8 +40,8 @@ TEST_F(DatesTest, EncodeDateCountsDaysFrom18991230) {
 TEST_F(DatesTest, DatesThatDoNotExistAreRefused) {
   struct Case {
     int y, m, d;
-  } cases[] = {{2019, 2, 29}, {1900, 2, 29}, {2019, 4, 31}, {2019, 13, 1}, {2019, 0, 1},
-               {2019, 1, 0},  {0, 1, 1},     {10000, 1, 1}};
+  } cases[] = {{2019, 2, 29}, {1900, 2, 29}, {2019, 4, 31}, {2019, 13, 1},
+               {2019, 0, 1},  {2019, 1, 0},  {0, 1, 1},     {10000, 1, 1}};
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << c.y << '-' << c.m << '-' << c.d);
     TDateTime date = -5;
