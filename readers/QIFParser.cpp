@@ -11,6 +11,24 @@
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Strings.h"
 
+namespace {
+
+// The tag of a line: one character, two for the "K" and "X" families. One-character ASCII tags come from
+// a shared table, so cutting a line allocates only its value.
+QString TagOf(const QString &text, int length) {
+  static const std::array<QString, 128> asciiTags = [] {
+    std::array<QString, 128> tags;
+    for (char16_t c = 0; c < 128; ++c)
+      tags[c] = QString(QChar(c));
+    return tags;
+  }();
+  if (length == 1 && text[0].unicode() < asciiTags.size())
+    return asciiTags[text[0].unicode()];
+  return text.left(length);
+}
+
+} // namespace
+
 TagValue ParseQIFLine(const QString &s) {
   TagValue tv;
   QString text = rtl::Trim(s);
@@ -25,7 +43,7 @@ TagValue ParseQIFLine(const QString &s) {
   }
   const bool twoLetterTag = text[0] == u'K' || text[0] == u'X';
   const int tagLength = twoLetterTag ? std::min<int>(2, text.size()) : 1;
-  tv.Tag = text.left(tagLength);
+  tv.Tag = TagOf(text, tagLength);
   tv.FullValue = text.mid(tagLength);
   tv.Value = tv.FullValue;
   if ((tv.Tag == u"M" || tv.Tag == u"!") && tv.Value.contains(u':')) {

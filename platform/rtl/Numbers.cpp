@@ -304,6 +304,9 @@ public:
     // mantissa (scientific) or the value's own point (fixed).
     const int intCount = shape.scientific ? shape.mantissaIntDigits() : std::max(0, d.exponent);
     const int fracStart = shape.scientific ? intCount : d.exponent;
+    intDigits_.reserve(std::max(intCount, shape.minInt));
+    fracDigits_.reserve(shape.fracPlaces);
+    out_.reserve(section.size() + 2 * intCount + shape.minInt + 8);
     for (int i = 0; i < intCount; ++i)
       intDigits_ += QChar(digitAt(d, i));
     while (intDigits_.startsWith(u'0'))
