@@ -668,7 +668,10 @@ TSecurity *TSecurityList::Find(const QString &key) const {
 
 TSecurity *TSecurityList::Add(const QString &key) {
   FItems.push_back(Entry{key, std::make_unique<TSecurity>()});
-  FIndex.insert(key.toCaseFolded(), Count() - 1);
+  const QString folded = key.toCaseFolded();
+  if (!FIndex.contains(folded))
+    FIndex.insert(folded, Count() - 1); // look-ups find the first entry of a key
+
   return FItems.back().security.get();
 }
 

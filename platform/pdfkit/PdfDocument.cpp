@@ -1,6 +1,7 @@
 #include "platform/pdfkit/PdfDocument.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
@@ -29,43 +30,65 @@ int errorOf(fz_context *ctx, int otherwise) {
 }
 
 // A regular, readable file with "%PDF-" near its start.
-int checkFile(const std::string &path) {
+int checkFile(const std::string &path, FILE *f) {
   struct stat st {};
-  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-    return PDFKIT_ERROR_FILE;
-  FILE *f = std::fopen(path.c_str(), "rb");
-  if (!f)
+  if (!f || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
     return PDFKIT_ERROR_FILE;
   char head[kHeaderSearch];
   const size_t n = std::fread(head, 1, sizeof head, f);
-  std::fclose(f);
   for (size_t i = 0; i + 5 <= n; ++i)
     if (std::memcmp(head + i, "%PDF-", 5) == 0)
       return PDFKIT_OK;
   return PDFKIT_ERROR_NOT_PDF;
 }
 
-bool isStream(fz_context *ctx, pdf_obj *obj) { return pdf_is_stream(ctx, obj); }
+// The keyword "endstream" right after a stream's data. A repair sets the /Length of a stream that was cut off
+// to reach the end of the file, so a stream without its closing keyword has lost its end.
+bool endstreamFollows(FILE *file, int64_t at) {
+  char tail[64];
+  if (!file || fseeko(file, static_cast<off_t>(at), SEEK_SET) != 0)
+    return false;
+  const size_t n = std::fread(tail, 1, sizeof tail, file);
+  const char keyword[] = "endstream";
+  const size_t k = sizeof keyword - 1;
+  for (size_t i = 0; i + k <= n; ++i)
+    if (std::memcmp(tail + i, keyword, k) == 0)
+      return true;
+  return false;
+}
 
-// After a repair: every page object and every content stream it names must still be there.
-bool pagesAreWhole(fz_context *ctx, pdf_document *doc, int pageCount) {
+bool isWholeStream(fz_context *ctx, pdf_document *doc, pdf_obj *obj, FILE *file) {
+  if (!pdf_is_stream(ctx, obj))
+    return false;
+  if (!pdf_is_indirect(ctx, obj))
+    return true;
+  const int64_t length = pdf_dict_get_int(ctx, pdf_resolve_indirect(ctx, obj), PDF_NAME(Length));
+  const int64_t offset = pdf_get_xref_entry_no_null(ctx, doc, pdf_to_num(ctx, obj))->stm_ofs;
+  return offset <= 0 || endstreamFollows(file, offset + length);
+}
+
+// After a repair: every page object and every content stream it names must still be there, whole.
+bool pagesAreWhole(fz_context *ctx, pdf_document *doc, int pageCount, FILE *file) {
   for (int i = 0; i < pageCount; ++i) {
     pdf_obj *page = pdf_lookup_page_obj(ctx, doc, i);
+    if (!pdf_is_dict(ctx, page))
+      return false;
     pdf_obj *contents = pdf_dict_get(ctx, page, PDF_NAME(Contents));
     if (!contents)
       continue;
     if (pdf_is_array(ctx, contents)) {
       for (int k = 0, n = pdf_array_len(ctx, contents); k < n; ++k)
-        if (!isStream(ctx, pdf_array_get(ctx, contents, k)))
+        if (!isWholeStream(ctx, doc, pdf_array_get(ctx, contents, k), file))
           return false;
-    } else if (!isStream(ctx, contents)) {
+    } else if (!isWholeStream(ctx, doc, contents, file)) {
       return false;
     }
   }
   return true;
 }
 
-pdf_document *openChecked(fz_context *ctx, const char *path, const char *password, int *error, int *pageCount) {
+pdf_document *openChecked(fz_context *ctx, const char *path, const char *password, FILE *file, int *error,
+                          int *pageCount) {
   pdf_document *volatile doc = nullptr;
   volatile int code = PDFKIT_OK;
   volatile int pages = 0;
@@ -78,7 +101,7 @@ pdf_document *openChecked(fz_context *ctx, const char *path, const char *passwor
       if (pages <= 0)
         code = PDFKIT_ERROR_DAMAGED;
       else if (pdf_was_repaired(ctx, doc))
-        code = pagesAreWhole(ctx, doc, pages) ? PDFKIT_WARNING_REPAIRED : PDFKIT_ERROR_DAMAGED;
+        code = pagesAreWhole(ctx, doc, pages, file) ? PDFKIT_WARNING_REPAIRED : PDFKIT_ERROR_DAMAGED;
     }
   }
   fz_catch(ctx) {
@@ -309,11 +332,12 @@ PdfDocument::~PdfDocument() { pdf_drop_document(ctx_, doc_); }
 
 std::unique_ptr<PdfDocument> PdfDocument::open(fz_context *ctx, const std::string &path, const std::string &password,
                                                int &error) {
-  error = checkFile(path);
+  const std::unique_ptr<FILE, int (*)(FILE *)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+  error = checkFile(path, file.get());
   if (error != PDFKIT_OK)
     return nullptr;
   int pageCount = 0;
-  pdf_document *doc = openChecked(ctx, path.c_str(), password.c_str(), &error, &pageCount);
+  pdf_document *doc = openChecked(ctx, path.c_str(), password.c_str(), file.get(), &error, &pageCount);
   if (!doc)
     return nullptr;
   std::unique_ptr<PdfDocument> opened;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace pdfkit {
 
@@ -22,32 +23,56 @@ constexpr double kCoordinateLimit = 1.0e6;   // glyphs beyond this are not on an
 int64_t cellOf(double v) { return static_cast<int64_t>(std::floor(v / kDuplicateCell)); }
 
 uint64_t seenKey(char32_t ch, int64_t cx, int64_t cy) {
-  return (static_cast<uint64_t>(ch) << 42) ^ ((static_cast<uint64_t>(cx) & 0x1fffff) << 21) ^
+  return (uint64_t{1} << 63) | (static_cast<uint64_t>(ch) << 42) | ((static_cast<uint64_t>(cx) & 0x1fffff) << 21) |
          (static_cast<uint64_t>(cy) & 0x1fffff);
 }
+
+size_t slotOf(uint64_t key, size_t mask) { return static_cast<size_t>((key * 0x9e3779b97f4a7c15ull) >> 20) & mask; }
 } // namespace
 
 PhraseBuilder::PhraseBuilder(const TextOptions &options) : options_(options) {}
 
 bool PhraseBuilder::isUpright(const Glyph &g) { return g.dirX > 0 && std::fabs(g.dirY) <= kUprightSlope; }
 
+bool PhraseBuilder::seenNear(uint64_t key, const Glyph &g, double tol) const {
+  if (seen_.empty())
+    return false;
+  const size_t mask = seen_.size() - 1;
+  for (size_t i = slotOf(key, mask); seen_[i].key != 0; i = (i + 1) & mask) {
+    if (seen_[i].key == key && std::fabs(seen_[i].x - g.x) <= tol && std::fabs(seen_[i].y - g.y) <= tol)
+      return true;
+  }
+  return false;
+}
+
+void PhraseBuilder::placeSeen(const Seen &entry) {
+  const size_t mask = seen_.size() - 1;
+  size_t i = slotOf(entry.key, mask);
+  while (seen_[i].key != 0)
+    i = (i + 1) & mask;
+  seen_[i] = entry;
+  ++seenCount_;
+}
+
+void PhraseBuilder::remember(uint64_t key, const Glyph &g) {
+  if ((seenCount_ + 1) * 2 > seen_.size()) {
+    const size_t grown = std::max<size_t>(1024, seen_.size() * 2);
+    const std::vector<Seen> previous = std::exchange(seen_, std::vector<Seen>(grown, Seen{0, 0, 0}));
+    seenCount_ = 0;
+    for (const Seen &entry : previous)
+      if (entry.key != 0)
+        placeSeen(entry);
+  }
+  placeSeen(Seen{key, static_cast<float>(g.x), static_cast<float>(g.y)});
+}
+
 bool PhraseBuilder::isDuplicate(const Glyph &g) {
   const double tol = std::max(kDuplicateDistance * g.size, 0.01);
-  for (int64_t cx = cellOf(g.x - tol); cx <= cellOf(g.x + tol); ++cx) {
-    for (int64_t cy = cellOf(g.y - tol); cy <= cellOf(g.y + tol); ++cy) {
-      auto head = seenHeads_.find(seenKey(g.ch, cx, cy));
-      if (head == seenHeads_.end())
-        continue;
-      for (int32_t i = head->second; i >= 0; i = seen_[i].next) {
-        if (std::fabs(seen_[i].x - g.x) <= tol && std::fabs(seen_[i].y - g.y) <= tol)
-          return true;
-      }
-    }
-  }
-  const uint64_t key = seenKey(g.ch, cellOf(g.x), cellOf(g.y));
-  auto [it, inserted] = seenHeads_.try_emplace(key, -1);
-  seen_.push_back({static_cast<float>(g.x), static_cast<float>(g.y), it->second});
-  it->second = static_cast<int32_t>(seen_.size() - 1);
+  for (int64_t cx = cellOf(g.x - tol); cx <= cellOf(g.x + tol); ++cx)
+    for (int64_t cy = cellOf(g.y - tol); cy <= cellOf(g.y + tol); ++cy)
+      if (seenNear(seenKey(g.ch, cx, cy), g, tol))
+        return true;
+  remember(seenKey(g.ch, cellOf(g.x), cellOf(g.y)), g);
   return false;
 }
 
@@ -192,8 +217,8 @@ std::vector<TextBlock> PhraseBuilder::finish() {
       return std::min(a.bounds[0], a.bounds[6]) < std::min(b.bounds[0], b.bounds[6]);
     });
   }
-  seenHeads_.clear();
-  seen_.clear();
+  std::fill(seen_.begin(), seen_.end(), Seen{0, 0, 0});
+  seenCount_ = 0;
   lastGlyphKept_ = false;
   std::vector<TextBlock> done = std::move(blocks_);
   blocks_.clear();

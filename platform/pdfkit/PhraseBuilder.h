@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace pdfkit {
@@ -78,13 +77,17 @@ private:
   bool lastGlyphKept_ = false;
   std::vector<TextBlock> blocks_;
 
-  // Glyphs seen so far, by character and a coarse grid cell, for finding duplicates.
+  // Glyphs seen so far, keyed by character and a coarse grid cell, for finding duplicates: an open-addressing
+  // table (key 0 marks a free slot) that keeps its capacity from page to page.
   struct Seen {
+    uint64_t key;
     float x, y;
-    int32_t next;
   };
-  std::unordered_map<uint64_t, int32_t> seenHeads_;
+  bool seenNear(uint64_t key, const Glyph &g, double tol) const;
+  void remember(uint64_t key, const Glyph &g);
+  void placeSeen(const Seen &entry);
   std::vector<Seen> seen_;
+  size_t seenCount_ = 0;
 };
 
 } // namespace pdfkit

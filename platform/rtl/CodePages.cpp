@@ -9,7 +9,8 @@
 namespace rtl {
 
 namespace {
-constexpr auto kConverterFlags = QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
+constexpr auto kConverterFlags =
+    QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
 
 struct CodePageEntry {
   int codePage;
@@ -80,7 +81,8 @@ QByteArray encodeEachCodePoint(const QString &text, const QByteArray &name) {
   out.reserve(text.size());
   QHash<char32_t, QByteArray> seen;
   for (qsizetype i = 0; i < text.size();) {
-    const qsizetype length = (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
+    const qsizetype length =
+        (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
     const QStringView unit = QStringView(text).mid(i, length);
     i += length;
     if (length == 1 && unit[0].unicode() < 0x80) {

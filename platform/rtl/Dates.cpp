@@ -1,5 +1,7 @@
 #include "platform/rtl/Dates.h"
 
+#include "platform/rtl/Clock.h"
+
 #include <QTime>
 #include <cmath>
 #include <stdexcept>
@@ -33,7 +35,8 @@ const char *const kShortMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun"
 const char *const kLongMonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
                                        "July",    "August",   "September", "October", "November", "December"};
 const char *const kShortDayNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-const char *const kLongDayNames[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+const char *const kLongDayNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                     "Thursday", "Friday", "Saturday"};
 } // namespace
 
 bool IsLeapYear(int year) { return (year % 4 == 0) && (year % 100 != 0 || year % 400 == 0); }
@@ -60,7 +63,8 @@ TDateTime EncodeDate(int year, int month, int day) {
 }
 
 bool TryEncodeTime(int hour, int minute, int second, int msec, TDateTime &time) {
-  if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || msec < 0 || msec > 999)
+  if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || msec < 0 ||
+      msec > 999)
     return false;
   time = double(((hour * 60 + minute) * 60 + second) * 1000 + msec) / double(kMSecsPerDay);
   return true;
@@ -139,7 +143,8 @@ QDateTime ToQDateTime(TDateTime dateTime) {
   qint64 days, msecs;
   if (!splitDateTime(dateTime, days, msecs))
     return QDateTime();
-  return QDateTime(QDate::fromJulianDay(days + julianDayOfZero()), QTime::fromMSecsSinceStartOfDay(int(msecs)));
+  return QDateTime(QDate::fromJulianDay(days + julianDayOfZero()),
+                   QTime::fromMSecsSinceStartOfDay(int(msecs)));
 }
 
 namespace {
@@ -312,7 +317,99 @@ QString FormatDateTime(const QString &format, TDateTime dateTime) {
   return FormatDateTime(format, dateTime, FormatSettings());
 }
 
-QString DateToStr(TDateTime date, const TFormatSettings &fs) { return FormatDateTime(QStringLiteral("ddddd"), date, fs); }
+QString DateToStr(TDateTime date, const TFormatSettings &fs) {
+  return FormatDateTime(QStringLiteral("ddddd"), date, fs);
+}
 QString DateToStr(TDateTime date) { return DateToStr(date, FormatSettings()); }
+
+namespace {
+enum class DateOrder { MDY, DMY, YMD };
+
+// Order of the fields in a short date format, from its first day, month or year letter.
+DateOrder dateOrderOf(const QString &format) {
+  for (QChar c : format) {
+    const char16_t u = c.toUpper().unicode();
+    if (u == u'D')
+      return DateOrder::DMY;
+    if (u == u'Y')
+      return DateOrder::YMD;
+    if (u == u'M')
+      return DateOrder::MDY;
+  }
+  return DateOrder::MDY;
+}
+
+class DateScanner {
+public:
+  explicit DateScanner(const QString &s) : s_(s) {}
+
+  void skipBlanks() {
+    while (i_ < s_.size() && s_[i_] == u' ')
+      ++i_;
+  }
+  bool number(int &value, int &digits) {
+    skipBlanks();
+    value = 0;
+    digits = 0;
+    while (i_ < s_.size() && s_[i_] >= u'0' && s_[i_] <= u'9' && digits < 4) {
+      value = value * 10 + (s_[i_++].unicode() - '0');
+      ++digits;
+    }
+    return digits > 0;
+  }
+  bool separator(QChar c) {
+    skipBlanks();
+    if (i_ < s_.size() && s_[i_] == c) {
+      ++i_;
+      return true;
+    }
+    return false;
+  }
+  bool atEnd() {
+    skipBlanks();
+    return i_ == s_.size();
+  }
+
+private:
+  const QString &s_;
+  qsizetype i_ = 0;
+};
+} // namespace
+
+bool TryStrToDate(const QString &s, TDateTime &date, const TFormatSettings &fs) {
+  DateScanner scan(s);
+  int n1, n2, n3 = 0, l1, l2, l3 = 0;
+  if (!scan.number(n1, l1) || !scan.separator(fs.DateSeparator) || !scan.number(n2, l2))
+    return false;
+  const bool hasYear = scan.separator(fs.DateSeparator);
+  if (hasYear && !scan.number(n3, l3))
+    return false;
+  if (!scan.atEnd())
+    return false;
+  const DateOrder order = dateOrderOf(fs.ShortDateFormat);
+  int y, m, d, yearDigits;
+  if (!hasYear) {
+    y = CurrentYear();
+    yearDigits = 4;
+    m = order == DateOrder::DMY ? n2 : n1;
+    d = order == DateOrder::DMY ? n1 : n2;
+  } else if (order == DateOrder::YMD) {
+    y = n1, m = n2, d = n3, yearDigits = l1;
+  } else {
+    y = n3, yearDigits = l3;
+    m = order == DateOrder::DMY ? n2 : n1;
+    d = order == DateOrder::DMY ? n1 : n2;
+  }
+  if (yearDigits <= 2) {
+    constexpr int window = 50;
+    const int base = CurrentYear() - window;
+    y += base / 100 * 100;
+    if (y < base)
+      y += 100;
+  }
+  return TryEncodeDate(y, m, d, date);
+}
+
+bool TryStrToDate(const QString &s, TDateTime &date) { return TryStrToDate(s, date, FormatSettings()); }
 
 } // namespace rtl

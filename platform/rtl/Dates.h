@@ -39,5 +39,10 @@ QString FormatDateTime(const QString &format, TDateTime dateTime, const TFormatS
 QString FormatDateTime(const QString &format, TDateTime dateTime);
 QString DateToStr(TDateTime date, const TFormatSettings &fs);
 QString DateToStr(TDateTime date);
+// Reads a date written as DateToStr writes it: two or three numbers separated by DateSeparator, in the
+// day, month and year order of ShortDateFormat; a missing year is the current year (Clock), a year of
+// one or two digits falls within 50 years of the current year. Blanks around are allowed.
+bool TryStrToDate(const QString &s, TDateTime &date, const TFormatSettings &fs);
+bool TryStrToDate(const QString &s, TDateTime &date);
 
 } // namespace rtl

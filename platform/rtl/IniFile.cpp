@@ -34,7 +34,8 @@ const TIniFile::Section *TIniFile::findSection(const QString &name) const {
 
 namespace {
 template <typename Entries> auto findEntry(Entries &entries, const QString &key) {
-  return std::find_if(entries.begin(), entries.end(), [&](const auto &e) { return AnsiSameText(e.key, key); });
+  return std::find_if(entries.begin(), entries.end(),
+                      [&](const auto &e) { return AnsiSameText(e.key, key); });
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "platform/rtl/Numbers.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
@@ -63,8 +64,8 @@ bool TryStrToFloat(const QString &s, double &value, const TFormatSettings &fs) {
   if (i != n)
     return false;
 
-  std::string text = (intPart.empty() ? std::string("0") : intPart) + '.' + fracPart + 'e' +
-                     std::to_string(exponent);
+  std::string text =
+      (intPart.empty() ? std::string("0") : intPart) + '.' + fracPart + 'e' + std::to_string(exponent);
   double parsed = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
   if (ec == std::errc::result_out_of_range) {
@@ -204,23 +205,33 @@ QString generalText(double value, const TFormatSettings &fs) {
 
 bool isQuote(QChar c) { return c == u'"' || c == u'\''; }
 
-QStringList splitSections(const QString &format) {
-  QStringList sections{QString()};
+// Up to three sections "positive;negative;zero"; a ";" inside quotes belongs to its section.
+struct Sections {
+  std::array<QStringView, 3> parts;
+  int count = 0;
+  // The section of that index, or the first when it is missing or empty.
+  int orFirst(int index) const { return index < count && !parts[size_t(index)].isEmpty() ? index : 0; }
+};
+
+Sections splitSections(QStringView format) {
+  Sections sections;
+  qsizetype start = 0;
   QChar quote;
-  for (QChar c : format) {
+  for (qsizetype i = 0; i < format.size(); ++i) {
+    const QChar c = format[i];
     if (!quote.isNull()) {
       if (c == quote)
         quote = QChar();
     } else if (isQuote(c)) {
       quote = c;
     } else if (c == u';') {
-      if (sections.size() == 3)
-        break;
-      sections.append(QString());
-      continue;
+      sections.parts[size_t(sections.count++)] = format.mid(start, i - start);
+      start = i + 1;
+      if (sections.count == 3)
+        return sections;
     }
-    sections.last() += c;
   }
+  sections.parts[size_t(sections.count++)] = format.mid(start);
   return sections;
 }
 
@@ -233,7 +244,7 @@ struct SectionShape {
   bool grouping = false;
   bool scientific = false;
 
-  explicit SectionShape(const QString &section) {
+  explicit SectionShape(QStringView section) {
     bool afterPoint = false;
     int firstZero = -1;
     QChar quote;
@@ -267,7 +278,7 @@ struct SectionShape {
     minInt = firstZero < 0 ? 0 : intPlaces - firstZero;
   }
 
-  static bool isExponentAt(const QString &s, qsizetype i) {
+  static bool isExponentAt(QStringView s, qsizetype i) {
     return (s[i] == u'E' || s[i] == u'e') && i + 1 < s.size() && (s[i + 1] == u'+' || s[i + 1] == u'-');
   }
   bool hasPlaceholders() const { return intPlaces + fracPlaces > 0; }
@@ -286,13 +297,16 @@ struct SectionShape {
 
 class SectionWriter {
 public:
-  SectionWriter(const QString &section, const SectionShape &shape, const Decimal &d, int exponent,
+  SectionWriter(QStringView section, const SectionShape &shape, const Decimal &d, int exponent,
                 const TFormatSettings &fs)
       : section_(section), shape_(shape), fs_(fs), exponent_(exponent) {
     // Digits of the whole part come first in both forms; the fraction follows the whole part of the
     // mantissa (scientific) or the value's own point (fixed).
     const int intCount = shape.scientific ? shape.mantissaIntDigits() : std::max(0, d.exponent);
     const int fracStart = shape.scientific ? intCount : d.exponent;
+    intDigits_.reserve(std::max(intCount, shape.minInt));
+    fracDigits_.reserve(shape.fracPlaces);
+    out_.reserve(section.size() + 2 * intCount + shape.minInt + 8);
     for (int i = 0; i < intCount; ++i)
       intDigits_ += QChar(digitAt(d, i));
     while (intDigits_.startsWith(u'0'))
@@ -392,7 +406,7 @@ private:
     return j - 1;
   }
 
-  const QString &section_;
+  QStringView section_;
   const SectionShape &shape_;
   const TFormatSettings &fs_;
   int exponent_;
@@ -407,33 +421,34 @@ private:
 QString FormatFloat(const QString &format, double value, const TFormatSettings &fs) {
   if (!std::isfinite(value))
     return specialValueText(value);
-  const QStringList sections = splitSections(format);
-  if (sections[0].isEmpty())
+  const Sections sections = splitSections(format);
+  if (sections.parts[0].isEmpty())
     return generalText(value, fs);
 
-  auto sectionOr1 = [&](int index) { return index < sections.size() && !sections[index].isEmpty() ? index : 0; };
-  int chosen = value < 0 ? sectionOr1(1) : value == 0 ? sectionOr1(2) : 0;
+  int chosen = value < 0 ? sections.orFirst(1) : value == 0 ? sections.orFirst(2) : 0;
   bool minus = value < 0 && chosen == 0;
 
   Decimal d = toDecimal15(value);
-  SectionShape shape(sections[chosen]);
+  SectionShape shape(sections.parts[size_t(chosen)]);
   int exponent = shape.round(d);
   if (d.isZero() && value != 0) {
     // Rounded away: shown as zero, with the zero section when there is one and never with a minus.
     minus = false;
-    const int zeroSection = sectionOr1(2);
+    const int zeroSection = sections.orFirst(2);
     if (zeroSection != chosen) {
       chosen = zeroSection;
-      shape = SectionShape(sections[chosen]);
+      shape = SectionShape(sections.parts[size_t(chosen)]);
     }
     exponent = 0;
   }
-  SectionWriter writer(sections[chosen], shape, d, exponent, fs);
+  SectionWriter writer(sections.parts[size_t(chosen)], shape, d, exponent, fs);
   const QString body = writer.write();
   return minus ? u'-' + body : body;
 }
 
-QString FormatFloat(const QString &format, double value) { return FormatFloat(format, value, FormatSettings()); }
+QString FormatFloat(const QString &format, double value) {
+  return FormatFloat(format, value, FormatSettings());
+}
 
 QString FloatToStr(double value, const TFormatSettings &fs) { return generalText(value, fs); }
 QString FloatToStr(double value) { return FloatToStr(value, FormatSettings()); }

@@ -161,8 +161,8 @@ template <typename Int> bool parseInteger(const QString &s, Int &value) {
   if (i >= n)
     return false;
   UInt magnitude = 0;
-  const UInt limit = hex ? std::numeric_limits<UInt>::max()
-                         : UInt(std::numeric_limits<Int>::max()) + (negative ? 1 : 0);
+  const UInt limit =
+      hex ? std::numeric_limits<UInt>::max() : UInt(std::numeric_limits<Int>::max()) + (negative ? 1 : 0);
   const unsigned base = hex ? 16 : 10;
   for (; i < n; ++i) {
     const int d = hex ? hexDigit(s[i]) : (s[i] >= u'0' && s[i] <= u'9' ? s[i].unicode() - '0' : -1);

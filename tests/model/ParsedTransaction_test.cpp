@@ -890,6 +890,48 @@ TEST_F(ModelLifecycle, FreeingAnOwnedTransactionTakesItOutOfItsList) {
   EXPECT_EQ(list.IndexOf(middle), -1);
 }
 
+TEST_F(ModelLifecycle, OwningListKeepsOrderAcrossInsertExchangeAndDelete) {
+  TParsedTransactionList list;
+  EXPECT_EQ(list.First(), nullptr);
+  EXPECT_EQ(list.Last(), nullptr);
+  EXPECT_EQ(list.Add(nullptr), -1);
+  auto make = [](int row) {
+    auto T = std::make_unique<TrackedTransaction>();
+    T->SetRow(row);
+    return T;
+  };
+  list.Add(make(1));
+  list.Add(make(3));
+  list.Insert(1, make(2));
+  list.Insert(-5, make(0));
+  list.Insert(99, make(4));
+  auto rows = [&list] {
+    std::vector<int> result;
+    for (const auto &T : list)
+      result.push_back(T->Row());
+    return result;
+  };
+  EXPECT_EQ(rows(), (std::vector<int>{0, 1, 2, 3, 4}));
+  list.Exchange(0, 4);
+  EXPECT_EQ(rows(), (std::vector<int>{4, 1, 2, 3, 0}));
+  EXPECT_EQ(list.First()->Row(), 4);
+  EXPECT_EQ(list.Last()->Row(), 0);
+  EXPECT_EQ(list.IndexOf(list[2]), 2);
+  list.Delete(2);
+  list.Delete(17);
+  EXPECT_EQ(rows(), (std::vector<int>{4, 1, 3, 0}));
+  EXPECT_EQ(TrackedTransaction::alive().size(), 4u);
+}
+
+TEST_F(SecuritiesTest, KeysCompareWithoutLetterCase) {
+  TSecurityList list;
+  TSecurity *first = list.Add(QStringLiteral("Cusip:abc"));
+  list.Add(QStringLiteral("CUSIP:ABC"));
+  EXPECT_EQ(list.Find(QStringLiteral("cusip:ABC")), first) << "the first entry of a key is found";
+  EXPECT_EQ(list.IndexOf(QStringLiteral("CUSIP:ABD")), -1);
+  EXPECT_EQ(list.Count(), 2);
+}
+
 TEST_F(ModelLifecycle, MovingBetweenListsHandsOwnershipOver) {
   TParsedTransactionList from, to;
   from.Add(std::make_unique<TrackedTransaction>());

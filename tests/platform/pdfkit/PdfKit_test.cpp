@@ -1,65 +1,22 @@
 // The PDF kit, loaded by path with dlopen and driven through its C interface only, on the small PDFs
 // that tests/fixtures/pdfkit/make_fixtures.py writes.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "platform/pdfkit/PdfKit.h"
+#include "platform/pdfkit/PdfKitLoader.h"
 
 namespace {
 
-#define PDFKIT_FUNCTIONS(X)                                                                                           \
-  X(DPLCreateLibrary)                                                                                                 \
-  X(DPLReleaseLibrary)                                                                                                \
-  X(DPLLastErrorCode)                                                                                                 \
-  X(DPLSetMeasurementUnits)                                                                                           \
-  X(DPLDASetTextExtractionOptions)                                                                                    \
-  X(DPLDASetTextExtractionWordGap)                                                                                    \
-  X(DPLDAOpenFileReadOnly)                                                                                            \
-  X(DPLDAGetPageCount)                                                                                                \
-  X(DPLDAFindPage)                                                                                                    \
-  X(DPLDAGetPageWidth)                                                                                                \
-  X(DPLDAGetPageHeight)                                                                                               \
-  X(DPLDAExtractPageTextBlocks)                                                                                       \
-  X(DPLDAGetTextBlockCount)                                                                                           \
-  X(DPLDAGetTextBlockText)                                                                                            \
-  X(DPLDAGetTextBlockBound)                                                                                           \
-  X(DPLDAReleaseTextBlocks)                                                                                           \
-  X(DPLDAExtractPageText)
-
-// The library loaded from its file, with every export bound by name.
-struct KitLibrary {
-#define PDFKIT_FIELD(name) decltype(&::name) name = nullptr;
-  PDFKIT_FUNCTIONS(PDFKIT_FIELD)
-#undef PDFKIT_FIELD
-  void *handle = nullptr;
-
-  KitLibrary() {
-    handle = dlopen(FERNWISE_PDFKIT_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    if (!handle)
-      return;
-#define PDFKIT_BIND(name) name = reinterpret_cast<decltype(&::name)>(dlsym(handle, #name));
-    PDFKIT_FUNCTIONS(PDFKIT_BIND)
-#undef PDFKIT_BIND
-  }
-  ~KitLibrary() {
-    if (handle)
-      dlclose(handle);
-  }
-  KitLibrary(const KitLibrary &) = delete;
-  KitLibrary &operator=(const KitLibrary &) = delete;
-  bool complete() const {
-    bool all = handle != nullptr;
-#define PDFKIT_CHECK(name) all = all && name != nullptr;
-    PDFKIT_FUNCTIONS(PDFKIT_CHECK)
-#undef PDFKIT_CHECK
-    return all;
-  }
+// The library loaded from its file, as the program loads it.
+struct KitLibrary : pdfkit::PdfKitLibrary {
+  KitLibrary() : PdfKitLibrary(FERNWISE_PDFKIT_LIBRARY) {}
 };
 
 std::wstring fixture(const char *name) {
@@ -276,7 +233,7 @@ TEST_F(PdfKit, ReadsPagesTurnedByRotateInTheirShownOrientation) {
 TEST_F(PdfKit, MeasuresFromTheMediaBoxCorner) {
   const int doc = open("layout.pdf");
   ASSERT_GT(doc, 0);
-  ASSERT_EQ(kit.DPLDAGetPageCount(id, doc), 5);
+  ASSERT_EQ(kit.DPLDAGetPageCount(id, doc), 6);
   // A zero-size media box gives 0, and its text keeps page coordinates.
   EXPECT_EQ(kit.DPLDAGetPageWidth(id, doc, 3), 0);
   EXPECT_EQ(kit.DPLDAGetPageHeight(id, doc, 3), 0);
@@ -300,6 +257,15 @@ TEST_F(PdfKit, GivesAnEmptyListForAPageWithoutText) {
   EXPECT_EQ(kit.DPLDAReleaseTextBlocks(id, list), 1);
 }
 
+TEST_F(PdfKit, SkipsTextThatCannotBePlacedAndKeepsInvisibleText) {
+  const int doc = open("layout.pdf");
+  ASSERT_GT(doc, 0);
+  // Left out: size 0, a flat text matrix, an absurd size, and (rotated) upside-down text.
+  EXPECT_EQ(texts(doc, 6), (std::vector<std::string>{"invisible", "undefined font"}));
+  ASSERT_EQ(kit.DPLDASetTextExtractionOptions(id, 12, 0), 1);
+  EXPECT_EQ(texts(doc, 6), (std::vector<std::string>{"upside", "invisible", "undefined font"}));
+}
+
 TEST_F(PdfKit, OpensAProtectedFileOnlyWithItsPassword) {
   struct Case {
     const char *file;
@@ -309,7 +275,8 @@ TEST_F(PdfKit, OpensAProtectedFileOnlyWithItsPassword) {
   const Case cases[] = {
       {"encrypted-aes256.pdf", L"", false},      {"encrypted-aes256.pdf", L"wrong", false},
       {"encrypted-aes256.pdf", L"secret", true}, {"encrypted-rc4.pdf", L"", false},
-      {"encrypted-rc4.pdf", L"secret", true},    {"owner-only.pdf", L"", true},
+      {"encrypted-rc4.pdf", L"secret", true},    {"encrypted-rc4-umlaut.pdf", L"Gr\u00fcn", true},
+      {"encrypted-rc4-umlaut.pdf", L"Grun", false}, {"owner-only.pdf", L"", true},
       {"statement.pdf", L"unneeded", true},
   };
   for (const Case &c : cases) {
@@ -335,7 +302,8 @@ TEST_F(PdfKit, RefusesFilesItCannotReadWithTheirOwnCode) {
     int code;
   };
   const Case cases[] = {
-      {"truncated.pdf", PDFKIT_ERROR_DAMAGED},
+      {"truncated.pdf", PDFKIT_ERROR_DAMAGED},  // repairable, but four of its six pages are gone
+      {"cut-stream.pdf", PDFKIT_ERROR_DAMAGED}, // the page is there, half of its content stream is not
       {"not-a-pdf.pdf", PDFKIT_ERROR_NOT_PDF},
       {"no-such-file.pdf", PDFKIT_ERROR_FILE},
       {"", PDFKIT_ERROR_FILE}, // the fixture folder itself
@@ -347,6 +315,27 @@ TEST_F(PdfKit, RefusesFilesItCannotReadWithTheirOwnCode) {
   }
   EXPECT_EQ(kit.DPLDAOpenFileReadOnly(id, nullptr, nullptr), 0);
   EXPECT_EQ(kit.DPLLastErrorCode(id), PDFKIT_ERROR_FILE);
+}
+
+TEST_F(PdfKit, OpensAFileWhoseCrossReferenceHadToBeRebuilt) {
+  const int doc = open("broken-xref.pdf");
+  ASSERT_GT(doc, 0);
+  EXPECT_EQ(kit.DPLLastErrorCode(id), PDFKIT_WARNING_REPAIRED);
+  const int whole = open("statement.pdf");
+  EXPECT_EQ(texts(doc, 1), texts(whole, 1));
+}
+
+TEST_F(PdfKit, OpensAFileWhoseNameIsNotAscii) {
+  const std::string dir = std::filesystem::temp_directory_path().string() + "/pdfkit-" + std::to_string(getpid());
+  std::filesystem::create_directories(dir);
+  // The same name twice: UTF-8 for the file system, wide characters for the kit.
+  const std::string name = "/Kontoauszug M\xc3\xa4rz \xe2\x82\xac.pdf";
+  const std::wstring wideName = L"/Kontoauszug M\u00e4rz \u20ac.pdf";
+  std::filesystem::copy_file(std::string(FERNWISE_FIXTURES) + "/pdfkit/statement.pdf", dir + name);
+  const int doc = kit.DPLDAOpenFileReadOnly(id, (std::wstring(dir.begin(), dir.end()) + wideName).c_str(), L"");
+  EXPECT_GT(doc, 0);
+  EXPECT_EQ(kit.DPLLastErrorCode(id), PDFKIT_OK);
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(PdfKit, GivesPlainTextWithOneLinePerBlock) {

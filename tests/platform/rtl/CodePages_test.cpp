@@ -14,7 +14,8 @@ protected:
 } // namespace
 
 TEST_F(CodePagesTest, EveryCodePageInUseHasAConverter) {
-  for (int cp : {1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 932, 936, 949, 950, CP_UTF8, CP_UTF16LE, CP_UTF16BE})
+  for (int cp :
+       {1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 932, 936, 949, 950, CP_UTF8, CP_UTF16LE, CP_UTF16BE})
     EXPECT_TRUE(IsCodePageAvailable(cp)) << cp << " " << CodePageName(cp).toStdString();
   EXPECT_FALSE(IsCodePageAvailable(12345));
 }
@@ -26,15 +27,26 @@ TEST_F(CodePagesTest, RoundTripsAndWritesWhatAPageCannotHoldAsQuestionMark) {
     QByteArray bytes;
     QString readBack;
   } cases[] = {
-      {1252, QString::fromUtf16(u"caf\u00e9 \u20ac5"), "caf\xe9 \x80" "5", QString::fromUtf16(u"caf\u00e9 \u20ac5")},
+      {1252, QString::fromUtf16(u"caf\u00e9 \u20ac5"),
+       "caf\xe9 \x80"
+       "5",
+       QString::fromUtf16(u"caf\u00e9 \u20ac5")},
       {1252, QString::fromUtf16(u"a\u0416b\U0001F600c"), "a?b?c", "a?b?c"},
-      {1250, QString::fromUtf16(u"\u0141\u00f3d\u017a \u00e5"), "\xa3\xf3" "d\x9f ?", QString::fromUtf16(u"\u0141\u00f3d\u017a ?")},
-      {1255, QString::fromUtf16(u"\u05e9\u05dc\u05d5\u05dd \u0416"), "\xf9\xec\xe5\xed ?", QString::fromUtf16(u"\u05e9\u05dc\u05d5\u05dd ?")},
-      {932, QString::fromUtf16(u"\u65e5\u672c \u00e9x"), "\x93\xfa\x96{ ?x", QString::fromUtf16(u"\u65e5\u672c ?x")},
+      {1250, QString::fromUtf16(u"\u0141\u00f3d\u017a \u00e5"),
+       "\xa3\xf3"
+       "d\x9f ?",
+       QString::fromUtf16(u"\u0141\u00f3d\u017a ?")},
+      {1255, QString::fromUtf16(u"\u05e9\u05dc\u05d5\u05dd \u0416"), "\xf9\xec\xe5\xed ?",
+       QString::fromUtf16(u"\u05e9\u05dc\u05d5\u05dd ?")},
+      {932, QString::fromUtf16(u"\u65e5\u672c \u00e9x"), "\x93\xfa\x96{ ?x",
+       QString::fromUtf16(u"\u65e5\u672c ?x")},
       {1251, QString::fromUtf16(u"\u0416\u00e9"), "\xc6?", QString::fromUtf16(u"\u0416?")},
-      {CP_UTF8, QString::fromUtf16(u"\u00e9\U0001F600"), "\xc3\xa9\xf0\x9f\x98\x80", QString::fromUtf16(u"\u00e9\U0001F600")},
-      {CP_UTF16LE, QString::fromUtf16(u"a\u20ac"), QByteArray("a\0\xac\x20", 4), QString::fromUtf16(u"a\u20ac")},
-      {CP_UTF16BE, QString::fromUtf16(u"a\u20ac"), QByteArray("\0a\x20\xac", 4), QString::fromUtf16(u"a\u20ac")},
+      {CP_UTF8, QString::fromUtf16(u"\u00e9\U0001F600"), "\xc3\xa9\xf0\x9f\x98\x80",
+       QString::fromUtf16(u"\u00e9\U0001F600")},
+      {CP_UTF16LE, QString::fromUtf16(u"a\u20ac"), QByteArray("a\0\xac\x20", 4),
+       QString::fromUtf16(u"a\u20ac")},
+      {CP_UTF16BE, QString::fromUtf16(u"a\u20ac"), QByteArray("\0a\x20\xac", 4),
+       QString::fromUtf16(u"a\u20ac")},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << c.codePage << " " << c.text.toStdString());
@@ -65,11 +77,8 @@ TEST_F(CodePagesTest, ByteOrderMarksAreFoundAndKeptInTheText) {
     std::optional<int> codePage;
     int length;
   } cases[] = {
-      {"\xef\xbb\xbfx", CP_UTF8, 3},
-      {"\xff\xfex\0", CP_UTF16LE, 2},
-      {"\xfe\xff\0x", CP_UTF16BE, 2},
-      {"\xef\xbbx", std::nullopt, 0},
-      {"", std::nullopt, 0},
+      {"\xef\xbb\xbfx", CP_UTF8, 3},  {"\xff\xfex\0", CP_UTF16LE, 2}, {"\xfe\xff\0x", CP_UTF16BE, 2},
+      {"\xef\xbbx", std::nullopt, 0}, {"", std::nullopt, 0},
   };
   for (const Case &c : cases) {
     int length = -1;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/rtl/Clock.h"
 #include "platform/rtl/Dates.h"
 
 using namespace rtl;
@@ -12,7 +13,10 @@ using namespace rtl;
 namespace {
 class DatesTest : public ::testing::Test {
 protected:
-  void SetUp() override { FormatSettings() = TFormatSettings::Invariant(); }
+  void SetUp() override {
+    FormatSettings() = TFormatSettings::Invariant();
+    SetClock(QDateTime(QDate(2019, 6, 1), QTime(12, 0)));
+  }
 };
 } // namespace
 
@@ -21,7 +25,7 @@ TEST_F(DatesTest, EncodeDateCountsDaysFrom18991230) {
     int y, m, d;
     double expected;
   } cases[] = {
-      {1899, 12, 30, 0}, {1899, 12, 31, 1}, {1900, 1, 1, 2},       {1899, 12, 29, -1},
+      {1899, 12, 30, 0},    {1899, 12, 31, 1},    {1900, 1, 1, 2},    {1899, 12, 29, -1},
       {2019, 1, 15, 43480}, {2000, 2, 29, 36585}, {1, 1, 1, -693593}, {9999, 12, 31, 2958465},
   };
   for (const Case &c : cases) {
@@ -36,8 +40,8 @@ TEST_F(DatesTest, EncodeDateCountsDaysFrom18991230) {
 TEST_F(DatesTest, DatesThatDoNotExistAreRefused) {
   struct Case {
     int y, m, d;
-  } cases[] = {{2019, 2, 29}, {1900, 2, 29}, {2019, 4, 31}, {2019, 13, 1}, {2019, 0, 1},
-               {2019, 1, 0},  {0, 1, 1},     {10000, 1, 1}};
+  } cases[] = {{2019, 2, 29}, {1900, 2, 29}, {2019, 4, 31}, {2019, 13, 1},
+               {2019, 0, 1},  {2019, 1, 0},  {0, 1, 1},     {10000, 1, 1}};
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << c.y << '-' << c.m << '-' << c.d);
     TDateTime date = -5;
@@ -136,4 +140,45 @@ TEST_F(DatesTest, FormatDateTimeUsesTheSettingsSeparators) {
   EXPECT_EQ(DateToStr(value, fs), "15.01.2019");
   FormatSettings() = fs;
   EXPECT_EQ(DateToStr(value), "15.01.2019");
+}
+
+TEST_F(DatesTest, StrToDateReadsTheShortDateOrder) {
+  struct Case {
+    const char *format;
+    QChar separator;
+    const char *text;
+    bool ok;
+    QDate expected;
+  } cases[] = {
+      {"MM/dd/yyyy", '/', "01/15/2019", true, {2019, 1, 15}},
+      {"MM/dd/yyyy", '/', " 1/15/2019 ", true, {2019, 1, 15}},
+      {"MM/dd/yyyy", '/', "1/15", true, {2019, 1, 15}},
+      {"MM/dd/yyyy", '/', "1/15/68", true, {2068, 1, 15}},
+      {"MM/dd/yyyy", '/', "1/15/69", true, {1969, 1, 15}},
+      {"MM/dd/yyyy", '/', "1/15/0019", true, {19, 1, 15}},
+      {"dd.MM.yyyy", '.', "15.01.2019", true, {2019, 1, 15}},
+      {"dd.MM.yyyy", '.', "15.1", true, {2019, 1, 15}},
+      {"yyyy-MM-dd", '-', "2019-01-15", true, {2019, 1, 15}},
+      {"MM/dd/yyyy", '/', "15/01/2019", false, {}},
+      {"MM/dd/yyyy", '/', "02/29/2019", false, {}},
+      {"MM/dd/yyyy", '/', "1-15-2019", false, {}},
+      {"MM/dd/yyyy", '/', "1/15/2019x", false, {}},
+      {"MM/dd/yyyy", '/', "1/15/", false, {}},
+      {"MM/dd/yyyy", '/', "", false, {}},
+      {"MM/dd/yyyy", '/', "12345/1/1", false, {}},
+  };
+  for (const Case &c : cases) {
+    TFormatSettings fs = TFormatSettings::Invariant();
+    fs.ShortDateFormat = c.format;
+    fs.DateSeparator = c.separator;
+    TDateTime date = -1;
+    EXPECT_EQ(TryStrToDate(c.text, date, fs), c.ok) << c.text << " as " << c.format;
+    if (c.ok) {
+      EXPECT_EQ(ToQDate(date), c.expected) << c.text << " as " << c.format;
+    }
+  }
+  const TDateTime written = EncodeDate(2024, 12, 31);
+  TDateTime read = 0;
+  ASSERT_TRUE(TryStrToDate(DateToStr(written), read));
+  EXPECT_EQ(read, written);
 }

@@ -50,9 +50,9 @@ TEST_F(IniFileTest, IntegersAndBooleansReadWithTheirDefaults) {
     int integer;
     bool boolean;
   } cases[] = {
-      {"12", 12, true},   {"0", 0, false},   {"2", 2, true},      {"yes", -1, true}, {"0x1F", 31, true},
-      {"0X10", 16, true}, {"0x", -1, true},  {"1.5", -1, true},   {"", -1, true},    {" 7", 7, true},
-      {"-3", -3, true},   {"99999999999", -1, true},
+      {"12", 12, true},   {"0", 0, false},    {"2", 2, true},   {"yes", -1, true},
+      {"0x1F", 31, true}, {"0X10", 16, true}, {"0x", -1, true}, {"1.5", -1, true},
+      {"", -1, true},     {" 7", 7, true},    {"-3", -3, true}, {"99999999999", -1, true},
   };
   for (const Case &c : cases) {
     TIniFile ini;
@@ -70,8 +70,9 @@ TEST_F(IniFileTest, IntegersAndBooleansReadWithTheirDefaults) {
 
 TEST_F(IniFileTest, ReadsTextTrimmingNamesButNotValuesAndSkippingComments) {
   TIniFile ini;
-  ini.FromText("orphan=1\r\n; note\r\n [ Main ] \r\n key = v = w \r\nno separator\r\n\r\n[main_list]\r\n0=a\r\n"
-               "[MAIN]\r\nlater=2\r\nkey=second\r\n");
+  ini.FromText(
+      "orphan=1\r\n; note\r\n [ Main ] \r\n key = v = w \r\nno separator\r\n\r\n[main_list]\r\n0=a\r\n"
+      "[MAIN]\r\nlater=2\r\nkey=second\r\n");
   EXPECT_EQ(ini.ReadSections(), (QStringList{"Main", "main_list"}));
   EXPECT_EQ(ini.ReadString("main", "KEY", ""), " v = w ");
   EXPECT_EQ(ini.ReadString("main", "later", ""), "2");

@@ -49,8 +49,12 @@ TEST_F(StringListTest, TextSplitsAtEveryLineEnd) {
     QString text;
     QStringList expected;
   } cases[] = {
-      {"a\nb", items({"a", "b"})},       {"a\r\nb\r\n", items({"a", "b"})}, {"a\rb\r", items({"a", "b"})},
-      {"a\n\nb\n", items({"a", "", "b"})}, {"\n", items({""})},           {"", items({})},
+      {"a\nb", items({"a", "b"})},
+      {"a\r\nb\r\n", items({"a", "b"})},
+      {"a\rb\r", items({"a", "b"})},
+      {"a\n\nb\n", items({"a", "", "b"})},
+      {"\n", items({""})},
+      {"", items({})},
       {"a\n\r\nb", items({"a", "", "b"})},
   };
   for (const Case &c : cases) {
@@ -148,12 +152,19 @@ TEST_F(StringListTest, LoadFindsTheByteOrderMark) {
     int used;
     QStringList expected;
   } cases[] = {
-      {"\xef\xbb\xbf" "caf\xc3\xa9\r\nx", std::nullopt, CP_UTF8, items({"caf\xc3\xa9", "x"})},
-      {QByteArray("\xff\xfe" "a\0\n\0\xe9\0", 8), std::nullopt, CP_UTF16LE, items({"a", "\xc3\xa9"})},
+      {"\xef\xbb\xbf"
+       "caf\xc3\xa9\r\nx",
+       std::nullopt, CP_UTF8, items({"caf\xc3\xa9", "x"})},
+      {QByteArray("\xff\xfe"
+                  "a\0\n\0\xe9\0",
+                  8),
+       std::nullopt, CP_UTF16LE, items({"a", "\xc3\xa9"})},
       {QByteArray("\xfe\xff\0a\0\n\0\xe9", 8), std::nullopt, CP_UTF16BE, items({"a", "\xc3\xa9"})},
       {"caf\xc3\xa9", std::nullopt, CP_UTF8, items({"caf\xc3\xa9"})},
       {"caf\xe9", 1252, 1252, items({"caf\xc3\xa9"})},
-      {"\xef\xbb\xbf" "caf\xc3\xa9", 1252, CP_UTF8, items({"caf\xc3\xa9"})},
+      {"\xef\xbb\xbf"
+       "caf\xc3\xa9",
+       1252, CP_UTF8, items({"caf\xc3\xa9"})},
       {"", std::nullopt, CP_UTF8, items({})},
   };
   for (const Case &c : cases) {
@@ -187,11 +198,14 @@ TEST_F(StringListTest, SaveWritesTheCodePageWithOrWithoutMark) {
   list.Items() = items({"caf\xc3\xa9", "\xd0\x96"});
   const QString path = dir_.filePath("out.txt");
   ASSERT_TRUE(list.SaveToFile(path, CP_UTF8, true));
-  EXPECT_EQ(readAll(path), "\xef\xbb\xbf" "caf\xc3\xa9\n\xd0\x96\n");
+  EXPECT_EQ(readAll(path), "\xef\xbb\xbf"
+                           "caf\xc3\xa9\n\xd0\x96\n");
   ASSERT_TRUE(list.SaveToFile(path, 1252, false));
   EXPECT_EQ(readAll(path), "caf\xe9\n?\n");
   ASSERT_TRUE(list.SaveToFile(path, CP_UTF16LE, true));
-  EXPECT_EQ(readAll(path).left(4), QByteArray("\xff\xfe" "c\0", 4));
+  EXPECT_EQ(readAll(path).left(4), QByteArray("\xff\xfe"
+                                              "c\0",
+                                              4));
   TStringList back;
   ASSERT_TRUE(back.LoadFromFile(path));
   EXPECT_EQ(back.Items(), list.Items());

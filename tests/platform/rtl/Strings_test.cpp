@@ -23,8 +23,8 @@ TEST_F(StringsTest, PositionsCountFromOne) {
       {"", "abc", 1, 0},   {"x", "abc", 1, 0},  {"abc", "ab", 1, 0},
   };
   for (const Case &c : cases)
-    EXPECT_EQ(Pos(c.sub, c.s, c.offset), c.expected) << c.sub.toStdString() << " in " << c.s.toStdString()
-                                                     << " from " << c.offset;
+    EXPECT_EQ(Pos(c.sub, c.s, c.offset), c.expected)
+        << c.sub.toStdString() << " in " << c.s.toStdString() << " from " << c.offset;
 }
 
 TEST_F(StringsTest, CopyClampsToTheText) {
@@ -32,7 +32,7 @@ TEST_F(StringsTest, CopyClampsToTheText) {
     int index, count;
     const char *expected;
   } cases[] = {
-      {1, 3, "abc"}, {2, 100, "bcde"}, {5, 1, "e"}, {6, 1, ""}, {100, 5, ""},
+      {1, 3, "abc"}, {2, 100, "bcde"}, {5, 1, "e"}, {6, 1, ""},  {100, 5, ""},
       {0, 2, "ab"},  {-3, 2, "ab"},    {2, 0, ""},  {2, -1, ""},
   };
   for (const Case &c : cases)
@@ -132,19 +132,31 @@ TEST_F(StringsTest, StrToIntFollowsTheRunTimeRules) {
     bool ok;
     int value;
   } cases[] = {
-      {"12", true, 12},          {" 12", true, 12},
-      {"12 ", false, 0},         {"+5", true, 5},
-      {"-5", true, -5},          {"$1F", true, 31},
-      {"0x1F", true, 31},        {"0X1f", true, 31},
-      {"-$10", true, -16},       {"1e3", false, 0},
-      {"", false, 0},            {" ", false, 0},
-      {"-", false, 0},           {"$", false, 0},
+      {"12", true, 12},
+      {" 12", true, 12},
+      {"12 ", false, 0},
+      {"+5", true, 5},
+      {"-5", true, -5},
+      {"$1F", true, 31},
+      {"0x1F", true, 31},
+      {"0X1f", true, 31},
+      {"-$10", true, -16},
+      {"1e3", false, 0},
+      {"", false, 0},
+      {" ", false, 0},
+      {"-", false, 0},
+      {"$", false, 0},
       {"2147483647", true, 2147483647},
-      {"2147483648", false, 0},  {"-2147483648", true, -2147483647 - 1},
-      {"-2147483649", false, 0}, {"$FFFFFFFF", true, -1},
-      {"$100000000", false, 0},  {"1.5", false, 0},
-      {"\t12", false, 0},        {"0012", true, 12},
-      {"1 2", false, 0},         {"99999999999999999999", false, 0},
+      {"2147483648", false, 0},
+      {"-2147483648", true, -2147483647 - 1},
+      {"-2147483649", false, 0},
+      {"$FFFFFFFF", true, -1},
+      {"$100000000", false, 0},
+      {"1.5", false, 0},
+      {"\t12", false, 0},
+      {"0012", true, 12},
+      {"1 2", false, 0},
+      {"99999999999999999999", false, 0},
   };
   for (const Case &c : cases) {
     int value = 0;
