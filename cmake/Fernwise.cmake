@@ -2,6 +2,12 @@
 
 set(FERNWISE_WARNINGS -Wall -Wextra)
 
+# The real-file corpus lives in "shared/corpus" beside the checkout; a linked worktree sits one folder deeper.
+set(FERNWISE_CORPUS_DIR "${PROJECT_SOURCE_DIR}/../shared/corpus")
+if(NOT EXISTS "${FERNWISE_CORPUS_DIR}" AND EXISTS "${PROJECT_SOURCE_DIR}/../../shared/corpus")
+  set(FERNWISE_CORPUS_DIR "${PROJECT_SOURCE_DIR}/../../shared/corpus")
+endif()
+
 if(FERNWISE_SANITIZE)
   set(FERNWISE_SAN_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_compile_options(${FERNWISE_SAN_FLAGS})
@@ -43,7 +49,7 @@ function(fernwise_test name)
   target_compile_options(${name} PRIVATE ${FERNWISE_WARNINGS})
   target_compile_definitions(${name} PRIVATE
     FERNWISE_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
-    FERNWISE_CORPUS="${PROJECT_SOURCE_DIR}/../shared/corpus")
+    FERNWISE_CORPUS="${FERNWISE_CORPUS_DIR}")
   target_link_libraries(${name} PRIVATE fernwise_testmain ${FT_DEPS} GTest::gtest GTest::gmock)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()

@@ -1,0 +1,62 @@
+#pragma once
+// Reads a QIF-family or OFX-family statement file the way the main window does: its lines (encoding from a
+// byte-order mark, else UTF-8, else the ANSI code page), the dispatch by extension, then the post-processing.
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+#include "model/ParsedTransaction.h"
+
+enum class TStatementLoad {
+  Loaded,       // the lines were read
+  Unreadable,   // the file does not exist or cannot be read: no lines
+  Undecodable,  // neither the byte-order mark's encoding (or UTF-8) nor the ANSI code page can read it
+};
+
+struct TStatementReadOptions {
+  QString DateFormat;                 // input date order for QIF files: "m/d/y", "d/m/y" or "y/m/d"
+  QString Currency;                   // currency given to QIF accounts; empty for none
+  bool GetMissingNameFromMemo = true; // derive an empty payee from the memo
+  TLoadCallback LoadCallback;         // reader progress; none means go on
+  // Called after post-processing for each transaction numbered 99 or less (the window widens its columns).
+  std::function<void(TParsedTransaction &)> AdjustColumnWidths;
+};
+
+struct TStatementReadResult {
+  TStatementLoad Load = TStatementLoad::Unreadable;
+  int Found = 0;      // the reader's result
+  QStringList Lines;  // the file's lines as read
+};
+
+class TStatementLoader {
+public:
+  TStatementLoader() = delete;
+
+  // The text shown before the path of a file that cannot be decoded.
+  static const QString CouldNotLoadText;
+
+  // True for the extensions read through the QIF and OFX readers (".QBO", ".qif", ...; any letter case).
+  static bool IsStatementFile(const QString &path);
+
+  // The file's lines: encoding from a byte-order mark, else UTF-8; text that does not decode that way is read
+  // again in the ANSI code page.
+  static TStatementLoad LoadLines(const QString &path, QStringList &lines);
+
+  // Code page of an "Input Encoding" choice ("Western (ANSI)", "UTF8", "Unicode", "Polish", "Hebrew",
+  // "Japanese"; matched by the words they contain); nullopt for a text that names none.
+  static std::optional<int> InputEncodingCodePage(const QString &choice);
+
+  // After a QIF or OFX file: dates read again when the voted date order differs from the preferred one,
+  // securities looked up by name.
+  static void PopulateMoreTransactionDetails(const TParsedTransactionList &transactions);
+
+  // Memo from the raw memo; payee from the raw name or, when that is empty and getMissingNameFromMemo, from the memo.
+  static void PostParse(const TParsedTransactionList &transactions, bool getMissingNameFromMemo,
+                        const std::function<void(TParsedTransaction &)> &adjustColumnWidths = {});
+
+  // One QIF/OFX-family file: load, dispatch, PopulateMoreTransactionDetails, and PostParse when the reader
+  // found something. Transactions are appended to the list. An undecodable file is not dispatched.
+  static TStatementReadResult ReadStatementFile(const QString &path, TParsedTransactionList &transactions,
+                                                const TStatementReadOptions &options);
+};

@@ -1,0 +1,152 @@
+// Loading QIF/OFX-family files (encodings, fall-back to the ANSI code page) and the window's post-processing.
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "model/DateHelper.h"
+#include "model/ParsedTransaction.h"
+#include "model/ParserCommons.h"
+#include "platform/rtl/Clock.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/FormatSettings.h"
+#include "readers/StatementLoader.h"
+
+namespace {
+
+std::string S(const QString &s) { return s.toStdString(); }
+
+class StatementLoaderTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    rtl::FormatSettings() = rtl::TFormatSettings::Invariant();
+    rtl::SetClock(QDateTime(QDate(2024, 6, 30), QTime(12, 0)));
+    rtl::SetAnsiCodePage(1252);
+    TDateHelper::SetPreferredDateFormat(QStringLiteral("m/d/y"));
+    ASSERT_TRUE(dir.isValid());
+  }
+  void TearDown() override { rtl::ResetAnsiCodePage(); }
+
+  QString Write(const QString &name, const QByteArray &bytes) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+  }
+
+  QTemporaryDir dir;
+};
+
+TEST_F(StatementLoaderTest, TakesTheEncodingFromTheByteOrderMarkElseUTF8ElseANSI) {
+  const QString text = QStringLiteral("Caf\u00e9\r\nM\u00e9tro\nend");
+  QByteArray utf16le = QByteArray("\xFF\xFE");
+  for (QChar c : text) utf16le.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+  QByteArray utf16be = QByteArray("\xFE\xFF");
+  for (QChar c : text) utf16be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+  const struct {
+    const char *name;
+    QByteArray bytes;
+  } cases[] = {
+      {"utf8.ofx", text.toUtf8()},
+      {"utf8-bom.ofx", QByteArray("\xEF\xBB\xBF") + text.toUtf8()},
+      {"utf16le.ofx", utf16le},
+      {"utf16be.ofx", utf16be},
+      {"latin1.ofx", text.toLatin1()},  // not valid UTF-8: read again in the ANSI code page
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    QStringList lines;
+    ASSERT_EQ(TStatementLoader::LoadLines(Write(QString::fromLatin1(c.name), c.bytes), lines), TStatementLoad::Loaded);
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("Caf\u00e9"), QStringLiteral("M\u00e9tro"), QStringLiteral("end")}));
+  }
+}
+
+TEST_F(StatementLoaderTest, ReportsFilesThatCannotBeReadOrDecoded) {
+  QStringList lines{QStringLiteral("stale")};
+  EXPECT_EQ(TStatementLoader::LoadLines(dir.filePath(QStringLiteral("missing.ofx")), lines),
+            TStatementLoad::Unreadable);
+  EXPECT_TRUE(lines.isEmpty());
+
+  // With UTF-8 as the ANSI code page too, invalid UTF-8 has no reading left.
+  rtl::SetAnsiCodePage(rtl::CP_UTF8);
+  const QString bad = Write(QStringLiteral("bad.ofx"), QByteArray("<OFX>\xC3\x28\xFF"));
+  EXPECT_EQ(TStatementLoader::LoadLines(bad, lines), TStatementLoad::Undecodable);
+  TParsedTransactionList list;
+  const TStatementReadResult result = TStatementLoader::ReadStatementFile(bad, list, {});
+  EXPECT_EQ(result.Load, TStatementLoad::Undecodable);
+  EXPECT_EQ(result.Found, 0);
+  EXPECT_EQ(S(TStatementLoader::CouldNotLoadText + bad), "Could not load file " + S(bad));
+}
+
+TEST_F(StatementLoaderTest, ReadsALatin1StatementThroughTheWholePath) {
+  TParsedTransactionList list;
+  const TStatementReadResult result =
+      TStatementLoader::ReadStatementFile(QStringLiteral(FERNWISE_FIXTURES "/readers/ofx/latin1.qfx"), list, {});
+  EXPECT_EQ(result.Load, TStatementLoad::Loaded);
+  ASSERT_EQ(result.Found, 1);
+  ASSERT_EQ(list.Count(), 1);
+  EXPECT_EQ(S(list[0]->Payee()), "Caf\u00e9 M\u00e9tro");
+  EXPECT_EQ(S(list[0]->Memo()), "Cr\u00e8me br\u00fbl\u00e9e");
+}
+
+TEST_F(StatementLoaderTest, RecognisesStatementFilesAndInputEncodings) {
+  for (const char *name : {"a.qbo", "A.QIF", "b.Ofx", "c.qfx", "d.QMTF", "e.ofc", "f.aso"})
+    EXPECT_TRUE(TStatementLoader::IsStatementFile(QString::fromLatin1(name))) << name;
+  for (const char *name : {"a.csv", "a.pdf", "a", "a.ofx.bak", "dir.ofx/file"})
+    EXPECT_FALSE(TStatementLoader::IsStatementFile(QString::fromLatin1(name))) << name;
+
+  const struct {
+    const char *choice;
+    std::optional<int> codePage;
+  } cases[] = {{"Western (ANSI)", 1252}, {"UTF8", rtl::CP_UTF8}, {"", rtl::CP_UTF8}, {"Unicode", rtl::CP_UTF16LE},
+               {"Polish", 1250},         {"Hebrew", 1255},      {"Japanese", 932},  {"Klingon", std::nullopt}};
+  for (const auto &c : cases)
+    EXPECT_EQ(TStatementLoader::InputEncodingCodePage(QString::fromLatin1(c.choice)), c.codePage) << c.choice;
+}
+
+TEST_F(StatementLoaderTest, PostParseTakesMissingPayeesFromTheMemoWhenAsked) {
+  TParsedTransactionList list;
+  for (int row : {1, 99, 100}) {
+    auto t = std::make_unique<TParsedTransaction>();
+    t->SetRow(row);
+    t->SetRawMemo(QStringLiteral("POS PURCHASE COFFEE SHOP 1234"));
+    list.Add(std::move(t));
+  }
+  list[2]->SetRawName(QStringLiteral("Named"));
+  QList<int> adjusted;
+  TStatementLoader::PostParse(list, true, [&adjusted](TParsedTransaction &t) { adjusted << t.Row(); });
+  EXPECT_EQ(S(list[0]->Memo()), "POS PURCHASE COFFEE SHOP 1234");
+  EXPECT_EQ(S(list[0]->Payee()), S(DescriptionToPayee(list[0]->Memo())));
+  EXPECT_NE(S(list[0]->Payee()), "");
+  EXPECT_EQ(S(list[2]->Payee()), "Named");
+  EXPECT_EQ(adjusted, (QList<int>{1, 99}));
+
+  TStatementLoader::PostParse(list, false);
+  EXPECT_EQ(S(list[0]->Payee()), "");
+  EXPECT_EQ(S(list[0]->MappedPayee()), "");
+}
+
+TEST_F(StatementLoaderTest, PopulateMoreTransactionDetailsRereadsDatesAndLooksUpSecurities) {
+  TParsedTransactionList list;
+  auto t = std::make_unique<TParsedTransaction>();
+  t->SetRawDate(QStringLiteral("03/04/2024"));
+  t->SetSecurityName(QStringLiteral("Acme Corp"));
+  list.Add(std::move(t));
+  RegisterSecurityName(QStringLiteral("ACME CORP"), QStringLiteral("ACME"), QString());
+
+  // Without a contradicting vote the dates stay as they are.
+  TStatementLoader::PopulateMoreTransactionDetails(list);
+  EXPECT_EQ(list[0]->Date(), 0);
+  EXPECT_EQ(S(list[0]->Ticker()), "ACME");
+
+  // A day-first date proves the order: the raw dates are read again day first.
+  rtl::TDateTime proof = 0;
+  ASSERT_TRUE(TDateHelper::ConvertDate(QStringLiteral("15/01/2024"), proof, 0));
+  ASSERT_TRUE(TDateHelper::RescanNeeded());
+  TStatementLoader::PopulateMoreTransactionDetails(list);
+  EXPECT_EQ(rtl::FormatDateTime(QStringLiteral("yyyy-mm-dd"), list[0]->Date()), QStringLiteral("2024-04-03"));
+}
+
+} // namespace

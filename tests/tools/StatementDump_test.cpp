@@ -1,0 +1,124 @@
+// The statement dump tool: usage, exit status, line format, and every OFX-family file of the corpus.
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include "model/DateHelper.h"
+#include "platform/rtl/Clock.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/FormatSettings.h"
+#include "tools/StatementDump.h"
+
+namespace {
+
+std::string S(const QString &s) { return s.toStdString(); }
+
+const QString Fixtures = QStringLiteral(FERNWISE_FIXTURES "/readers/ofx/");
+
+class StatementDumpTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    rtl::FormatSettings() = rtl::TFormatSettings::Invariant();
+    rtl::SetClock(QDateTime(QDate(2024, 6, 30), QTime(12, 0)));
+    rtl::SetAnsiCodePage(1252);
+    TDateHelper::SetPreferredDateFormat(QStringLiteral("m/d/y"));
+  }
+  void TearDown() override { rtl::ResetAnsiCodePage(); }
+
+  int Run(const QStringList &args) {
+    out.clear();
+    err.clear();
+    QTextStream o(&out), e(&err);
+    return TStatementDump::Run(args, o, e);
+  }
+
+  QString out, err;
+};
+
+TEST_F(StatementDumpTest, WrongUsageExitsWithTwo) {
+  const QStringList cases[] = {{},
+                               {QStringLiteral("--date-order")},
+                               {QStringLiteral("--date-order"), QStringLiteral("dym"), Fixtures + "card.qfx"},
+                               {QStringLiteral("--encoding"), QStringLiteral("Klingon"), Fixtures + "card.qfx"},
+                               {QStringLiteral("--verbose"), Fixtures + "card.qfx"}};
+  for (const QStringList &args : cases) {
+    SCOPED_TRACE(S(args.join(' ')));
+    EXPECT_EQ(Run(args), 2);
+    EXPECT_TRUE(err.contains(QStringLiteral("usage: stmtdump")));
+    EXPECT_TRUE(out.isEmpty());
+  }
+}
+
+TEST_F(StatementDumpTest, PrintsOneLinePerTransactionAndACountPerFile) {
+  ASSERT_EQ(Run({QStringLiteral("--date-order"), QStringLiteral("dmy"), QStringLiteral("--encoding"),
+                 QStringLiteral("UTF8"), Fixtures + "sgml-bank.ofx", Fixtures + "decimal-comma.ofx"}),
+            0);
+  const QStringList lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 9);
+  EXPECT_EQ(S(lines[0]), "sgml-bank.ofx\t2024-02-05\t-45.10\tAT&T Wireless\tPhone bill forFebruary\t\tA1001");
+  EXPECT_EQ(S(lines[2]), "sgml-bank.ofx\t2024-02-15\t-80.00\tCity Water\t\t1042\tA1003");
+  EXPECT_EQ(S(lines[4]), "# sgml-bank.ofx: 4 transactions");
+  EXPECT_EQ(S(lines[7]), "decimal-comma.ofx\t2024-04-04\t-1234.56\tLoyer\t\t\tE3");
+  EXPECT_EQ(S(lines[8]), "# decimal-comma.ofx: 3 transactions");
+  EXPECT_TRUE(err.isEmpty());
+}
+
+TEST_F(StatementDumpTest, FileNotReadGivesOneAndTheOthersStillPrint) {
+  EXPECT_EQ(Run({Fixtures + "missing.ofx", Fixtures + "card.qfx", Fixtures + "notes.txt.bak"}), 1);
+  EXPECT_TRUE(err.contains(QStringLiteral("missing.ofx")));
+  EXPECT_TRUE(err.contains(QStringLiteral("notes.txt.bak")));
+  EXPECT_TRUE(out.contains(QStringLiteral("# card.qfx: 3 transactions")));
+  // A file without a statement in it is read: zero transactions, status 0.
+  EXPECT_EQ(Run({Fixtures + "download-failed.ofx"}), 0);
+  EXPECT_EQ(S(out), "# download-failed.ofx: 0 transactions\n");
+}
+
+TEST_F(StatementDumpTest, LineReplacesTabsAndLineBreaksAndLeavesNoDateEmpty) {
+  TParsedTransaction t;
+  t.SetAmount(-0.005);
+  t.SetPayee(QStringLiteral("A\tB"));
+  t.SetMemo(QStringLiteral("line one\r\nline two"));
+  t.SetReference(QStringLiteral("R\n1"));
+  const QStringList fields = TStatementDump::Line(QStringLiteral("f.ofx"), t).split(QLatin1Char('\t'));
+  ASSERT_EQ(fields.size(), 7);
+  EXPECT_EQ(S(fields[1]), "");
+  EXPECT_FALSE(fields[3].contains(QLatin1Char('\t')));
+  EXPECT_FALSE(fields[4].contains(QLatin1Char('\n')) || fields[4].contains(QLatin1Char('\r')));
+  EXPECT_FALSE(fields[6].contains(QLatin1Char('\n')));
+}
+
+// Transaction records counted straight from the file's text: bank transactions and investment aggregates.
+int CountTransactionRecords(const QString &path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return -1;
+  const QString text = QString::fromLatin1(file.readAll()).toUpper();
+  static const QRegularExpression record(QStringLiteral(
+      "<(STMTTRN|BUYDEBT|BUYMF|BUYOPT|BUYOTHER|BUYSTOCK|CLOSUREOPT|INCOME|INVEXPENSE|JRNLFUND|JRNLSEC|"
+      "MARGININTEREST|REINVEST|RETOFCAP|SELLDEBT|SELLMF|SELLOPT|SELLOTHER|SELLSTOCK|SPLIT|TRANSFER)>"));
+  int count = 0;
+  for (auto it = record.globalMatch(text); it.hasNext(); it.next()) ++count;
+  return count;
+}
+
+TEST_F(StatementDumpTest, ReadsEveryOFXFamilyFileOfTheCorpus) {
+  const QDir corpus(QStringLiteral(FERNWISE_CORPUS "/ofx"));
+  const QStringList files = corpus.entryList({QStringLiteral("*.ofx"), QStringLiteral("*.qfx"), QStringLiteral("*.qbo"),
+                                              QStringLiteral("*.ofc"), QStringLiteral("*.aso")},
+                                             QDir::Files, QDir::Name);
+  if (files.isEmpty()) GTEST_SKIP() << "no corpus at " FERNWISE_CORPUS;
+  for (const QString &name : files) {
+    SCOPED_TRACE(S(name));
+    const QString path = corpus.filePath(name);
+    ASSERT_EQ(Run({path}), 0) << S(err);
+    const QStringList lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    const int printed = int(lines.size()) - 1;
+    EXPECT_EQ(S(lines.last()), S(QStringLiteral("# %1: %2 transactions").arg(name).arg(printed)));
+    EXPECT_EQ(printed, CountTransactionRecords(path));
+  }
+}
+
+} // namespace

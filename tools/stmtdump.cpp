@@ -1,0 +1,16 @@
+// stmtdump [--date-order auto|mdy|dmy|ymd] [--encoding NAME] FILE...
+#include <QCoreApplication>
+#include <QTextStream>
+#include <cstdio>
+
+#include "tools/StatementDump.h"
+
+int main(int argc, char **argv) {
+  QCoreApplication app(argc, argv);
+  QTextStream out(stdout);
+  QTextStream err(stderr);
+  const int status = TStatementDump::Run(app.arguments().mid(1), out, err);
+  out.flush();
+  err.flush();
+  return status;
+}
