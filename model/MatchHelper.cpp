@@ -207,6 +207,15 @@ bool HasPaymentS(const QString &t) {
   return false;
 }
 
+// A whole decimal number, optionally signed. The run-time reading also takes hexadecimal ("$1F", "x1F",
+// "0x1F"), which is no number of a column here.
+bool IsWholeNumber(const QString &text) {
+  int number = 0;
+  return rtl::TryStrToInt(text, number) && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+           return (c >= u'0' && c <= u'9') || c == u' ' || c == u'+' || c == u'-';
+         });
+}
+
 } // namespace
 
 QString TMatchHelper::NormalizeText(const QString &sValue) {
@@ -284,8 +293,7 @@ int TMatchHelper::MatchList(const QStringList &list, const QString &MatchesAsStr
     // A second column of the same name, numbered after "#", is matched by its name alone.
     QString words = candidate;
     const qsizetype hash = candidate.indexOf(u'#');
-    int number = 0;
-    if (hash >= 0 && rtl::TryStrToInt(candidate.mid(hash + 1), number))
+    if (hash >= 0 && IsWholeNumber(candidate.mid(hash + 1)))
       words = rtl::Trim(candidate.left(hash));
     if (!Match(words, MatchesAsString, HasToBeExact, HastoStartWith, ExtraValue))
       continue;

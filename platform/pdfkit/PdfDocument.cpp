@@ -284,15 +284,11 @@ fz_device *newGlyphDevice(fz_context *ctx, PhraseBuilder *builder) {
   return &dev->super;
 }
 
-int runPage(fz_context *ctx, pdf_document *doc, int index, PhraseBuilder *builder) {
+int runPage(fz_context *ctx, pdf_document *doc, int index, fz_rect media, int rotate, PhraseBuilder *builder) {
   fz_page *volatile page = nullptr;
   fz_device *volatile dev = nullptr;
   volatile int code = PDFKIT_OK;
   fz_try(ctx) {
-    fz_rect media;
-    int rotate = 0;
-    if (!lookUpPage(ctx, doc, index, &media, &rotate))
-      fz_throw(ctx, FZ_ERROR_GENERIC, "page not found");
     page = fz_load_page(ctx, &doc->super, index);
     fz_rect shown;
     fz_matrix pageCtm;
@@ -326,9 +322,26 @@ fz_context *newQuietContext() {
 void dropContext(fz_context *ctx) { fz_drop_context(ctx); }
 
 PdfDocument::PdfDocument(fz_context *ctx, pdf_document *doc, int pageCount)
-    : ctx_(ctx), doc_(doc), pageCount_(pageCount) {}
+    : ctx_(ctx), doc_(doc), pageCount_(pageCount), pages_(static_cast<size_t>(pageCount)) {}
 
 PdfDocument::~PdfDocument() { pdf_drop_document(ctx_, doc_); }
+
+// Each page is looked up in the page tree once: on long files the walk down the tree is what costs.
+const PdfDocument::PageInfo *PdfDocument::page(int number) {
+  if (number < 1 || number > pageCount_)
+    return nullptr;
+  PageInfo &info = pages_[static_cast<size_t>(number - 1)];
+  if (info.state == PageInfo::Unknown) {
+    fz_rect media = fz_empty_rect;
+    const bool found = lookUpPage(ctx_, doc_, number - 1, &media, &info.rotate);
+    info.state = found ? PageInfo::Found : PageInfo::Missing;
+    info.x0 = media.x0;
+    info.y0 = media.y0;
+    info.x1 = media.x1;
+    info.y1 = media.y1;
+  }
+  return info.state == PageInfo::Found ? &info : nullptr;
+}
 
 std::unique_ptr<PdfDocument> PdfDocument::open(fz_context *ctx, const std::string &path, const std::string &password,
                                                int &error) {
@@ -350,28 +363,28 @@ std::unique_ptr<PdfDocument> PdfDocument::open(fz_context *ctx, const std::strin
   return opened;
 }
 
-bool PdfDocument::hasPage(int number) const {
-  return number >= 1 && number <= pageCount_ && lookUpPage(ctx_, doc_, number - 1, nullptr, nullptr);
-}
+bool PdfDocument::hasPage(int number) { return page(number) != nullptr; }
 
-bool PdfDocument::geometry(int number, PageGeometry &out) const {
-  fz_rect media;
-  int rotate = 0;
-  if (number < 1 || number > pageCount_ || !lookUpPage(ctx_, doc_, number - 1, &media, &rotate))
+bool PdfDocument::geometry(int number, PageGeometry &out) {
+  const PageInfo *info = page(number);
+  if (!info)
     return false;
-  const double w = finiteOrZero(media.x1 - media.x0), h = finiteOrZero(media.y1 - media.y0);
-  const bool turned = rotate == 90 || rotate == 270;
+  const double w = finiteOrZero(info->x1 - info->x0), h = finiteOrZero(info->y1 - info->y0);
+  const bool turned = info->rotate == 90 || info->rotate == 270;
   out.width = turned ? h : w;
   out.height = turned ? w : h;
   return true;
 }
 
-int PdfDocument::extractBlocks(int number, const TextOptions &options, std::vector<TextBlock> &blocks) const {
+int PdfDocument::extractBlocks(int number, const TextOptions &options, std::vector<TextBlock> &blocks) {
   blocks.clear();
-  if (number < 1 || number > pageCount_)
+  const PageInfo *info = page(number);
+  if (!info)
     return PDFKIT_ERROR_HANDLE;
   PhraseBuilder builder(options);
-  const int code = runPage(ctx_, doc_, number - 1, &builder);
+  const fz_rect media = fz_make_rect(static_cast<float>(info->x0), static_cast<float>(info->y0),
+                                     static_cast<float>(info->x1), static_cast<float>(info->y1));
+  const int code = runPage(ctx_, doc_, number - 1, media, info->rotate, &builder);
   if (code != PDFKIT_OK)
     return code;
   blocks = builder.finish();

@@ -31,18 +31,27 @@ public:
 
   int pageCount() const { return pageCount_; }
   // Page numbers count from 1; a page whose object cannot be read does not exist.
-  bool hasPage(int number) const;
-  bool geometry(int number, PageGeometry &out) const;
+  bool hasPage(int number);
+  bool geometry(int number, PageGeometry &out);
   // Fills blocks with the page's text in points, origin at the shown page's lower-left corner, y upward.
   // Returns PDFKIT_OK or an error code; on error blocks stay empty.
-  int extractBlocks(int number, const TextOptions &options, std::vector<TextBlock> &blocks) const;
+  int extractBlocks(int number, const TextOptions &options, std::vector<TextBlock> &blocks);
 
 private:
   PdfDocument(fz_context *ctx, pdf_document *doc, int pageCount);
 
+  // A page's media box (PDF user space) and its turn, read from the page tree on first use.
+  struct PageInfo {
+    enum State : signed char { Unknown, Found, Missing } state = Unknown;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    int rotate = 0;
+  };
+  const PageInfo *page(int number);
+
   fz_context *ctx_;
   pdf_document *doc_;
   int pageCount_;
+  std::vector<PageInfo> pages_;
 };
 
 // A MuPDF context whose warnings and errors go nowhere (they come back as codes instead).

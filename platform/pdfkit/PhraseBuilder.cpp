@@ -13,7 +13,8 @@ namespace {
 constexpr double kUprightSlope = 0.0175;     // about one degree: text this close to level counts as upright
 constexpr double kSameDirection = 0.99985;   // cosine of one degree
 constexpr double kLineTolerance = 0.2;       // baseline shift, in font sizes, still on the same line
-constexpr double kBackwardLimit = 0.5;       // overlap, in font sizes, still read as the same run
+constexpr double kBackwardLimit = 0.1;       // a step back from the last glyph's origin, in font sizes, still
+                                             // read as the same run (beyond it the text goes backwards)
 constexpr double kBlankGap = 0.1;            // a gap this wide between letters reads as a blank
 constexpr double kSizeTolerance = 0.01;      // relative size difference still counted as one font
 constexpr double kDuplicateDistance = 0.1;   // in font sizes
@@ -91,8 +92,11 @@ bool PhraseBuilder::continuesBlock(const Glyph &g, bool blank, bool upright) con
   const double across = (g.x - b.originX) * b.normX + (g.y - b.originY) * b.normY;
   if (std::fabs(across) > kLineTolerance * b.size)
     return false;
+  // The gap is measured from where the font's widths put the pen; going backwards is measured from the last
+  // glyph's origin, so that fonts with wrong widths (glyphs placed closer than their advance) stay whole.
   const double gap = (g.x - b.penX) * b.dirX + (g.y - b.penY) * b.dirY;
-  return gap <= options_.wordGap * b.size && gap >= -kBackwardLimit * b.size;
+  const double step = (g.x - b.lastX) * b.dirX + (g.y - b.lastY) * b.dirY;
+  return gap <= options_.wordGap * b.size && step >= -kBackwardLimit * b.size;
 }
 
 void PhraseBuilder::add(const Glyph &g) {
@@ -132,6 +136,8 @@ void PhraseBuilder::addBlank(const Glyph &g, bool upright) {
   }
   open_.penX = g.x + g.advX;
   open_.penY = g.y + g.advY;
+  open_.lastX = g.x;
+  open_.lastY = g.y;
 }
 
 void PhraseBuilder::addToLastGlyph(char32_t ch) {
@@ -177,6 +183,8 @@ void PhraseBuilder::appendGlyph(const Glyph &g) {
   b.vMax = std::max(b.vMax, v + g.ascent * g.size);
   b.penX = g.x + g.advX;
   b.penY = g.y + g.advY;
+  b.lastX = g.x;
+  b.lastY = g.y;
 }
 
 void PhraseBuilder::closeBlock() {

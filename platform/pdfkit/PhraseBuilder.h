@@ -57,6 +57,7 @@ private:
     double dirX = 1, dirY = 0, normX = 0, normY = 1;
     double originX = 0, originY = 0; // baseline origin of the first glyph
     double penX = 0, penY = 0;       // where the next glyph would start
+    double lastX = 0, lastY = 0;     // origin of the last glyph
     double uMin = 0, uMax = 0, vMin = 0, vMax = 0; // ink extent along and across the baseline
     std::wstring text;
     bool endsWithBlank = false;

@@ -230,6 +230,9 @@ TEST(MatchHelper, MatchListSkipsExcludedNegativeAndUnwantedCandidates) {
       {{"Amount # 2"}, "\"AMOUNT\"", true, false, {}, "", false, "", 0},
       {{"Amount #2 "}, "\"AMOUNT\"", true, false, {}, "", false, "", -1},
       {{"Amount #2x"}, "\"AMOUNT\"", true, false, {}, "", false, "", -1},
+      {{"Amount #x2"}, "\"AMOUNT\"", true, false, {}, "", false, "", -1}, // hexadecimal is no number
+      {{"Amount #$2"}, "\"AMOUNT\"", true, false, {}, "", false, "", -1},
+      {{"Amount #0x2"}, "\"AMOUNT\"", true, false, {}, "", false, "", -1},
       {{"amount"}, "\"AMOUNT\"", true, false, {"Amount"}, "", false, "", -1},
       {{"Amount", "Amount"}, "\"AMOUNT\"", true, false, {"amount"}, "", false, "", -1},
       {{"Debit Amount", "Amount"}, "\"AMOUNT\"", false, false, {}, "\"DEBIT\"", false, "", 1},

@@ -233,7 +233,7 @@ TEST_F(PdfKit, ReadsPagesTurnedByRotateInTheirShownOrientation) {
 TEST_F(PdfKit, MeasuresFromTheMediaBoxCorner) {
   const int doc = open("layout.pdf");
   ASSERT_GT(doc, 0);
-  ASSERT_EQ(kit.DPLDAGetPageCount(id, doc), 6);
+  ASSERT_EQ(kit.DPLDAGetPageCount(id, doc), 7);
   // A zero-size media box gives 0, and its text keeps page coordinates.
   EXPECT_EQ(kit.DPLDAGetPageWidth(id, doc, 3), 0);
   EXPECT_EQ(kit.DPLDAGetPageHeight(id, doc, 3), 0);
@@ -264,6 +264,12 @@ TEST_F(PdfKit, SkipsTextThatCannotBePlacedAndKeepsInvisibleText) {
   EXPECT_EQ(texts(doc, 6), (std::vector<std::string>{"invisible", "undefined font"}));
   ASSERT_EQ(kit.DPLDASetTextExtractionOptions(id, 12, 0), 1);
   EXPECT_EQ(texts(doc, 6), (std::vector<std::string>{"upside", "invisible", "undefined font"}));
+}
+
+TEST_F(PdfKit, KeepsAWordWhoseFontClaimsTooWideLetters) {
+  const int doc = open("layout.pdf");
+  ASSERT_GT(doc, 0);
+  EXPECT_EQ(texts(doc, 7), std::vector<std::string>{"SAVINGS"});
 }
 
 TEST_F(PdfKit, OpensAProtectedFileOnlyWithItsPassword) {
