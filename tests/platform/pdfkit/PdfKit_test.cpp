@@ -388,6 +388,34 @@ TEST_F(PdfKit, ConvertsToOtherMeasurementUnits) {
   EXPECT_EQ(kit.DPLSetMeasurementUnits(id, 3), 0);
 }
 
+TEST_F(PdfKit, ReadsEveryStatementOfTheCorpus) {
+  const std::filesystem::path folder = std::filesystem::path(FERNWISE_CORPUS) / "pdf";
+  if (!std::filesystem::is_directory(folder))
+    GTEST_SKIP() << "no corpus at " << folder;
+  int files = 0;
+  for (const auto &entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() != ".pdf")
+      continue;
+    ++files;
+    const std::string path = entry.path().string();
+    SCOPED_TRACE(path);
+    const int doc = kit.DPLDAOpenFileReadOnly(id, std::wstring(path.begin(), path.end()).c_str(), L"");
+    ASSERT_GT(doc, 0) << "error " << kit.DPLLastErrorCode(id);
+    for (int p = 1, n = kit.DPLDAGetPageCount(id, doc); p <= n; ++p) {
+      SCOPED_TRACE(p);
+      const double width = kit.DPLDAGetPageWidth(id, doc, p), height = kit.DPLDAGetPageHeight(id, doc, p);
+      const auto page = blocks(doc, p);
+      EXPECT_FALSE(page.empty());
+      for (const Block &b : page) {
+        EXPECT_FALSE(b.text.empty() || b.text.front() == ' ' || b.text.back() == ' ') << "'" << b.text << "'";
+        EXPECT_TRUE(b.left() >= -1 && b.left() <= b.right() && b.right() <= width + 1) << b.text;
+        EXPECT_TRUE(b.bottom() >= -1 && b.bottom() <= b.top() && b.top() <= height + 1) << b.text;
+      }
+    }
+  }
+  EXPECT_GT(files, 0);
+}
+
 TEST(PdfKitLibrary, LoadsAgainAfterBeingUnloaded) {
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
