@@ -1,5 +1,6 @@
 // Reading a generated OFX statement of 100,000 transactions (about 30 MB), line by line and as one line.
-// The generated files stay in the temporary folder so that other readers can be timed on the same input.
+// The generated files stay in the temporary folder (fernwise-bench-100k*.ofx) so that other readers can be timed
+// on the same input, e.g. `time ofxdump FILE >/dev/null` or ofxparse's OfxParser.parse in python3.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
