@@ -68,6 +68,13 @@ TEST_F(StatementLoaderTest, ReportsFilesThatCannotBeReadOrDecoded) {
   EXPECT_EQ(TStatementLoader::LoadLines(dir.filePath(QStringLiteral("missing.ofx")), lines),
             TStatementLoad::Unreadable);
   EXPECT_TRUE(lines.isEmpty());
+  // A file that cannot be read still goes through the readers, with no lines: nothing is read.
+  TParsedTransactionList none;
+  const TStatementReadResult missing =
+      TStatementLoader::ReadStatementFile(dir.filePath(QStringLiteral("missing.ofx")), none, {});
+  EXPECT_EQ(missing.Load, TStatementLoad::Unreadable);
+  EXPECT_EQ(missing.Found, 0);
+  EXPECT_EQ(none.Count(), 0);
 
   // With UTF-8 as the ANSI code page too, invalid UTF-8 has no reading left.
   rtl::SetAnsiCodePage(rtl::CP_UTF8);
