@@ -233,13 +233,16 @@ const QString &InvestmentTransactionNames() {
   return names;
 }
 
-// The aggregate name of "<NAME>" (opening) or "</NAME>" (closing) when it names an investment transaction.
-bool IsInvestmentTag(const QString &tag, bool closing, QString &name) {
+// Whether a tag opens or closes an investment transaction aggregate ("<NAME>" / "</NAME>").
+enum class InvestmentTag { None, Opening, Closing };
+
+InvestmentTag ClassifyInvestmentTag(const QString &tag) {
+  const bool closing = tag.startsWith(QLatin1String("</"));
   const qsizetype start = closing ? 2 : 1;
-  if (tag.size() <= start + 1 || !tag.endsWith(QLatin1Char('>'))) return false;
-  if (closing != tag.startsWith(QLatin1String("</"))) return false;
-  name = tag.mid(start, tag.size() - start - 1);
-  return InvestmentTransactionNames().contains(name);
+  if (tag.size() <= start + 1 || !tag.endsWith(QLatin1Char('>'))) return InvestmentTag::None;
+  const QStringView name = QStringView(tag).mid(start, tag.size() - start - 1);
+  if (!InvestmentTransactionNames().contains(name)) return InvestmentTag::None;
+  return closing ? InvestmentTag::Closing : InvestmentTag::Opening;
 }
 
 QString DecodeAmpersands(const QString &s) {
@@ -411,18 +414,23 @@ private:
       break;
     case rBankTrnOpen: return OpenTransaction(QString());
     case rBankTrnClose: CloseTransaction(); break;
-    default: {
-      QString name;
-      if (IsInvestmentTag(tag, false, name)) return OpenTransaction(name);
-      if (IsInvestmentTag(tag, true, name)) {
-        CloseTransaction();
-        return false;
+    default:
+      switch (InvestmentTagOf(tag)) {
+      case InvestmentTag::Opening: return OpenTransaction(tag.mid(1, tag.size() - 2));
+      case InvestmentTag::Closing: CloseTransaction(); return false;
+      case InvestmentTag::None: break;
       }
       break;
     }
-    }
     if (inTransaction_) CollectField(tag, value);
     return false;
+  }
+
+  // Tags repeat through a file: each is classified once.
+  InvestmentTag InvestmentTagOf(const QString &tag) {
+    auto found = investmentTags_.constFind(tag);
+    if (found == investmentTags_.constEnd()) found = investmentTags_.insert(tag, ClassifyInvestmentTag(tag));
+    return *found;
   }
 
   // The balance text with its first "." turned into the locale's decimal separator.
@@ -551,6 +559,7 @@ private:
   bool inLedgerBalance_ = false;
   bool inSecurityList_ = false;
   QString kind_;
+  QHash<QString, InvestmentTag> investmentTags_;
   std::array<QString, FieldCount> fields_;
   std::array<QString, 4> security_;  // identifier, identifier type, name, ticker
   int count_ = 0;

@@ -10,6 +10,8 @@
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/FormatSettings.h"
+#include "readers/QIFParser.h"
+#include "readers/StatementLoader.h"
 #include "tools/StatementDump.h"
 
 namespace {
@@ -118,6 +120,29 @@ TEST_F(StatementDumpTest, ReadsEveryOFXFamilyFileOfTheCorpus) {
     const int printed = int(lines.size()) - 1;
     EXPECT_EQ(S(lines.last()), S(QStringLiteral("# %1: %2 transactions").arg(name).arg(printed)));
     EXPECT_EQ(printed, CountTransactionRecords(path));
+  }
+}
+
+TEST_F(StatementDumpTest, ReadsEveryQIFFileOfTheCorpusAsTheQIFReaderDoes) {
+  // The QIF reader's own tests count the records of each file; here the tool's path (loading, dispatch,
+  // post-processing) must print every transaction that reader lists.
+  const QDir corpus(QStringLiteral(FERNWISE_CORPUS "/qif"));
+  const QStringList files =
+      corpus.entryList({QStringLiteral("*.qif"), QStringLiteral("*.qmtf")}, QDir::Files, QDir::Name);
+  if (files.isEmpty()) GTEST_SKIP() << "no corpus at " FERNWISE_CORPUS;
+  for (const QString &name : files) {
+    SCOPED_TRACE(S(name));
+    const QString path = corpus.filePath(name);
+    ASSERT_EQ(Run({QStringLiteral("--date-order"), QStringLiteral("mdy"), path}), 0) << S(err);
+    const QStringList lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    const int printed = int(lines.size()) - 1;
+    EXPECT_EQ(S(lines.last()), S(QStringLiteral("# %1: %2 transactions").arg(name).arg(printed)));
+    QStringList fileLines;
+    ASSERT_EQ(TStatementLoader::LoadLines(path, fileLines), TStatementLoad::Loaded);
+    TParsedTransactionList listed;
+    TQIFParser::ParseStrings(fileLines, listed, {}, QStringLiteral("m/d/y"), QString());
+    EXPECT_EQ(printed, listed.Count());
   }
 }
 
