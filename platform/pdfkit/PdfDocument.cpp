@@ -120,6 +120,8 @@ bool lookUpPage(fz_context *ctx, pdf_document *doc, int index, fz_rect *media, i
   volatile bool found = false;
   fz_try(ctx) {
     pdf_obj *page = pdf_lookup_page_obj(ctx, doc, index);
+    if (!pdf_is_dict(ctx, page))
+      fz_throw(ctx, FZ_ERROR_GENERIC, "page %d is not a dictionary", index + 1);
     if (media) {
       fz_rect r = pdf_to_rect(ctx, pdf_dict_get_inheritable(ctx, page, PDF_NAME(MediaBox)));
       *media = fz_make_rect(std::fmin(r.x0, r.x1), std::fmin(r.y0, r.y1), std::fmax(r.x0, r.x1),

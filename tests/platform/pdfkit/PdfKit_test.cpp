@@ -247,6 +247,18 @@ TEST_F(PdfKit, MeasuresFromTheMediaBoxCorner) {
   expectLevelBox(page[0], 50, 50 + 26.68, 700);
 }
 
+TEST_F(PdfKit, CannotFindAPageWhoseObjectIsNoPage) {
+  const int doc = open("broken-page.pdf");
+  ASSERT_GT(doc, 0);
+  ASSERT_EQ(kit.DPLDAGetPageCount(id, doc), 3);
+  EXPECT_EQ(kit.DPLDAFindPage(id, doc, 2), 0);
+  EXPECT_EQ(kit.DPLDAGetPageHeight(id, doc, 2), 0);
+  EXPECT_EQ(kit.DPLDAExtractPageTextBlocks(id, doc, 2, 3), 0);
+  // The pages around it keep their numbers.
+  EXPECT_EQ(texts(doc, 1), std::vector<std::string>{"First page"});
+  EXPECT_EQ(texts(doc, 3), std::vector<std::string>{"Third page"});
+}
+
 TEST_F(PdfKit, GivesAnEmptyListForAPageWithoutText) {
   const int doc = open("layout.pdf");
   ASSERT_GT(doc, 0);
