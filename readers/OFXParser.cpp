@@ -33,6 +33,14 @@ public:
     tagHeld_ = false;
     valueHeld_ = false;
   }
+  // At the end of the text, a tag with nothing after it pairs with an empty value, so that a file cut off
+  // right after a closing tag keeps what that tag closes.
+  bool PairLastTag() {
+    if (HasText() || !tagHeld_ || valueHeld_) return false;
+    value_.clear();
+    valueHeld_ = true;
+    return true;
+  }
 
   // Takes lines while one is needed: before the root is found, at the start and when the text ran out.
   void TakeLines() {
@@ -578,6 +586,7 @@ int TOFXParser::ParseStrings(const QStringList &list, TParsedTransactionList &tr
       if (!cutter.PairReady()) cutter.Cut();
       if (cutter.PairReady() && !reader.Process(cutter.Tag(), cutter.Value())) cutter.ReleasePair();
     }
+    if (cutter.PairLastTag()) reader.Process(cutter.Tag(), cutter.Value());
     reader.Finish(transactions);
   } catch (...) {
     reader.FinishAfterFailure();

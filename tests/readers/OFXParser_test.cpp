@@ -261,6 +261,8 @@ TEST_F(OFXParserTest, BrokenInputEndsWithWhatWasRead) {
       {"<OFX>>>>> <<<<", 0},
       {"<OFX><STMTRS><STMTTRN><TRNAMT>5</STMTTRN><STMTTRN><NAME>Cut off", 1},
       {"<OFX><STMTRS><STMTTRN><TRNAMT>5</STMTTRN><NAME", 1},
+      {"<OFX><STMTRS><STMTTRN><TRNAMT>5</STMTTRN>", 1},
+      {"<OFX><STMTRS><STMTTRN><TRNAMT>5</STMTTRN>\n<STMTTRN><TRNAMT>6</STMTTRN>\n", 2},
       {"<OFX><STMTRS><STMTTRN><TRNAMT>5</STMTTRN><STMTTRN><TRNAMT>6<STMTTRN", 1},
       {"<OFX><STMTRS><STMTTRN><TRNAMT>5</STMTTRN>\n\n   \n<STMTTRN><TRNAMT>6</STMTTRN> trailing text", 2},
       {"<OFX><STMTRS><STMTTRN><TRNAMT>5\n</STMTTRN>text > without < tags", 1},
