@@ -12,6 +12,7 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/FormatSettings.h"
 #include "readers/StatementLoader.h"
+#include "tests/support/StatementTestSettings.h"
 
 namespace {
 
@@ -20,10 +21,7 @@ std::string S(const QString &s) { return s.toStdString(); }
 class StatementLoaderTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    rtl::FormatSettings() = rtl::TFormatSettings::Invariant();
-    rtl::SetClock(QDateTime(QDate(2024, 6, 30), QTime(12, 0)));
-    rtl::SetAnsiCodePage(1252);
-    TDateHelper::SetPreferredDateFormat(QStringLiteral("m/d/y"));
+    FixStatementReadingSettings();
     ASSERT_TRUE(dir.isValid());
   }
   void TearDown() override { rtl::ResetAnsiCodePage(); }

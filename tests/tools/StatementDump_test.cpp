@@ -12,6 +12,7 @@
 #include "platform/rtl/FormatSettings.h"
 #include "readers/QIFParser.h"
 #include "readers/StatementLoader.h"
+#include "tests/support/StatementTestSettings.h"
 #include "tools/StatementDump.h"
 
 namespace {
@@ -23,10 +24,7 @@ const QString Fixtures = QStringLiteral(FERNWISE_FIXTURES "/readers/ofx/");
 class StatementDumpTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    rtl::FormatSettings() = rtl::TFormatSettings::Invariant();
-    rtl::SetClock(QDateTime(QDate(2024, 6, 30), QTime(12, 0)));
-    rtl::SetAnsiCodePage(1252);
-    TDateHelper::SetPreferredDateFormat(QStringLiteral("m/d/y"));
+    FixStatementReadingSettings();
   }
   void TearDown() override { rtl::ResetAnsiCodePage(); }
 
