@@ -1,6 +1,6 @@
 # Shared compile settings and helpers for Fernwise's libraries, tests and benchmarks.
 
-set(FERNWISE_WARNINGS -Wall -Wextra)
+set(FERNWISE_WARNINGS -Wall -Wextra -Wconversion -Wsign-conversion -Wshadow -Werror)
 
 # The real-file corpus lives in "shared/corpus" beside the checkout; a linked worktree sits one folder deeper.
 set(FERNWISE_CORPUS_DIR "${PROJECT_SOURCE_DIR}/../shared/corpus")

@@ -239,7 +239,7 @@ bool collectCapitalTriples(const QString &s, CapitalTriples &triples) {
   for (qsizetype i = 0; i < s.size(); ++i) {
     run = capitalIndex(s.at(i)) >= 0 ? run + 1 : 0;
     if (run >= 3)
-      triples.set(tripleKey(QStringView(s).sliced(i - 2, 3)));
+      triples.set(static_cast<std::size_t>(tripleKey(QStringView(s).sliced(i - 2, 3))));
   }
   return triples.any();
 }
@@ -267,7 +267,7 @@ void removeCurrencyCodes(QString &s) {
   if (!collectCapitalTriples(s, triples))
     return;
   for (const CurrencyCode &code : currencyCodesWithKeys()) {
-    if (!triples.test(code.key))
+    if (!triples.test(static_cast<std::size_t>(code.key)))
       continue;
     s.remove(code.text);
     if (!collectCapitalTriples(s, triples))

@@ -214,11 +214,12 @@ const std::array<std::array<QString, 4>, 12> &MonthNames() {
   DateHelperState &st = State();
   if (!st.monthNamesBuilt) {
     const QLocale locale;
-    for (int m = 0; m < 12; ++m) {
+    for (std::size_t m = 0; m < 12; ++m) {
+      const int month = static_cast<int>(m) + 1;
       st.monthNames[m] = {rtl::AnsiUpperCase(kEnglishShortMonths[m].toString()),
                           rtl::AnsiUpperCase(kEnglishLongMonths[m].toString()),
-                          rtl::AnsiUpperCase(locale.monthName(m + 1, QLocale::ShortFormat)),
-                          rtl::AnsiUpperCase(locale.monthName(m + 1, QLocale::LongFormat))};
+                          rtl::AnsiUpperCase(locale.monthName(month, QLocale::ShortFormat)),
+                          rtl::AnsiUpperCase(locale.monthName(month, QLocale::LongFormat))};
     }
     st.monthNamesBuilt = true;
   }
@@ -798,10 +799,10 @@ int TDateHelper::LocateMonth(const QString &s) {
   if (t.size() < 3)
     return 0;
   const auto &names = MonthNames();
-  for (int m = 0; m < 12; ++m)
+  for (std::size_t m = 0; m < 12; ++m)
     for (const QString &name : names[m])
       if (name.startsWith(t))
-        return m + 1;
+        return static_cast<int>(m) + 1;
   return 0;
 }
 
@@ -949,7 +950,7 @@ void TDateHelper::SetPreferredDateFormat(const QString &s) {
 void TDateHelper::SetConfirmedDateFormat(const QString &s) {
   DateHelperState &st = State();
   st.confirmed = rtl::UpperCase(s);
-  for (int i = 0; i < 3; ++i)
+  for (std::size_t i = 0; i < 3; ++i)
     if (st.confirmed == kDateOrderFormats[i])
       ++st.weights[i];
 }
@@ -963,7 +964,7 @@ void TDateHelper::SetConfirmedAsPreferredDateFormat() {
   DateHelperState &st = State();
   st.preferred = st.confirmed;
   int best = 0;
-  for (int i = 0; i < 3; ++i) {
+  for (std::size_t i = 0; i < 3; ++i) {
     if (st.weights[i] > best) {
       st.preferred = kDateOrderFormats[i].toString();
       st.confirmed = st.preferred;

@@ -199,7 +199,7 @@ bool HasPaymentS(const QString &t) {
   const qsizetype last = t.size() - qsizetype(kPaymentS.size());
   for (qsizetype p = 0; p <= last; ++p) {
     qsizetype i = 0;
-    while (i < qsizetype(kPaymentS.size()) && UpperOf(t.at(p + i)) == kPaymentS[i])
+    while (i < qsizetype(kPaymentS.size()) && UpperOf(t.at(p + i)) == kPaymentS[static_cast<std::size_t>(i)])
       ++i;
     if (i == qsizetype(kPaymentS.size()))
       return true;

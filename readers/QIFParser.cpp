@@ -15,7 +15,7 @@ namespace {
 
 // The tag of a line: one character, two for the "K" and "X" families. One-character ASCII tags come from
 // a shared table, so cutting a line allocates only its value.
-QString TagOf(const QString &text, int length) {
+QString TagOf(const QString &text, qsizetype length) {
   static const std::array<QString, 128> asciiTags = [] {
     std::array<QString, 128> tags;
     for (char16_t c = 0; c < 128; ++c)
@@ -42,12 +42,12 @@ TagValue ParseQIFLine(const QString &s) {
       return tv;
   }
   const bool twoLetterTag = text[0] == u'K' || text[0] == u'X';
-  const int tagLength = twoLetterTag ? std::min<int>(2, text.size()) : 1;
+  const qsizetype tagLength = twoLetterTag ? std::min<qsizetype>(2, text.size()) : 1;
   tv.Tag = TagOf(text, tagLength);
   tv.FullValue = text.mid(tagLength);
   tv.Value = tv.FullValue;
   if ((tv.Tag == u"M" || tv.Tag == u"!") && tv.Value.contains(u':')) {
-    const int colon = tv.Value.indexOf(u':');
+    const qsizetype colon = tv.Value.indexOf(u':');
     tv.SubTag = rtl::Trim(tv.Value.left(colon));
     tv.Value = rtl::Trim(tv.Value.mid(colon + 1));
   }
@@ -78,7 +78,7 @@ constexpr std::array<TypeHeader, 9> kTypeHeaders{{
 // Account type codes of the QIF account type names; other names keep the code their text gives.
 struct QIFAccountType {
   const char16_t *name;
-  int code;
+  quint8 code;
 };
 constexpr std::array<QIFAccountType, 6> kQIFAccountTypes{{
     {u"BANK", 1},

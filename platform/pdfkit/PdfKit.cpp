@@ -282,7 +282,7 @@ PDFKIT_API const wchar_t *DPLDAGetTextBlockText(int id, int list, int index) {
       in.fail(PDFKIT_ERROR_ARGUMENT);
       return in.handOut(std::wstring());
     }
-    return in.handOut((*blocks)[index - 1].text);
+    return in.handOut((*blocks)[static_cast<std::size_t>(index - 1)].text);
   });
 }
 
@@ -293,7 +293,7 @@ PDFKIT_API double DPLDAGetTextBlockBound(int id, int list, int index, int bound)
       return static_cast<double>(in.fail(PDFKIT_ERROR_HANDLE));
     if (index < 1 || index > static_cast<int>(blocks->size()) || bound < 1 || bound > 8)
       return static_cast<double>(in.fail(PDFKIT_ERROR_ARGUMENT));
-    return (*blocks)[index - 1].bounds[bound - 1] / in.pointsPerUnit;
+    return (*blocks)[static_cast<std::size_t>(index - 1)].bounds[static_cast<std::size_t>(bound - 1)] / in.pointsPerUnit;
   });
 }
 

@@ -126,8 +126,8 @@ TEST_F(QIFParserTest, BankListFillsEveryFieldInFileOrder) {
   EXPECT_EQ(undated.RawDate(), "not a date");
 
   const std::vector<double> balances = {-1234.56, 1265.44, 1280.69, 1277.19};
-  for (int i = 0; i < 4; ++i)
-    EXPECT_NEAR(At(i).Balance(), balances[i], 1e-9) << "running balance of record " << i + 1;
+  for (std::size_t i = 0; i < 4; ++i)
+    EXPECT_NEAR(At(static_cast<int>(i)).Balance(), balances[i], 1e-9) << "running balance of record " << i + 1;
   EXPECT_NEAR(account->Balance(), 1277.19, 1e-9);
 }
 
