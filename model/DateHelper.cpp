@@ -31,7 +31,7 @@ constexpr QStringView kShortWeekDays[7] = {u"MON", u"TUE", u"WED", u"THU", u"FRI
 
 // Time-zone words dropped from a date text, in this order.
 constexpr QStringView kTimeZoneWords[] = {
-    u"AST", u"EST", u"EDT", u"CST", u"CDT", u"MST",  u"MDT",  u"PST",  u"PDT",
+    u"AST",  u"EST",  u"EDT", u"CST",  u"CDT",  u"MST", u"MDT", u"PST",  u"PDT",
     u"AKST", u"AKDT", u"HST", u"HAST", u"HADT", u"SST", u"SDT", u"CHST",
 };
 
@@ -42,8 +42,8 @@ const QString kEnglishMonthMatches = QStringLiteral(
     "\"NOVEMBER\",\"DECEMBER\"");
 
 // Words that may start a date in FindDate (starts-with).
-const QString kDateStartMatches = QStringLiteral(
-    "\"JAN\",\"FEB\",\"MAR\",\"APR\",\"MAY\",\"JUN\",\"JUL\",\"AUG\",\"SEP\",\"OCT\",\"NOV\",\"DEC\",\"DIC\"");
+const QString kDateStartMatches = QStringLiteral("\"JAN\",\"FEB\",\"MAR\",\"APR\",\"MAY\",\"JUN\",\"JUL\","
+                                                 "\"AUG\",\"SEP\",\"OCT\",\"NOV\",\"DEC\",\"DIC\"");
 
 // Foreign month names and abbreviations with their English forms, replaced in this order (first
 // occurrence each, ignoring case). A word with `unless` is left alone when the text already holds it.
@@ -137,24 +137,12 @@ struct CharFix {
   Times times;
 };
 constexpr CharFix kCharFixes[] = {
-    {u"#", u"", Times::Every},
-    {u" - ", u"/", Times::Every},
-    {u"-", u"/", Times::Every},
-    {u"/ ", u"/", Times::First},
-    {u"ST", u"", Times::First},
-    {u"DE C", u"DEC", Times::Every},
-    {u"DE ", u"", Times::First},
-    {u"ND", u"", Times::First},
-    {u"RD", u"", Times::FirstIgnoringCase},
-    {u"THURSDAY", u"", Times::First},
-    {u"THUR", u"", Times::First},
-    {u"THU", u"", Times::First},
-    {u"TH", u"", Times::First},
-    {u"' ", u"/", Times::First},
-    {u"'", u"/", Times::FirstTwice},
-    {u"\u00C2", u"", Times::Every},
-    {u"\u00A0", u"", Times::Every},
-    {u"*", u"", Times::Every},
+    {u"#", u"", Times::Every},        {u" - ", u"/", Times::Every},   {u"-", u"/", Times::Every},
+    {u"/ ", u"/", Times::First},      {u"ST", u"", Times::First},     {u"DE C", u"DEC", Times::Every},
+    {u"DE ", u"", Times::First},      {u"ND", u"", Times::First},     {u"RD", u"", Times::FirstIgnoringCase},
+    {u"THURSDAY", u"", Times::First}, {u"THUR", u"", Times::First},   {u"THU", u"", Times::First},
+    {u"TH", u"", Times::First},       {u"' ", u"/", Times::First},    {u"'", u"/", Times::FirstTwice},
+    {u"\u00C2", u"", Times::Every},   {u"\u00A0", u"", Times::Every}, {u"*", u"", Times::Every},
     {u", ", u",", Times::Every},
 };
 
@@ -344,9 +332,7 @@ void CutTimeOfDay(QString &t) {
 }
 
 // "12,50", "1,50" and every text of two characters.
-bool LooksLikeShortAmount(const QString &t) {
-  return t.size() <= 5 && t.size() == t.indexOf(u',') + 1 + 2;
-}
+bool LooksLikeShortAmount(const QString &t) { return t.size() <= 5 && t.size() == t.indexOf(u',') + 1 + 2; }
 
 // "Tue Jan 15 2019 (UTC)" keeps its first word only.
 void CutUtcComment(QString &t) {
@@ -482,9 +468,8 @@ bool ReadSpacedForm(QString &t) {
     if (q >= 0 && NumberIn(rest.mid(q + 1), 0) > 0)
       t.replace(u' ', u'/');
   }
-  if (SplitAtFirstSpace(t, head, rest) &&
-      ((IsMonthOrMonthNumber(head) && NumberIn(rest, 99) < 32) ||
-       (NumberIn(head, 99) <= 31 && IsMonthOrMonthNumber(rest))))
+  if (SplitAtFirstSpace(t, head, rest) && ((IsMonthOrMonthNumber(head) && NumberIn(rest, 99) < 32) ||
+                                           (NumberIn(head, 99) <= 31 && IsMonthOrMonthNumber(rest))))
     t.replace(u' ', u'/');
   if (SplitAtFirstSpace(t, head, rest)) {
     const int largest = std::max(NumberIn(head, 0), NumberIn(rest, 0));
@@ -515,7 +500,12 @@ void CutSameMonthRange(QString &t) {
 bool PassesAmountGuard(const QString &t) {
   for (QChar c : t) {
     switch (c.unicode()) {
-    case u'$': case u'+': case u'\u0080': case u'\u00A3': case u'\u00A4': case u'\u00A5':
+    case u'$':
+    case u'+':
+    case u'\u0080':
+    case u'\u00A3':
+    case u'\u00A4':
+    case u'\u00A5':
       return false;
     default:
       if (c >= u'1' && c <= u'9')
@@ -530,7 +520,11 @@ CharClass ClassOf(QChar c) {
   if (IsAsciiDigit(c))
     return CharClass::Digit;
   switch (c.unicode()) {
-  case u' ': case u',': case u'-': case u'.': case u'/':
+  case u' ':
+  case u',':
+  case u'-':
+  case u'.':
+  case u'/':
     return CharClass::Separator;
   default:
     return CharClass::Other;
@@ -646,8 +640,8 @@ void VoteForOrder(const QString &s, const QString &t, const QString &entry, int 
   if (TryWholeNumber(t, whole))
     return;
   const int today = TodaysYear();
-  const bool written = s.contains(u'/') || s.contains(u'.') || s.contains(u'-') ||
-                       (rawYear >= 2001 && rawYear <= today + 99);
+  const bool written =
+      s.contains(u'/') || s.contains(u'.') || s.contains(u'-') || (rawYear >= 2001 && rawYear <= today + 99);
   const bool recent = rawYear > 2000 || (today % 100 - 5 < rawYear && rawYear <= today % 100);
   if (written && recent)
     TDateHelper::SetConfirmedDateFormat(entry);
@@ -897,7 +891,12 @@ QString TDateHelper::NormalizeDateFormat(const QString &s) {
     if (c == u'"')
       continue;
     switch (c.unicode()) {
-    case u'D': case u'd': case u'M': case u'm': case u'Y': case u'y':
+    case u'D':
+    case u'd':
+    case u'M':
+    case u'm':
+    case u'Y':
+    case u'y':
       out += c;
       break;
     default:

@@ -20,16 +20,15 @@ const QString CreditCardAccountMatches =
     QStringLiteral(R"("CREDITCARD","CCARD","VISA","MASTER","AMERICANEXPRESS")");
 
 // Payees that only say a card purchase or a payment happened; the memo then names the merchant.
-const QString GeneralPurchasePayees = QStringLiteral(
-    R"("DEBIT PURCHASE",)"
-    R"("DEBIT CARD PURCHASE",)"
-    R"("Mobile Purchase Sign Based",)"
-    R"("DEBIT PIN PURCHASE",)"
-    R"("POS PURCHASE",)"
-    R"("BILL PAYMENT",)"
-    R"("ACH ELECTRONIC CREDIT",)"
-    R"("OTHER DECREASE",)"
-    R"("INCOMING WIRE TRANSFER")");
+const QString GeneralPurchasePayees = QStringLiteral(R"("DEBIT PURCHASE",)"
+                                                     R"("DEBIT CARD PURCHASE",)"
+                                                     R"("Mobile Purchase Sign Based",)"
+                                                     R"("DEBIT PIN PURCHASE",)"
+                                                     R"("POS PURCHASE",)"
+                                                     R"("BILL PAYMENT",)"
+                                                     R"("ACH ELECTRONIC CREDIT",)"
+                                                     R"("OTHER DECREASE",)"
+                                                     R"("INCOMING WIRE TRANSFER")");
 
 const QString InternalSecurityType = QStringLiteral("INTERNAL");
 
@@ -145,9 +144,18 @@ TParsedTransaction::~TParsedTransaction() {
     FOwnerList->Forget(this);
 }
 
-void TParsedTransaction::SetRow(int value) { FRow = value; Touch(); }
-void TParsedTransaction::SetTransactionId(int value) { FTransactionId = value; Touch(); }
-void TParsedTransaction::SetRawDate(const QString &value) { FRawDate = value; Touch(); }
+void TParsedTransaction::SetRow(int value) {
+  FRow = value;
+  Touch();
+}
+void TParsedTransaction::SetTransactionId(int value) {
+  FTransactionId = value;
+  Touch();
+}
+void TParsedTransaction::SetRawDate(const QString &value) {
+  FRawDate = value;
+  Touch();
+}
 
 void TParsedTransaction::SetDate(rtl::TDateTime value) {
   if (FAccount)
@@ -160,10 +168,22 @@ void TParsedTransaction::SetDate(rtl::TDateTime value) {
   Touch();
 }
 
-void TParsedTransaction::SetSettleDate(rtl::TDateTime value) { FSettleDate = value; Touch(); }
-void TParsedTransaction::SetTradeDate(rtl::TDateTime value) { FTradeDate = value; Touch(); }
-void TParsedTransaction::SetInitiatedDate(rtl::TDateTime value) { FInitiatedDate = value; Touch(); }
-void TParsedTransaction::SetTransactionType(int value) { FTransactionType = value; Touch(); }
+void TParsedTransaction::SetSettleDate(rtl::TDateTime value) {
+  FSettleDate = value;
+  Touch();
+}
+void TParsedTransaction::SetTradeDate(rtl::TDateTime value) {
+  FTradeDate = value;
+  Touch();
+}
+void TParsedTransaction::SetInitiatedDate(rtl::TDateTime value) {
+  FInitiatedDate = value;
+  Touch();
+}
+void TParsedTransaction::SetTransactionType(int value) {
+  FTransactionType = value;
+  Touch();
+}
 
 void TParsedTransaction::SetAmountIn(double value) {
   FAmountIn = value;
@@ -179,7 +199,10 @@ void TParsedTransaction::SetAmountOut(double value) {
   Touch();
 }
 
-void TParsedTransaction::SetRate(double value) { FRate = value; Touch(); }
+void TParsedTransaction::SetRate(double value) {
+  FRate = value;
+  Touch();
+}
 
 void TParsedTransaction::SetAmount(double value) {
   FAmountIn = 0;
@@ -191,7 +214,10 @@ void TParsedTransaction::SetAmount(double value) {
   Touch();
 }
 
-void TParsedTransaction::SetCategory(int value) { FCategory = value; Touch(); }
+void TParsedTransaction::SetCategory(int value) {
+  FCategory = value;
+  Touch();
+}
 
 QString TParsedTransaction::RawCategory() const {
   const QString tag = rtl::Trim(FRawTag);
@@ -207,9 +233,18 @@ void TParsedTransaction::SetRawCategory(const QString &value) {
   Touch();
 }
 
-void TParsedTransaction::SetRawClass(const QString &value) { FRawClass = value; Touch(); }
-void TParsedTransaction::SetParentClass(const QString &value) { FParentClass = value; Touch(); }
-void TParsedTransaction::SetIIFType(const QString &value) { FIIFType = value; Touch(); }
+void TParsedTransaction::SetRawClass(const QString &value) {
+  FRawClass = value;
+  Touch();
+}
+void TParsedTransaction::SetParentClass(const QString &value) {
+  FParentClass = value;
+  Touch();
+}
+void TParsedTransaction::SetIIFType(const QString &value) {
+  FIIFType = value;
+  Touch();
+}
 
 void TParsedTransaction::SetRawTag(const QString &value) {
   QString tag = CleanupText(value);
@@ -223,7 +258,10 @@ void TParsedTransaction::SetRawTag(const QString &value) {
 
 QString TParsedTransaction::Notes() const { return rtl::Trim(FMemo + QStringLiteral(" ") + FReference2); }
 
-void TParsedTransaction::SetInvItem(const QString &value) { FInvItem = value; Touch(); }
+void TParsedTransaction::SetInvItem(const QString &value) {
+  FInvItem = value;
+  Touch();
+}
 
 QString TParsedTransaction::NotesWithoutCategory() const {
   if (!FPayee.isEmpty() && !FMemo.isEmpty())
@@ -237,10 +275,22 @@ void TParsedTransaction::SetPayee(const QString &value) {
   Touch();
 }
 
-void TParsedTransaction::SetRawName(const QString &value) { FRawName = CleanupText(value); Touch(); }
-void TParsedTransaction::SetMappedPayee(const QString &value) { FMappedPayee = CleanupText(value); Touch(); }
-void TParsedTransaction::SetMappedCategory(const QString &value) { FMappedCategory = value; Touch(); }
-void TParsedTransaction::SetNameType(const QString &value) { FNameType = CleanupText(value); Touch(); }
+void TParsedTransaction::SetRawName(const QString &value) {
+  FRawName = CleanupText(value);
+  Touch();
+}
+void TParsedTransaction::SetMappedPayee(const QString &value) {
+  FMappedPayee = CleanupText(value);
+  Touch();
+}
+void TParsedTransaction::SetMappedCategory(const QString &value) {
+  FMappedCategory = value;
+  Touch();
+}
+void TParsedTransaction::SetNameType(const QString &value) {
+  FNameType = CleanupText(value);
+  Touch();
+}
 
 void TParsedTransaction::SetMemo(const QString &value) {
   FMemo = CleanupText(value);
@@ -248,14 +298,38 @@ void TParsedTransaction::SetMemo(const QString &value) {
   Touch();
 }
 
-void TParsedTransaction::SetRawMemo(const QString &value) { FRawMemo = CleanupText(value); Touch(); }
-void TParsedTransaction::SetReference(const QString &value) { FReference = CleanupText(value); Touch(); }
-void TParsedTransaction::SetReference2(const QString &value) { FReference2 = CleanupText(value); Touch(); }
-void TParsedTransaction::SetAlreadyAdded(int value) { FAlreadyAdded = value; Touch(); }
-void TParsedTransaction::SetCheckNum(const QString &value) { FCheckNum = CleanupText(value); Touch(); }
-void TParsedTransaction::SetTransType(const QString &value) { FTransType = value; Touch(); }
-void TParsedTransaction::SetOptionSellType(const QString &value) { FOptionSellType = value; Touch(); }
-void TParsedTransaction::SetOptionBuyType(const QString &value) { FOptionBuyType = value; Touch(); }
+void TParsedTransaction::SetRawMemo(const QString &value) {
+  FRawMemo = CleanupText(value);
+  Touch();
+}
+void TParsedTransaction::SetReference(const QString &value) {
+  FReference = CleanupText(value);
+  Touch();
+}
+void TParsedTransaction::SetReference2(const QString &value) {
+  FReference2 = CleanupText(value);
+  Touch();
+}
+void TParsedTransaction::SetAlreadyAdded(int value) {
+  FAlreadyAdded = value;
+  Touch();
+}
+void TParsedTransaction::SetCheckNum(const QString &value) {
+  FCheckNum = CleanupText(value);
+  Touch();
+}
+void TParsedTransaction::SetTransType(const QString &value) {
+  FTransType = value;
+  Touch();
+}
+void TParsedTransaction::SetOptionSellType(const QString &value) {
+  FOptionSellType = value;
+  Touch();
+}
+void TParsedTransaction::SetOptionBuyType(const QString &value) {
+  FOptionBuyType = value;
+  Touch();
+}
 
 QString TParsedTransaction::FileName() const { return FAccount ? FAccount->FileName() : QString(); }
 QString TParsedTransaction::AccountName() const { return FAccount ? FAccount->AccountName() : QString(); }
@@ -263,7 +337,9 @@ int TParsedTransaction::AccountOrderId() const { return FAccount ? FAccount->Ord
 QString TParsedTransaction::AccountID() const { return FAccount ? FAccount->GetAccountID() : QString(); }
 QString TParsedTransaction::BankID() const { return FAccount ? FAccount->BankID() : QString(); }
 QString TParsedTransaction::BranchID() const { return FAccount ? FAccount->BranchID() : QString(); }
-QString TParsedTransaction::AccountRawType() const { return FAccount ? FAccount->AccountRawType() : QString(); }
+QString TParsedTransaction::AccountRawType() const {
+  return FAccount ? FAccount->AccountRawType() : QString();
+}
 quint8 TParsedTransaction::AccountType() const { return FAccount ? FAccount->AccountType() : 0; }
 quint8 TParsedTransaction::FinalAccountType() const { return FAccount ? FAccount->FinalAccountType() : 0; }
 
@@ -273,7 +349,10 @@ QString TParsedTransaction::Currency() const {
   return FAccount->Currency();
 }
 
-void TParsedTransaction::SetCurrency(const QString &value) { FCurrency = CleanupText(value); Touch(); }
+void TParsedTransaction::SetCurrency(const QString &value) {
+  FCurrency = CleanupText(value);
+  Touch();
+}
 
 QString TParsedTransaction::IntuBID() const { return FAccount ? FAccount->IntuBID() : QString(); }
 
@@ -285,19 +364,55 @@ QString TParsedTransaction::FinancialOrganizationID() const {
   return FAccount ? FAccount->FinancialOrganizationID() : QString();
 }
 
-void TParsedTransaction::SetEntry(const QString &value) { FEntry = value; Touch(); }
-void TParsedTransaction::SetIsAdjustment(bool value) { FIsAdjustment = value; Touch(); }
-void TParsedTransaction::SetBillable(bool value) { FBillable = value; Touch(); }
+void TParsedTransaction::SetEntry(const QString &value) {
+  FEntry = value;
+  Touch();
+}
+void TParsedTransaction::SetIsAdjustment(bool value) {
+  FIsAdjustment = value;
+  Touch();
+}
+void TParsedTransaction::SetBillable(bool value) {
+  FBillable = value;
+  Touch();
+}
 double TParsedTransaction::AccountBalance() const { return FAccount ? FAccount->Balance() : 0; }
-void TParsedTransaction::SetAddress(const QString &value) { FAddress = CleanupText(value); Touch(); }
-void TParsedTransaction::SetAddress2(const QString &value) { FAddress2 = CleanupText(value); Touch(); }
-void TParsedTransaction::SetCleared(const QString &value) { FCleared = value; Touch(); }
-void TParsedTransaction::SetReimbursed(const QString &value) { FReimbursed = value; Touch(); }
-void TParsedTransaction::SetInvestmentAction(const QString &value) { FInvestmentAction = value; Touch(); }
-void TParsedTransaction::SetSecurityName(const QString &value) { FSecurityName = value; Touch(); }
-void TParsedTransaction::SetSecurityID(const QString &value) { FSecurityID = value; Touch(); }
-void TParsedTransaction::SetTicker(const QString &value) { FTicker = value; Touch(); }
-void TParsedTransaction::SetSecurityType(const QString &value) { FSecurityType = value; Touch(); }
+void TParsedTransaction::SetAddress(const QString &value) {
+  FAddress = CleanupText(value);
+  Touch();
+}
+void TParsedTransaction::SetAddress2(const QString &value) {
+  FAddress2 = CleanupText(value);
+  Touch();
+}
+void TParsedTransaction::SetCleared(const QString &value) {
+  FCleared = value;
+  Touch();
+}
+void TParsedTransaction::SetReimbursed(const QString &value) {
+  FReimbursed = value;
+  Touch();
+}
+void TParsedTransaction::SetInvestmentAction(const QString &value) {
+  FInvestmentAction = value;
+  Touch();
+}
+void TParsedTransaction::SetSecurityName(const QString &value) {
+  FSecurityName = value;
+  Touch();
+}
+void TParsedTransaction::SetSecurityID(const QString &value) {
+  FSecurityID = value;
+  Touch();
+}
+void TParsedTransaction::SetTicker(const QString &value) {
+  FTicker = value;
+  Touch();
+}
+void TParsedTransaction::SetSecurityType(const QString &value) {
+  FSecurityType = value;
+  Touch();
+}
 
 double TParsedTransaction::Price() const {
   const double amount = Amount();
@@ -308,14 +423,38 @@ double TParsedTransaction::Price() const {
   return scaled ? double(*scaled) / 10000 : price;
 }
 
-void TParsedTransaction::SetPrice(double value) { FPrice = value; Touch(); }
-void TParsedTransaction::SetQuantity(double value) { FQuantity = value; Touch(); }
-void TParsedTransaction::SetCommission(double value) { FCommission = value; Touch(); }
-void TParsedTransaction::SetAmountTransferred(double value) { FAmountTransferred = value; Touch(); }
-void TParsedTransaction::SetSplitPart(bool value) { FSplitPart = value; Touch(); }
-void TParsedTransaction::SetSplitParent(bool value) { FSplitParent = value; Touch(); }
-void TParsedTransaction::SetFees(double value) { FFees = value; Touch(); }
-void TParsedTransaction::SetMarkup(double value) { FMarkup = value; Touch(); }
+void TParsedTransaction::SetPrice(double value) {
+  FPrice = value;
+  Touch();
+}
+void TParsedTransaction::SetQuantity(double value) {
+  FQuantity = value;
+  Touch();
+}
+void TParsedTransaction::SetCommission(double value) {
+  FCommission = value;
+  Touch();
+}
+void TParsedTransaction::SetAmountTransferred(double value) {
+  FAmountTransferred = value;
+  Touch();
+}
+void TParsedTransaction::SetSplitPart(bool value) {
+  FSplitPart = value;
+  Touch();
+}
+void TParsedTransaction::SetSplitParent(bool value) {
+  FSplitParent = value;
+  Touch();
+}
+void TParsedTransaction::SetFees(double value) {
+  FFees = value;
+  Touch();
+}
+void TParsedTransaction::SetMarkup(double value) {
+  FMarkup = value;
+  Touch();
+}
 
 QString TParsedTransaction::ParentAccountType() const {
   return FAccount && FAccount->ParentAccount() ? FAccount->ParentAccount()->AccountRawType() : QString();
@@ -329,7 +468,10 @@ QString TParsedTransaction::ParentAccountID() const {
   return FAccount && FAccount->ParentAccount() ? FAccount->ParentAccount()->AccountID() : QString();
 }
 
-void TParsedTransaction::SetBalance(double value) { FBalance = value; Touch(); }
+void TParsedTransaction::SetBalance(double value) {
+  FBalance = value;
+  Touch();
+}
 
 double TParsedTransaction::GetSplitAmounts(int part) const {
   return part >= 0 && part < FSplits.Count() ? FSplits[part]->Amount() : 0;
@@ -546,7 +688,9 @@ QString TParsedAccount::GetAccountID() const {
   return FAccountID;
 }
 
-QString TParsedAccount::AccountLabel() const { return GetAccountLabel(FAccountName, FAccountID, FAccountRawType); }
+QString TParsedAccount::AccountLabel() const {
+  return GetAccountLabel(FAccountName, FAccountID, FAccountRawType);
+}
 
 QString TParsedAccount::GetAccountLabel(const QString &AName, const QString &AId, const QString &ARawType) {
   if (!AName.isEmpty() && !AId.isEmpty())
@@ -587,7 +731,8 @@ void TParsedAccount::ApplyBalance(bool FromBeginning, bool Backwards) {
     for (qsizetype i = FTransactions.size() - 1; i >= 0; --i) {
       TParsedTransaction *T = FTransactions[i];
       T->SetBalance(running);
-      running = Backwards ? running + T->AmountIn() - T->AmountOut() : running - T->AmountIn() + T->AmountOut();
+      running =
+          Backwards ? running + T->AmountIn() - T->AmountOut() : running - T->AmountIn() + T->AmountOut();
     }
   }
 }
@@ -622,15 +767,24 @@ quint8 TParsedAccount::GetAccountType(const QString &s) {
 
 QString TParsedAccount::GetAccountRawType(quint8 a) {
   switch (a) {
-  case 1: return QStringLiteral("CHECKING");
-  case 2: return QStringLiteral("CREDITCARD");
-  case 3: return QStringLiteral("CASH");
-  case 4: return QStringLiteral("INVESTMENT");
-  case 5: return QStringLiteral("ASSET");
-  case 6: return QStringLiteral("LIABILITY");
-  case 7: return QStringLiteral("CREDITLINE");
-  case 8: return QStringLiteral("SAVING");
-  default: return QStringLiteral("UNKNOWN");
+  case 1:
+    return QStringLiteral("CHECKING");
+  case 2:
+    return QStringLiteral("CREDITCARD");
+  case 3:
+    return QStringLiteral("CASH");
+  case 4:
+    return QStringLiteral("INVESTMENT");
+  case 5:
+    return QStringLiteral("ASSET");
+  case 6:
+    return QStringLiteral("LIABILITY");
+  case 7:
+    return QStringLiteral("CREDITLINE");
+  case 8:
+    return QStringLiteral("SAVING");
+  default:
+    return QStringLiteral("UNKNOWN");
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Accounts, transactions with their split lines, categories, memorized records and securities: the model every reader fills.
-// Accounts register in a process-wide list that frees them at the end; a transaction owned by a list detaches itself when freed.
+// Accounts, transactions with their split lines, categories, memorized records and securities: the model
+// every reader fills. Accounts register in a process-wide list that frees them at the end; a transaction
+// owned by a list detaches itself when freed.
 //
 // Naming convention: a property P is a getter P() and, when writable, a setter SetP(value); read-only
 // derived values are getters only. Plain records (TSecurity) keep public fields.
@@ -71,7 +72,8 @@ private:
 };
 
 // Callbacks the readers use to talk to their caller.
-// Progress and cancel of the OFX and QIF readers: (0,0) before, (1,n) while reading (false stops), (2,n) at the end.
+// Progress and cancel of the OFX and QIF readers: (0,0) before, (1,n) while reading (false stops), (2,n) at
+// the end.
 using TLoadCallback = std::function<bool(int loadmode, int progress)>;
 using TImportItemCallback = std::function<void(TParsedTransaction *T)>;
 using TImportCategoryItemCallback = std::function<void(TParsedCategory *C)>;
@@ -240,7 +242,8 @@ public:
   QString GetSplitCategory(int part) const;
   // Takes the split line over and returns its position; -1 for null.
   int AddSplitTransaction(std::unique_ptr<TParsedTransaction> T);
-  // Moves the transaction to the first account with that label, creating one (with only FileName set) when none has it.
+  // Moves the transaction to the first account with that label, creating one (with only FileName set) when
+  // none has it.
   TParsedAccount *AssignAccount(const QString &anAccountLabel, const QString &AFileName);
   TParsedAccount *SwitchAccount(TParsedAccount *A);
   void SetTouched() { FTouched = true; }

@@ -213,7 +213,8 @@ bool IsAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c
 // Whether the character at i belongs to the numbers, dates and clock times after a prefix starting at start.
 bool IsPrefixTail(const QString &s, qsizetype i, qsizetype start) {
   const QChar c = s[i];
-  if (c == u' ' || c == u'#' || c == u',' || c == u'-' || c == u'.' || c == u'/' || c == u':' || IsAsciiDigit(c))
+  if (c == u' ' || c == u'#' || c == u',' || c == u'-' || c == u'.' || c == u'/' || c == u':' ||
+      IsAsciiDigit(c))
     return true;
   if (i == start)
     return false;
@@ -221,7 +222,7 @@ bool IsPrefixTail(const QString &s, qsizetype i, qsizetype start) {
   const bool hasNext = i + 1 < s.size();
   const QChar next = hasNext ? s[i + 1] : QChar();
   if ((c == u'A' || c == u'P' || c == u'a' || c == u'p') && prev != u' ' && hasNext && next == u' ')
-    return true; // the A or P after a clock time
+    return true;                                                            // the A or P after a clock time
   return IsAsciiLetter(c) && prev == u' ' && hasNext && IsAsciiDigit(next); // a letter in front of a number
 }
 
@@ -334,8 +335,8 @@ QString RemoveNumberChars(const QString &s) {
   r.reserve(s.size());
   for (QChar c : s) {
     const char16_t u = c.unicode();
-    const bool numberChar = (u >= u'0' && u <= u'9') || u == u'-' || u == u'/' || u == u',' || u == u'.' ||
-                            u == u' ';
+    const bool numberChar =
+        (u >= u'0' && u <= u'9') || u == u'-' || u == u'/' || u == u',' || u == u'.' || u == u' ';
     if (!numberChar)
       r.append(c);
   }
@@ -346,8 +347,8 @@ QString RemoveMarks(const QString &s) {
   QString r = rtl::Trim(s);
   r = RemoveEvery(r, QStringLiteral("*"));
   r = RemoveEvery(r, QStringLiteral(" T"), Qt::CaseInsensitive);
-  for (const QString &mark : {QStringLiteral("^"), QStringLiteral("<"), QStringLiteral(">"), QStringLiteral("|"),
-                              QStringLiteral(u"\u2022")})
+  for (const QString &mark : {QStringLiteral("^"), QStringLiteral("<"), QStringLiteral(">"),
+                              QStringLiteral("|"), QStringLiteral(u"\u2022")})
     r = RemoveEvery(r, mark);
   return rtl::Trim(r);
 }

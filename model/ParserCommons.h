@@ -20,8 +20,8 @@ QString RemoveNumberChars(const QString &s);
 QString RemoveMarks(const QString &s);
 // Every two blanks in a row become one, until no two blanks follow each other.
 QString CollapseDoubleBlanks(QString s);
-// The description without bank phrases ("DIRECT DEBIT PAYMENT TO", ...) and without a leading or trailing date.
-// The date tests are conversions and may vote on the date order.
+// The description without bank phrases ("DIRECT DEBIT PAYMENT TO", ...) and without a leading or trailing
+// date. The date tests are conversions and may vote on the date order.
 QString RemoveBankPhrases(const QString &s);
 // A payee from a bank description: transaction-type words, card, terminal and reference numbers, dates and
 // clock times removed. Never empty for a description with non-blank content.

@@ -18,8 +18,9 @@ namespace {
 // Cutting the text into tag/value pairs.
 //
 // Lines are trimmed and joined without a separator, starting after the root element. Every tag is paired with
-// the text that follows it up to the next "<", which serves SGML leaves (no closing tag) and XML alike. The text
-// is walked by offset: consumed text is dropped only in large blocks, so a file on one line reads in linear time.
+// the text that follows it up to the next "<", which serves SGML leaves (no closing tag) and XML alike. The
+// text is walked by offset: consumed text is dropped only in large blocks, so a file on one line reads in
+// linear time.
 
 class PairCutter {
 public:
@@ -36,7 +37,8 @@ public:
   // At the end of the text, a tag with nothing after it pairs with an empty value, so that a file cut off
   // right after a closing tag keeps what that tag closes.
   bool PairLastTag() {
-    if (HasText() || !tagHeld_ || valueHeld_) return false;
+    if (HasText() || !tagHeld_ || valueHeld_)
+      return false;
     value_.clear();
     valueHeld_ = true;
     return true;
@@ -51,8 +53,10 @@ public:
         AppendTrimmed(QStringView(line));
       } else {
         qsizetype marker = line.indexOf(QLatin1String("<OFX"));
-        if (marker < 0) marker = line.indexOf(QLatin1String("<OFC"));
-        if (marker < 0) continue;
+        if (marker < 0)
+          marker = line.indexOf(QLatin1String("<OFC"));
+        if (marker < 0)
+          continue;
         rootFound_ = true;
         const qsizetype close = line.indexOf(QLatin1Char('>'), marker + 4);
         AppendTrimmed(QStringView(line).mid(close >= 0 ? close + 1 : marker + 4));
@@ -69,14 +73,16 @@ public:
     }
     const qsizetype p = FindFrom(QLatin1Char('<'), ltSearched_);
     if (tagHeld_) {
-      if (p < 0) return;
+      if (p < 0)
+        return;
       value_ = TrimView(QStringView(buffer_).mid(pos_, p - pos_)).toString();
       valueHeld_ = true;
       Advance(p);
       return;
     }
     const qsizetype q = FindFrom(QLatin1Char('>'), gtSearched_);
-    if (p < 0 || q < 0) return;
+    if (p < 0 || q < 0)
+      return;
     if (q > p) {
       tag_ = rtl::UpperCase(buffer_.mid(p, std::min(q, size - 1) - p + 1));
       tagHeld_ = true;
@@ -92,24 +98,28 @@ public:
 private:
   void AppendTrimmed(QStringView text) {
     const QStringView trimmed = TrimView(text);
-    if (trimmed.isEmpty()) return;
+    if (trimmed.isEmpty())
+      return;
     buffer_.append(trimmed);
     lineNeeded_ = false;
   }
 
   static QStringView TrimView(QStringView s) {
     qsizetype first = 0, last = s.size();
-    while (first < last && s[first].unicode() <= 0x20) ++first;
-    while (last > first && s[last - 1].unicode() <= 0x20) --last;
+    while (first < last && s[first].unicode() <= 0x20)
+      ++first;
+    while (last > first && s[last - 1].unicode() <= 0x20)
+      --last;
     return s.mid(first, last - first);
   }
 
   // Position of c at or after the current offset. When it is absent, a line is needed; with no line left the
-  // position is one past the end. -1 means: wait for the next line. searched remembers how far a failed search
-  // went, so text waiting for more lines is not searched again.
+  // position is one past the end. -1 means: wait for the next line. searched remembers how far a failed
+  // search went, so text waiting for more lines is not searched again.
   qsizetype FindFrom(QLatin1Char c, qsizetype &searched) {
     const qsizetype found = buffer_.indexOf(c, std::max(pos_, searched));
-    if (found >= 0) return found;
+    if (found >= 0)
+      return found;
     searched = buffer_.size();
     lineNeeded_ = true;
     return linesRemain_ ? -1 : buffer_.size();
@@ -147,9 +157,29 @@ private:
 
 // The collected values of one transaction, one per field tag.
 enum Field {
-  fTrnType, fDtPosted, fDtSettle, fDtUser, fDtTrade, fTrnAmt, fFitId, fName, fMemo, fCheckNum, fRefNum,
-  fCurRate, fCurSym, fUniqueId, fUniqueIdType, fUnits, fUnitPrice, fMarkup, fCommission, fOptSellType,
-  fOptBuyType, fFees, FieldCount
+  fTrnType,
+  fDtPosted,
+  fDtSettle,
+  fDtUser,
+  fDtTrade,
+  fTrnAmt,
+  fFitId,
+  fName,
+  fMemo,
+  fCheckNum,
+  fRefNum,
+  fCurRate,
+  fCurSym,
+  fUniqueId,
+  fUniqueIdType,
+  fUnits,
+  fUnitPrice,
+  fMarkup,
+  fCommission,
+  fOptSellType,
+  fOptBuyType,
+  fFees,
+  FieldCount
 };
 
 // Field tags of a transaction; "<TOTAL>" shares the amount field, the later of the two wins.
@@ -186,12 +216,36 @@ const QHash<QString, Field> &FieldTags() {
 enum Rule {
   rNone,
   // security list
-  rSecListOpen, rSecInfoClose, rSecListClose, rSecUniqueId, rSecUniqueIdType, rSecName, rSecTicker,
+  rSecListOpen,
+  rSecInfoClose,
+  rSecListClose,
+  rSecUniqueId,
+  rSecUniqueIdType,
+  rSecName,
+  rSecTicker,
   // statement aggregates
-  rStatementBank, rStatementCard, rStatementInvestment, rBankTranList, rStatementClose,
+  rStatementBank,
+  rStatementCard,
+  rStatementInvestment,
+  rBankTranList,
+  rStatementClose,
   // inside a statement
-  rAcctId, rCardTargetOpen, rCardTargetClose, rBankTargetOpen, rBankTargetClose, rBankId, rBranchId,
-  rIntuBid, rOrg, rFid, rAcctType, rCurDef, rLedgerBalOpen, rLedgerBalEnd, rBalAmt, rBankTrnOpen,
+  rAcctId,
+  rCardTargetOpen,
+  rCardTargetClose,
+  rBankTargetOpen,
+  rBankTargetClose,
+  rBankId,
+  rBranchId,
+  rIntuBid,
+  rOrg,
+  rFid,
+  rAcctType,
+  rCurDef,
+  rLedgerBalOpen,
+  rLedgerBalEnd,
+  rBalAmt,
+  rBankTrnOpen,
   rBankTrnClose
 };
 
@@ -247,15 +301,19 @@ enum class InvestmentTag { None, Opening, Closing };
 InvestmentTag ClassifyInvestmentTag(const QString &tag) {
   const bool closing = tag.startsWith(QLatin1String("</"));
   const qsizetype start = closing ? 2 : 1;
-  if (tag.size() <= start + 1 || !tag.endsWith(QLatin1Char('>'))) return InvestmentTag::None;
+  if (tag.size() <= start + 1 || !tag.endsWith(QLatin1Char('>')))
+    return InvestmentTag::None;
   const QStringView name = QStringView(tag).mid(start, tag.size() - start - 1);
-  if (!InvestmentTransactionNames().contains(name)) return InvestmentTag::None;
+  if (!InvestmentTransactionNames().contains(name))
+    return InvestmentTag::None;
   return closing ? InvestmentTag::Closing : InvestmentTag::Opening;
 }
 
 QString DecodeAmpersands(const QString &s) {
-  if (!s.contains(QLatin1Char('&'))) return s;
-  return rtl::StringReplace(s, QStringLiteral("&amp;"), QStringLiteral("&"), rtl::rfReplaceAll | rtl::rfIgnoreCase);
+  if (!s.contains(QLatin1Char('&')))
+    return s;
+  return rtl::StringReplace(s, QStringLiteral("&amp;"), QStringLiteral("&"),
+                            rtl::rfReplaceAll | rtl::rfIgnoreCase);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -272,8 +330,10 @@ public:
     const auto found = RuleTags().constFind(tag);
     const Rule rule = found == RuleTags().constEnd() ? rNone : *found;
     ProcessSecurityList(rule, value);
-    if (IsStatementOpening(rule) || (rule == rBankTranList && !inStatement_)) return OpenStatement(rule);
-    if (rule == rStatementClose) CloseStatement();
+    if (IsStatementOpening(rule) || (rule == rBankTranList && !inStatement_))
+      return OpenStatement(rule);
+    if (rule == rStatementClose)
+      CloseStatement();
     if (!inStatement_) {
       DropEmptyCurrentAccount();
       return false;
@@ -292,7 +352,8 @@ public:
       for (std::size_t i = 0; i < own.size(); ++i) {
         own[i]->EnhanceMemo();
         transactions.Add(std::unique_ptr<TParsedTransaction>(own[i]));
-        if (!Call(1, int(i))) break;
+        if (!Call(1, int(i)))
+          break;
       }
     }
     DropEmptyCurrentAccount();
@@ -300,7 +361,8 @@ public:
 
   // What still runs when a called operation fails in the middle: the current account's end steps only.
   void FinishAfterFailure() {
-    if (current_ == nullptr) return;
+    if (current_ == nullptr)
+      return;
     if (!current_->HasTransactions()) {
       DropEmptyCurrentAccount();
       return;
@@ -334,27 +396,39 @@ private:
     default:
       break;
     }
-    if (!inSecurityList_) return;
+    if (!inSecurityList_)
+      return;
     switch (rule) {
-    case rSecUniqueId: security_[0] = value; break;
-    case rSecUniqueIdType: security_[1] = value; break;
-    case rSecName: security_[2] = value; break;
-    case rSecTicker: security_[3] = value; break;
-    default: break;
+    case rSecUniqueId:
+      security_[0] = value;
+      break;
+    case rSecUniqueIdType:
+      security_[1] = value;
+      break;
+    case rSecName:
+      security_[2] = value;
+      break;
+    case rSecTicker:
+      security_[3] = value;
+      break;
+    default:
+      break;
     }
   }
 
   void RegisterCurrentSecurity() {
-    if (!security_[0].isEmpty()) RegisterSecurity(security_[0], security_[1], security_[2], security_[3]);
+    if (!security_[0].isEmpty())
+      RegisterSecurity(security_[0], security_[1], security_[2], security_[3]);
     ClearSecurity();
   }
 
   void ClearSecurity() {
-    for (QString &s : security_) s.clear();
+    for (QString &s : security_)
+      s.clear();
   }
 
-  // "<STMTRS>", "<CCSTMTRS>", "<INVSTMTRS>", or "<BANKTRANLIST>" outside a statement. An opening tag inside an
-  // open statement first ends it and asks for the same pair again.
+  // "<STMTRS>", "<CCSTMTRS>", "<INVSTMTRS>", or "<BANKTRANLIST>" outside a statement. An opening tag inside
+  // an open statement first ends it and asks for the same pair again.
   bool OpenStatement(Rule rule) {
     if (inStatement_) {
       CloseStatement();
@@ -365,9 +439,15 @@ private:
     current_ = new TParsedAccount();
     accounts_.push_back(current_);
     switch (rule) {
-    case rStatementCard: current_->SetAccountRawType(QStringLiteral("CREDITCARD")); break;
-    case rStatementInvestment: current_->SetAccountRawType(QStringLiteral("INVESTMENT")); break;
-    default: current_->SetAccountRawType(QStringLiteral("CHECKING")); break;
+    case rStatementCard:
+      current_->SetAccountRawType(QStringLiteral("CREDITCARD"));
+      break;
+    case rStatementInvestment:
+      current_->SetAccountRawType(QStringLiteral("INVESTMENT"));
+      break;
+    default:
+      current_->SetAccountRawType(QStringLiteral("CHECKING"));
+      break;
     }
     inLedgerBalance_ = false;
     return false;
@@ -375,7 +455,8 @@ private:
 
   void CloseStatement() {
     if (inStatement_) {
-      if (inTransaction_) FinishTransaction();
+      if (inTransaction_)
+        FinishTransaction();
       inTransaction_ = false;
       inStatement_ = false;
     }
@@ -386,7 +467,8 @@ private:
 
   // An account whose statement held no transaction leaves no trace in the file's accounts.
   void DropEmptyCurrentAccount() {
-    if (current_ == nullptr || current_->HasTransactions()) return;
+    if (current_ == nullptr || current_->HasTransactions())
+      return;
     accounts_.erase(std::find(accounts_.begin(), accounts_.end(), current_));
     delete current_;
     current_ = nullptr;
@@ -395,69 +477,108 @@ private:
   bool ProcessInStatement(Rule rule, const QString &tag, const QString &value) {
     switch (rule) {
     case rAcctId:
-      if (inCardTarget_) SwitchToCardTarget(value);
-      else if (!inBankTarget_) current_->SetAccountID(value);
+      if (inCardTarget_)
+        SwitchToCardTarget(value);
+      else if (!inBankTarget_)
+        current_->SetAccountID(value);
       break;
-    case rCardTargetOpen: inCardTarget_ = true; break;
-    case rCardTargetClose: inCardTarget_ = false; break;
-    case rBankTargetOpen: inBankTarget_ = true; break;
-    case rBankTargetClose: inBankTarget_ = false; break;
+    case rCardTargetOpen:
+      inCardTarget_ = true;
+      break;
+    case rCardTargetClose:
+      inCardTarget_ = false;
+      break;
+    case rBankTargetOpen:
+      inBankTarget_ = true;
+      break;
+    case rBankTargetClose:
+      inBankTarget_ = false;
+      break;
     case rBankId:
-      if (!inBankTarget_) current_->SetBankID(value);
+      if (!inBankTarget_)
+        current_->SetBankID(value);
       break;
     case rBranchId:
-      if (!inBankTarget_) current_->SetBranchID(value);
+      if (!inBankTarget_)
+        current_->SetBranchID(value);
       break;
-    case rIntuBid: current_->SetIntuBID(value); break;
-    case rOrg: current_->SetFinancialOrganization(value); break;
-    case rFid: current_->SetFinancialOrganizationID(value); break;
+    case rIntuBid:
+      current_->SetIntuBID(value);
+      break;
+    case rOrg:
+      current_->SetFinancialOrganization(value);
+      break;
+    case rFid:
+      current_->SetFinancialOrganizationID(value);
+      break;
     case rAcctType:
-      if (!inBankTarget_) current_->SetAccountRawType(value);
+      if (!inBankTarget_)
+        current_->SetAccountRawType(value);
       break;
-    case rCurDef: current_->SetCurrency(value); break;
-    case rLedgerBalOpen: inLedgerBalance_ = true; break;
-    case rLedgerBalEnd: inLedgerBalance_ = false; break;
+    case rCurDef:
+      current_->SetCurrency(value);
+      break;
+    case rLedgerBalOpen:
+      inLedgerBalance_ = true;
+      break;
+    case rLedgerBalEnd:
+      inLedgerBalance_ = false;
+      break;
     case rBalAmt:
-      if (inLedgerBalance_) current_->SetRawBalance(BalanceInLocaleForm(value));
+      if (inLedgerBalance_)
+        current_->SetRawBalance(BalanceInLocaleForm(value));
       break;
-    case rBankTrnOpen: return OpenTransaction(QString());
-    case rBankTrnClose: CloseTransaction(); break;
+    case rBankTrnOpen:
+      return OpenTransaction(QString());
+    case rBankTrnClose:
+      CloseTransaction();
+      break;
     default:
       switch (InvestmentTagOf(tag)) {
-      case InvestmentTag::Opening: return OpenTransaction(tag.mid(1, tag.size() - 2));
-      case InvestmentTag::Closing: CloseTransaction(); return false;
-      case InvestmentTag::None: break;
+      case InvestmentTag::Opening:
+        return OpenTransaction(tag.mid(1, tag.size() - 2));
+      case InvestmentTag::Closing:
+        CloseTransaction();
+        return false;
+      case InvestmentTag::None:
+        break;
       }
       break;
     }
-    if (inTransaction_) CollectField(tag, value);
+    if (inTransaction_)
+      CollectField(tag, value);
     return false;
   }
 
   // Tags repeat through a file: each is classified once.
   InvestmentTag InvestmentTagOf(const QString &tag) {
     auto found = investmentTags_.constFind(tag);
-    if (found == investmentTags_.constEnd()) found = investmentTags_.insert(tag, ClassifyInvestmentTag(tag));
+    if (found == investmentTags_.constEnd())
+      found = investmentTags_.insert(tag, ClassifyInvestmentTag(tag));
     return *found;
   }
 
   // The balance text with its first "." turned into the locale's decimal separator.
   static QString BalanceInLocaleForm(const QString &value) {
     const QChar separator = rtl::FormatSettings().DecimalSeparator;
-    if (separator == QLatin1Char('.')) return value;
+    if (separator == QLatin1Char('.'))
+      return value;
     QString result = value;
     const qsizetype dot = result.indexOf(QLatin1Char('.'));
-    if (dot >= 0) result[dot] = separator;
+    if (dot >= 0)
+      result[dot] = separator;
     return result;
   }
 
-  // "<ACCTID>" inside "<CCACCTTO>": a change of target account starts a new account, a copy of the current one.
+  // "<ACCTID>" inside "<CCACCTTO>": a change of target account starts a new account, a copy of the current
+  // one.
   void SwitchToCardTarget(const QString &id) {
     if (current_->SubAccountID().isEmpty()) {
       current_->SetSubAccountID(id);
       return;
     }
-    if (current_->SubAccountID() == id) return;
+    if (current_->SubAccountID() == id)
+      return;
     TParsedAccount *previous = current_;
     current_ = new TParsedAccount();
     accounts_.push_back(current_);
@@ -485,19 +606,22 @@ private:
   }
 
   void CloseTransaction() {
-    if (!inTransaction_) return;
+    if (!inTransaction_)
+      return;
     FinishTransaction();
     inTransaction_ = false;
   }
 
   void CollectField(const QString &tag, const QString &value) {
     const auto found = FieldTags().constFind(tag);
-    if (found == FieldTags().constEnd()) return;
+    if (found == FieldTags().constEnd())
+      return;
     fields_[*found] = (*found == fName || *found == fMemo) ? DecodeAmpersands(value) : value;
   }
 
   void ClearFields() {
-    for (QString &s : fields_) s.clear();
+    for (QString &s : fields_)
+      s.clear();
   }
 
   const QString &F(Field f) const { return fields_[f]; }
@@ -520,13 +644,18 @@ private:
     t->SetInitiatedDate(DateOr(fDtUser, t->Date()));
     t->SetSettleDate(DateOr(fDtSettle, t->Date()));
     t->SetTradeDate(DateOr(fDtTrade, t->Date()));
-    if (!F(fOptSellType).isEmpty()) t->SetOptionSellType(F(fOptSellType));
-    if (!F(fOptBuyType).isEmpty()) t->SetOptionBuyType(F(fOptBuyType));
-    if (!F(fTrnAmt).isEmpty()) t->SetAmount(AmountOf(F(fTrnAmt)));
-    if (!F(fCurSym).isEmpty()) t->SetCurrency(F(fCurSym));
+    if (!F(fOptSellType).isEmpty())
+      t->SetOptionSellType(F(fOptSellType));
+    if (!F(fOptBuyType).isEmpty())
+      t->SetOptionBuyType(F(fOptBuyType));
+    if (!F(fTrnAmt).isEmpty())
+      t->SetAmount(AmountOf(F(fTrnAmt)));
+    if (!F(fCurSym).isEmpty())
+      t->SetCurrency(F(fCurSym));
     if (!F(fCurRate).isEmpty()) {
       const double rate = AmountOf(F(fCurRate));
-      if (rate > 0) t->SetRate(rate);
+      if (rate > 0)
+        t->SetRate(rate);
     }
     if (!F(fMemo).isEmpty()) {
       t->SetRawMemo(F(fMemo));
@@ -536,20 +665,30 @@ private:
       t->SetRawName(F(fName));
       t->SetPayee(F(fName));
     }
-    if (!F(fCheckNum).isEmpty()) t->SetCheckNum(F(fCheckNum));
-    if (!F(fRefNum).isEmpty()) t->SetReference2(F(fRefNum));
-    if (!F(fFitId).isEmpty()) t->SetReference(F(fFitId));
-    if (!kind_.isEmpty()) t->SetInvestmentAction(kind_);
-    if (!F(fTrnType).isEmpty()) t->SetTransType(F(fTrnType));
+    if (!F(fCheckNum).isEmpty())
+      t->SetCheckNum(F(fCheckNum));
+    if (!F(fRefNum).isEmpty())
+      t->SetReference2(F(fRefNum));
+    if (!F(fFitId).isEmpty())
+      t->SetReference(F(fFitId));
+    if (!kind_.isEmpty())
+      t->SetInvestmentAction(kind_);
+    if (!F(fTrnType).isEmpty())
+      t->SetTransType(F(fTrnType));
     if (!F(fUniqueId).isEmpty()) {
       t->SetSecurityID(F(fUniqueId));
       t->SetSecurityType(F(fUniqueIdType));
     }
-    if (!F(fUnitPrice).isEmpty()) t->SetPrice(AmountOf(F(fUnitPrice)));
-    if (!F(fCommission).isEmpty()) t->SetCommission(AmountOf(F(fCommission)));
-    if (!F(fUnits).isEmpty()) t->SetQuantity(AmountOf(F(fUnits)));
-    if (!F(fFees).isEmpty()) t->SetFees(AmountOf(F(fFees)));
-    if (!F(fMarkup).isEmpty()) t->SetMarkup(AmountOf(F(fMarkup)));
+    if (!F(fUnitPrice).isEmpty())
+      t->SetPrice(AmountOf(F(fUnitPrice)));
+    if (!F(fCommission).isEmpty())
+      t->SetCommission(AmountOf(F(fCommission)));
+    if (!F(fUnits).isEmpty())
+      t->SetQuantity(AmountOf(F(fUnits)));
+    if (!F(fFees).isEmpty())
+      t->SetFees(AmountOf(F(fFees)));
+    if (!F(fMarkup).isEmpty())
+      t->SetMarkup(AmountOf(F(fMarkup)));
     ++count_;
     t->SetRow(count_);
     current_->AddTransaction(t);
@@ -569,7 +708,7 @@ private:
   QString kind_;
   QHash<QString, InvestmentTag> investmentTags_;
   std::array<QString, FieldCount> fields_;
-  std::array<QString, 4> security_;  // identifier, identifier type, name, ticker
+  std::array<QString, 4> security_; // identifier, identifier type, name, ticker
   int count_ = 0;
 };
 
@@ -583,10 +722,13 @@ int TOFXParser::ParseStrings(const QStringList &list, TParsedTransactionList &tr
   try {
     while (cutter.HasText() && reader.Call(1, reader.Count())) {
       cutter.TakeLines();
-      if (!cutter.PairReady()) cutter.Cut();
-      if (cutter.PairReady() && !reader.Process(cutter.Tag(), cutter.Value())) cutter.ReleasePair();
+      if (!cutter.PairReady())
+        cutter.Cut();
+      if (cutter.PairReady() && !reader.Process(cutter.Tag(), cutter.Value()))
+        cutter.ReleasePair();
     }
-    if (cutter.PairLastTag()) reader.Process(cutter.Tag(), cutter.Value());
+    if (cutter.PairLastTag())
+      reader.Process(cutter.Tag(), cutter.Value());
     reader.Finish(transactions);
   } catch (...) {
     reader.FinishAfterFailure();
@@ -600,7 +742,8 @@ int TOFXParser::ParseStrings(const QStringList &list, TParsedTransactionList &tr
 rtl::TDateTime TOFXParser::OFXStrToDate(const QString &s) {
   QString text = s;
   const qsizetype zone = text.indexOf(QLatin1Char('['));
-  if (zone >= 0) text.truncate(zone);
+  if (zone >= 0)
+    text.truncate(zone);
   qint64 msec = 0;
   const qsizetype dot = text.indexOf(QLatin1Char('.'));
   if (dot >= 0) {
@@ -608,7 +751,9 @@ rtl::TDateTime TOFXParser::OFXStrToDate(const QString &s) {
     msec = rtl::TryTrunc(fraction * 1000).value_or(-1);
     text.truncate(dot);
   }
-  const auto part = [&text](int index, int count) { return rtl::StrToIntDef(rtl::Copy(text, index, count), 0); };
+  const auto part = [&text](int index, int count) {
+    return rtl::StrToIntDef(rtl::Copy(text, index, count), 0);
+  };
   const int year = part(1, 4), month = part(5, 2), day = part(7, 2);
   const int hour = part(9, 2), minute = part(11, 2), second = part(13, 2);
   rtl::TDateTime date = 0, time = 0;

@@ -9,11 +9,8 @@ namespace {
 // Extensions of the OFX family.
 const QStringList &OFXExtensions() {
   static const QStringList extensions = {
-      QStringLiteral("OFX"),
-      QStringLiteral("QFX"),
-      QStringLiteral("OFC"),
-      QStringLiteral("QBO"),
-      QStringLiteral("ASO"),
+      QStringLiteral("OFX"), QStringLiteral("QFX"), QStringLiteral("OFC"),
+      QStringLiteral("QBO"), QStringLiteral("ASO"),
   };
   return extensions;
 }
@@ -28,7 +25,8 @@ bool IsQIFExtension(const QString &ext) {
 
 QString TParserHelper::FileExtension(const QString &filename) {
   const qsizetype dot = filename.lastIndexOf(QLatin1Char('.'));
-  if (dot < 0 || filename.indexOf(QLatin1Char('/'), dot) >= 0) return QString();
+  if (dot < 0 || filename.indexOf(QLatin1Char('/'), dot) >= 0)
+    return QString();
   return rtl::UpperCase(filename.mid(dot + 1));
 }
 
@@ -38,10 +36,13 @@ bool TParserHelper::HasReader(const QString &filename) {
 }
 
 int TParserHelper::GetImportTransactions(const QString &filename, const QStringList &Lines,
-                                         TParsedTransactionList &transactions, const TLoadCallback &LoadCallback,
-                                         const QString &aDateFormat, const QString &aCurrency) {
+                                         TParsedTransactionList &transactions,
+                                         const TLoadCallback &LoadCallback, const QString &aDateFormat,
+                                         const QString &aCurrency) {
   const QString ext = FileExtension(filename);
-  if (IsOFXExtension(ext)) return TOFXParser::ParseStrings(Lines, transactions, LoadCallback);
-  if (IsQIFExtension(ext)) return TQIFParser::ParseStrings(Lines, transactions, LoadCallback, aDateFormat, aCurrency);
+  if (IsOFXExtension(ext))
+    return TOFXParser::ParseStrings(Lines, transactions, LoadCallback);
+  if (IsQIFExtension(ext))
+    return TQIFParser::ParseStrings(Lines, transactions, LoadCallback, aDateFormat, aCurrency);
   return 0;
 }

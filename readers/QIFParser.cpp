@@ -198,7 +198,8 @@ int QIFReader::Read(const QStringList &list, const TLoadCallback &callback) {
       QString line = cursor.Take();
       if (line.isEmpty()) {
         // A blank line before a cleared-status line ends a record that lacks its "^".
-        const bool endsRecord = cursor.HasLine() && record_ && record_->isTouched() && cursor.PeekTag() == u"C";
+        const bool endsRecord =
+            cursor.HasLine() && record_ && record_->isTouched() && cursor.PeekTag() == u"C";
         if (!endsRecord)
           continue;
         line = QStringLiteral("^");

@@ -9,9 +9,9 @@
 #include "model/ParsedTransaction.h"
 
 enum class TStatementLoad {
-  Loaded,       // the lines were read
-  Unreadable,   // the file does not exist or cannot be read: no lines
-  Undecodable,  // neither the byte-order mark's encoding (or UTF-8) nor the ANSI code page can read it
+  Loaded,      // the lines were read
+  Unreadable,  // the file does not exist or cannot be read: no lines
+  Undecodable, // neither the byte-order mark's encoding (or UTF-8) nor the ANSI code page can read it
 };
 
 struct TStatementReadOptions {
@@ -25,8 +25,8 @@ struct TStatementReadOptions {
 
 struct TStatementReadResult {
   TStatementLoad Load = TStatementLoad::Unreadable;
-  int Found = 0;      // the reader's result
-  QStringList Lines;  // the file's lines as read
+  int Found = 0;     // the reader's result
+  QStringList Lines; // the file's lines as read
 };
 
 class TStatementLoader {
@@ -51,7 +51,8 @@ public:
   // securities looked up by name.
   static void PopulateMoreTransactionDetails(const TParsedTransactionList &transactions);
 
-  // Memo from the raw memo; payee from the raw name or, when that is empty and getMissingNameFromMemo, from the memo.
+  // Memo from the raw memo; payee from the raw name or, when that is empty and getMissingNameFromMemo, from
+  // the memo.
   static void PostParse(const TParsedTransactionList &transactions, bool getMissingNameFromMemo,
                         const std::function<void(TParsedTransaction &)> &adjustColumnWidths = {});
 

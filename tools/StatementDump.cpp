@@ -21,10 +21,14 @@ struct DumpOptions {
 
 // The date format of a --date-order value; empty for an unknown one.
 QString DateFormatOf(const QString &order) {
-  if (order == QLatin1String("auto")) return TDateHelper::GetCurrentDateFormat();
-  if (order == QLatin1String("mdy")) return QStringLiteral("m/d/y");
-  if (order == QLatin1String("dmy")) return QStringLiteral("d/m/y");
-  if (order == QLatin1String("ymd")) return QStringLiteral("y/m/d");
+  if (order == QLatin1String("auto"))
+    return TDateHelper::GetCurrentDateFormat();
+  if (order == QLatin1String("mdy"))
+    return QStringLiteral("m/d/y");
+  if (order == QLatin1String("dmy"))
+    return QStringLiteral("d/m/y");
+  if (order == QLatin1String("ymd"))
+    return QStringLiteral("y/m/d");
   return QString();
 }
 
@@ -46,30 +50,37 @@ bool ParseArguments(const QStringList &args, DumpOptions &options, QString &prob
     }
   }
   options.DateFormat = DateFormatOf(order);
-  if (options.DateFormat.isEmpty()) problem = QStringLiteral("unknown date order ") + order;
+  if (options.DateFormat.isEmpty())
+    problem = QStringLiteral("unknown date order ") + order;
   else if (!TStatementLoader::InputEncodingCodePage(options.Encoding))
     problem = QStringLiteral("unknown encoding ") + options.Encoding;
-  else if (options.Files.isEmpty()) problem = QStringLiteral("no file given");
+  else if (options.Files.isEmpty())
+    problem = QStringLiteral("no file given");
   return problem.isEmpty();
 }
 
 QString Field(const QString &text) {
   QString s = text;
   for (QChar &c : s)
-    if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) c = QLatin1Char(' ');
+    if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+      c = QLatin1Char(' ');
   return s;
 }
 
 // Reads one file, appending to the list; empty on success, else the message for standard error.
 QString ReadFile(const QString &path, const DumpOptions &options, TParsedTransactionList &transactions) {
-  if (!TStatementLoader::IsStatementFile(path)) return QStringLiteral("no reader for this file type: ") + path;
+  if (!TStatementLoader::IsStatementFile(path))
+    return QStringLiteral("no reader for this file type: ") + path;
   TStatementReadOptions read;
   read.DateFormat = options.DateFormat;
   const TStatementReadResult result = TStatementLoader::ReadStatementFile(path, transactions, read);
   switch (result.Load) {
-  case TStatementLoad::Loaded: return QString();
-  case TStatementLoad::Unreadable: return QStringLiteral("cannot open ") + path;
-  case TStatementLoad::Undecodable: return TStatementLoader::CouldNotLoadText + path;
+  case TStatementLoad::Loaded:
+    return QString();
+  case TStatementLoad::Unreadable:
+    return QStringLiteral("cannot open ") + path;
+  case TStatementLoad::Undecodable:
+    return TStatementLoader::CouldNotLoadText + path;
   }
   return QString();
 }
@@ -79,8 +90,10 @@ QString ReadFile(const QString &path, const DumpOptions &options, TParsedTransac
 QString TStatementDump::Line(const QString &fileName, const TParsedTransaction &t) {
   const rtl::TDateTime date = t.Date();
   const QString dateText = date == 0 ? QString() : rtl::FormatDateTime(QStringLiteral("yyyy-mm-dd"), date);
-  const QString amount = rtl::FormatFloat(QStringLiteral("0.00"), t.Amount(), rtl::TFormatSettings::Invariant());
-  return QStringList{Field(fileName), dateText, amount, Field(t.Payee()), Field(t.Memo()), Field(t.CheckNum()),
+  const QString amount =
+      rtl::FormatFloat(QStringLiteral("0.00"), t.Amount(), rtl::TFormatSettings::Invariant());
+  return QStringList{Field(fileName),     dateText,        amount,
+                     Field(t.Payee()),    Field(t.Memo()), Field(t.CheckNum()),
                      Field(t.Reference())}
       .join(QLatin1Char('\t'));
 }
@@ -103,7 +116,8 @@ int TStatementDump::Run(const QStringList &args, QTextStream &out, QTextStream &
       continue;
     }
     const QString name = QFileInfo(path).fileName();
-    for (int i = before; i < transactions.Count(); ++i) out << Line(name, *transactions[i]) << '\n';
+    for (int i = before; i < transactions.Count(); ++i)
+      out << Line(name, *transactions[i]) << '\n';
     out << "# " << name << ": " << (transactions.Count() - before) << " transactions\n";
   }
   return status;

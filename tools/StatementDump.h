@@ -1,6 +1,7 @@
 #pragma once
 // The statement dump tool: reads statement files exactly as the main window does and prints one tab-separated
-// line per transaction, then "# FILE: N transactions". Exit status 0 all read, 1 a file not read, 2 bad usage.
+// line per transaction, then "# FILE: N transactions". Exit status 0 all read, 1 a file not read, 2 bad
+// usage.
 #include <QString>
 #include <QStringList>
 #include <QTextStream>

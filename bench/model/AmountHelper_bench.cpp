@@ -14,12 +14,12 @@ namespace {
 
 const QStringList &amountCells() {
   static const QStringList cells = {
-      "1,234.56",     "-45.00",       "(12.50)",        "$1,234.56",     "45.00 DR",   "12.00CR",
-      "1.234,56",     "-3,40",        "219,95",         "USD 100.00",    "0.00",       "£67.40",
-      "8.99",         "2040.59",      "+5257,28",       "-337,49",       "1 234,56",   "11'373.94",
-      "999.99-",      "€ 12,50",      "1000.00",        "-20.00",        "1,120.00",   "26.851,95",
-      "45.00D",       "CR 45.00",     "-0,42",          "130.44",        "50.00 REFUND", "$ (2,500.00)",
-      "12,3456",      "350",          "-350",           "0,58",          "1290",       "2345.56",
+      "1,234.56", "-45.00",   "(12.50)",  "$1,234.56",  "45.00 DR",     "12.00CR",
+      "1.234,56", "-3,40",    "219,95",   "USD 100.00", "0.00",         "£67.40",
+      "8.99",     "2040.59",  "+5257,28", "-337,49",    "1 234,56",     "11'373.94",
+      "999.99-",  "€ 12,50",  "1000.00",  "-20.00",     "1,120.00",     "26.851,95",
+      "45.00D",   "CR 45.00", "-0,42",    "130.44",     "50.00 REFUND", "$ (2,500.00)",
+      "12,3456",  "350",      "-350",     "0,58",       "1290",         "2345.56",
   };
   return cells;
 }
@@ -65,7 +65,8 @@ QStringList corpusCells() {
     if (!file.open(QIODevice::ReadOnly))
       continue;
     const QString text = QString::fromUtf8(file.readAll());
-    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")), Qt::SkipEmptyParts);
+    const QStringList lines =
+        text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")), Qt::SkipEmptyParts);
     if (lines.isEmpty())
       continue;
     const QChar separator = lines.first().count(u';') > lines.first().count(u',') ? u';' : u',';
@@ -78,9 +79,7 @@ QStringList corpusCells() {
   return cells;
 }
 
-void useDotSettings() {
-  rtl::FormatSettings() = rtl::TFormatSettings{};
-}
+void useDotSettings() { rtl::FormatSettings() = rtl::TFormatSettings{}; }
 
 void BM_ConvertAmount_AmountColumn(benchmark::State &state) {
   useDotSettings();

@@ -1,6 +1,6 @@
 // Reading a generated OFX statement of 100,000 transactions (about 30 MB), line by line and as one line.
-// The generated files stay in the temporary folder (fernwise-bench-100k*.ofx) so that other readers can be timed
-// on the same input, e.g. `time ofxdump FILE >/dev/null` or ofxparse's OfxParser.parse in python3.
+// The generated files stay in the temporary folder (fernwise-bench-100k*.ofx) so that other readers can be
+// timed on the same input, e.g. `time ofxdump FILE >/dev/null` or ofxparse's OfxParser.parse in python3.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -22,13 +22,16 @@ QString Transaction(int i) {
   const QString reference = QStringLiteral("RF%1").arg(qint64(i) * 31, 10, 10, QLatin1Char('0'));
   const QString month = QStringLiteral("%1").arg(1 + i % 12, 2, 10, QLatin1Char('0'));
   const QString day = QStringLiteral("%1").arg(1 + i % 28, 2, 10, QLatin1Char('0'));
-  return QStringLiteral("<STMTTRN>\n<TRNTYPE>") + (cents < 0 ? QStringLiteral("DEBIT") : QStringLiteral("CREDIT")) +
-         QStringLiteral("\n<DTPOSTED>2024") + month + day + QStringLiteral("120000.000[-5:EST]\n<DTUSER>2024") + month +
-         day + QStringLiteral("083000.000[-5:EST]\n<TRNAMT>") + (cents < 0 ? QStringLiteral("-") : QString()) +
+  return QStringLiteral("<STMTTRN>\n<TRNTYPE>") +
+         (cents < 0 ? QStringLiteral("DEBIT") : QStringLiteral("CREDIT")) +
+         QStringLiteral("\n<DTPOSTED>2024") + month + day +
+         QStringLiteral("120000.000[-5:EST]\n<DTUSER>2024") + month + day +
+         QStringLiteral("083000.000[-5:EST]\n<TRNAMT>") + (cents < 0 ? QStringLiteral("-") : QString()) +
          QString::number(qAbs(cents) / 100) + QLatin1Char('.') +
-         QStringLiteral("%1").arg(qAbs(cents) % 100, 2, 10, QLatin1Char('0')) + QStringLiteral("\n<FITID>2024") +
-         month + day + id + QStringLiteral("\n<CHECKNUM>") + QString::number(1000 + i % 9000) +
-         QStringLiteral("\n<REFNUM>") + reference + QStringLiteral("\n<NAME>") +
+         QStringLiteral("%1").arg(qAbs(cents) % 100, 2, 10, QLatin1Char('0')) +
+         QStringLiteral("\n<FITID>2024") + month + day + id + QStringLiteral("\n<CHECKNUM>") +
+         QString::number(1000 + i % 9000) + QStringLiteral("\n<REFNUM>") + reference +
+         QStringLiteral("\n<NAME>") +
          (i % 3 == 0 ? QStringLiteral("HILLSIDE GROCERY &amp; DELI ") : QStringLiteral("RIVER CAFE ")) + id +
          QStringLiteral("\n<MEMO>Card purchase at store number ") + id +
          QStringLiteral(" in Springfield, IL; reference ") + reference + QStringLiteral("\n</STMTTRN>\n");
@@ -37,12 +40,15 @@ QString Transaction(int i) {
 QString Statement() {
   QString text = QStringLiteral(
       "OFXHEADER:100\nDATA:OFXSGML\nVERSION:102\nSECURITY:NONE\nENCODING:USASCII\nCHARSET:1252\n"
-      "COMPRESSION:NONE\nOLDFILEUID:NONE\nNEWFILEUID:NONE\n\n<OFX>\n<SIGNONMSGSRSV1>\n<SONRS>\n<STATUS>\n<CODE>0\n"
+      "COMPRESSION:NONE\nOLDFILEUID:NONE\nNEWFILEUID:NONE\n\n<OFX>\n<SIGNONMSGSRSV1>\n<SONRS>\n<STATUS>\n<"
+      "CODE>0\n"
       "<SEVERITY>INFO\n</STATUS>\n<DTSERVER>20250101120000\n<LANGUAGE>ENG\n</SONRS>\n</SIGNONMSGSRSV1>\n"
       "<BANKMSGSRSV1>\n<STMTTRNRS>\n<TRNUID>1\n<STATUS>\n<CODE>0\n<SEVERITY>INFO\n</STATUS>\n<STMTRS>\n"
-      "<CURDEF>USD\n<BANKACCTFROM>\n<BANKID>021000021\n<ACCTID>123456789\n<ACCTTYPE>CHECKING\n</BANKACCTFROM>\n"
+      "<CURDEF>USD\n<BANKACCTFROM>\n<BANKID>021000021\n<ACCTID>123456789\n<ACCTTYPE>CHECKING\n</"
+      "BANKACCTFROM>\n"
       "<BANKTRANLIST>\n<DTSTART>20240101\n<DTEND>20241231\n");
-  for (int i = 0; i < TransactionCount; ++i) text += Transaction(i);
+  for (int i = 0; i < TransactionCount; ++i)
+    text += Transaction(i);
   text += QStringLiteral("</BANKTRANLIST>\n<LEDGERBAL>\n<BALAMT>1000.00\n<DTASOF>20241231\n</LEDGERBAL>\n"
                          "</STMTRS>\n</STMTTRNRS>\n</BANKMSGSRSV1>\n</OFX>\n");
   return text;
@@ -61,7 +67,8 @@ QString GeneratedFile(bool oneLine) {
                                                      : QStringLiteral("fernwise-bench-100k.ofx"));
   if (!QFile::exists(path)) {
     QFile file(path);
-    if (file.open(QIODevice::WriteOnly)) file.write((oneLine ? OneLine(Statement()) : Statement()).toLatin1());
+    if (file.open(QIODevice::WriteOnly))
+      file.write((oneLine ? OneLine(Statement()) : Statement()).toLatin1());
   }
   return path;
 }

@@ -18,7 +18,11 @@ constexpr int kTransactions = 100000;
 QStringList GenerateQIF(int count) {
   QStringList lines;
   lines.reserve(count * 8 + 8);
-  lines << "!Account" << "NEveryday Checking" << "TBank" << "^" << "!Type:Bank";
+  lines << "!Account"
+        << "NEveryday Checking"
+        << "TBank"
+        << "^"
+        << "!Type:Bank";
   for (int i = 0; i < count; ++i) {
     const int month = i % 12 + 1, day = i % 28 + 1, year = 2000 + i % 24;
     lines << QStringLiteral("D%1/%2/%3").arg(month).arg(day).arg(year);
@@ -30,9 +34,14 @@ QStringList GenerateQIF(int count) {
     lines << QStringLiteral("PPAYEE NUMBER %1 STORE").arg(i % 977);
     lines << QStringLiteral("MMemo for transaction %1").arg(i);
     lines << QStringLiteral("N%1").arg(1000 + i);
-    lines << "LGroceries:Food" << "CX";
+    lines << "LGroceries:Food"
+          << "CX";
     if (i % 5 == 0)
-      lines << "SGroceries" << "$-1.00" << "EFirst part" << "SHousehold" << "$1.00";
+      lines << "SGroceries"
+            << "$-1.00"
+            << "EFirst part"
+            << "SHousehold"
+            << "$1.00";
     lines << "^";
   }
   return lines;

@@ -104,9 +104,7 @@ pdf_document *openChecked(fz_context *ctx, const char *path, const char *passwor
         code = pagesAreWhole(ctx, doc, pages, file) ? PDFKIT_WARNING_REPAIRED : PDFKIT_ERROR_DAMAGED;
     }
   }
-  fz_catch(ctx) {
-    code = errorOf(ctx, PDFKIT_ERROR_DAMAGED);
-  }
+  fz_catch(ctx) { code = errorOf(ctx, PDFKIT_ERROR_DAMAGED); }
   *error = code;
   *pageCount = pages;
   if (code != PDFKIT_OK && code != PDFKIT_WARNING_REPAIRED) {
@@ -135,9 +133,7 @@ bool lookUpPage(fz_context *ctx, pdf_document *doc, int index, fz_rect *media, i
     }
     found = true;
   }
-  fz_catch(ctx) {
-    found = false;
-  }
+  fz_catch(ctx) { found = false; }
   return found;
 }
 
@@ -148,10 +144,17 @@ fz_matrix pageSpace(const fz_rect &media, int rotate) {
   const float w = media.x1 - media.x0, h = media.y1 - media.y0;
   fz_matrix turn = fz_identity;
   switch (rotate) {
-  case 90: turn = fz_make_matrix(0, -1, 1, 0, 0, w); break;
-  case 180: turn = fz_make_matrix(-1, 0, 0, -1, w, h); break;
-  case 270: turn = fz_make_matrix(0, 1, -1, 0, h, 0); break;
-  default: break;
+  case 90:
+    turn = fz_make_matrix(0, -1, 1, 0, 0, w);
+    break;
+  case 180:
+    turn = fz_make_matrix(-1, 0, 0, -1, w, h);
+    break;
+  case 270:
+    turn = fz_make_matrix(0, 1, -1, 0, h, 0);
+    break;
+  default:
+    break;
   }
   return fz_concat(fz_translate(-media.x0, -media.y0), turn);
 }
@@ -264,8 +267,8 @@ void clipText(fz_context *ctx, fz_device *dev, const fz_text *text, fz_matrix ct
   collectText(ctx, reinterpret_cast<GlyphDevice *>(dev), text, ctm, kNoColour);
 }
 
-void clipStrokeText(fz_context *ctx, fz_device *dev, const fz_text *text, const fz_stroke_state *, fz_matrix ctm,
-                    fz_rect) {
+void clipStrokeText(fz_context *ctx, fz_device *dev, const fz_text *text, const fz_stroke_state *,
+                    fz_matrix ctm, fz_rect) {
   collectText(ctx, reinterpret_cast<GlyphDevice *>(dev), text, ctm, kNoColour);
 }
 
@@ -286,7 +289,8 @@ fz_device *newGlyphDevice(fz_context *ctx, PhraseBuilder *builder) {
   return &dev->super;
 }
 
-int runPage(fz_context *ctx, pdf_document *doc, int index, fz_rect media, int rotate, PhraseBuilder *builder) {
+int runPage(fz_context *ctx, pdf_document *doc, int index, fz_rect media, int rotate,
+            PhraseBuilder *builder) {
   fz_page *volatile page = nullptr;
   fz_device *volatile dev = nullptr;
   volatile int code = PDFKIT_OK;
@@ -304,9 +308,7 @@ int runPage(fz_context *ctx, pdf_document *doc, int index, fz_rect media, int ro
     fz_drop_device(ctx, dev);
     fz_drop_page(ctx, page);
   }
-  fz_catch(ctx) {
-    code = errorOf(ctx, PDFKIT_ERROR_EXTRACTION);
-  }
+  fz_catch(ctx) { code = errorOf(ctx, PDFKIT_ERROR_EXTRACTION); }
   return code;
 }
 
@@ -345,8 +347,8 @@ const PdfDocument::PageInfo *PdfDocument::page(int number) {
   return info.state == PageInfo::Found ? &info : nullptr;
 }
 
-std::unique_ptr<PdfDocument> PdfDocument::open(fz_context *ctx, const std::string &path, const std::string &password,
-                                               int &error) {
+std::unique_ptr<PdfDocument> PdfDocument::open(fz_context *ctx, const std::string &path,
+                                               const std::string &password, int &error) {
   const std::unique_ptr<FILE, int (*)(FILE *)> file(std::fopen(path.c_str(), "rb"), std::fclose);
   error = checkFile(path, file.get());
   if (error != PDFKIT_OK)

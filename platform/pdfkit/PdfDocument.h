@@ -13,7 +13,8 @@ struct pdf_document;
 
 namespace pdfkit {
 
-// A page's media box as shown: width and height in points, swapped when the page is turned by 90 or 270 degrees.
+// A page's media box as shown: width and height in points, swapped when the page is turned by 90 or 270
+// degrees.
 struct PageGeometry {
   double width = 0;
   double height = 0;
@@ -22,9 +23,10 @@ struct PageGeometry {
 class PdfDocument {
 public:
   // Opens the file at a UTF-8 path; on failure returns null and sets error (PDFKIT_ERROR_PASSWORD when the
-  // file needs a password or the given one is wrong). A file opened after repair sets PDFKIT_WARNING_REPAIRED.
-  static std::unique_ptr<PdfDocument> open(fz_context *ctx, const std::string &path, const std::string &password,
-                                           int &error);
+  // file needs a password or the given one is wrong). A file opened after repair sets
+  // PDFKIT_WARNING_REPAIRED.
+  static std::unique_ptr<PdfDocument> open(fz_context *ctx, const std::string &path,
+                                           const std::string &password, int &error);
   ~PdfDocument();
   PdfDocument(const PdfDocument &) = delete;
   PdfDocument &operator=(const PdfDocument &) = delete;

@@ -115,14 +115,29 @@ std::string toUtf8(const wchar_t *text) {
 
 bool setOption(pdfkit::TextOptions &o, int option, bool on) {
   switch (option) {
-  case PDFKIT_IGNORE_FONT: o.ignoreFont = on; return true;
-  case PDFKIT_IGNORE_COLOR: o.ignoreColour = on; return true;
-  case PDFKIT_SORT_BLOCKS: o.sortBlocks = on; return true;
-  case PDFKIT_IGNORE_DESCENDERS: o.ignoreDescenders = on; return true;
-  case PDFKIT_IGNORE_DUPLICATES: o.ignoreDuplicates = on; return true;
-  case PDFKIT_SPLIT_ON_DOUBLE_SPACE: o.splitOnDoubleSpace = on; return true;
-  case PDFKIT_IGNORE_ROTATED: o.ignoreRotated = on; return true;
-  default: return option >= 1 && option <= kOptionCount; // accepted, without effect on the blocks
+  case PDFKIT_IGNORE_FONT:
+    o.ignoreFont = on;
+    return true;
+  case PDFKIT_IGNORE_COLOR:
+    o.ignoreColour = on;
+    return true;
+  case PDFKIT_SORT_BLOCKS:
+    o.sortBlocks = on;
+    return true;
+  case PDFKIT_IGNORE_DESCENDERS:
+    o.ignoreDescenders = on;
+    return true;
+  case PDFKIT_IGNORE_DUPLICATES:
+    o.ignoreDuplicates = on;
+    return true;
+  case PDFKIT_SPLIT_ON_DOUBLE_SPACE:
+    o.splitOnDoubleSpace = on;
+    return true;
+  case PDFKIT_IGNORE_ROTATED:
+    o.ignoreRotated = on;
+    return true;
+  default:
+    return option >= 1 && option <= kOptionCount; // accepted, without effect on the blocks
   }
 }
 
@@ -195,10 +210,17 @@ PDFKIT_API int DPLLastErrorCode(int id) {
 PDFKIT_API int DPLSetMeasurementUnits(int id, int units) {
   return withInstance(id, 0, [&](Instance &in) {
     switch (units) {
-    case PDFKIT_POINTS: in.pointsPerUnit = 1.0; return 1;
-    case PDFKIT_MILLIMETRES: in.pointsPerUnit = kPointsPerMillimetre; return 1;
-    case PDFKIT_INCHES: in.pointsPerUnit = kPointsPerInch; return 1;
-    default: return in.fail(PDFKIT_ERROR_ARGUMENT);
+    case PDFKIT_POINTS:
+      in.pointsPerUnit = 1.0;
+      return 1;
+    case PDFKIT_MILLIMETRES:
+      in.pointsPerUnit = kPointsPerMillimetre;
+      return 1;
+    case PDFKIT_INCHES:
+      in.pointsPerUnit = kPointsPerInch;
+      return 1;
+    default:
+      return in.fail(PDFKIT_ERROR_ARGUMENT);
     }
   });
 }
@@ -251,7 +273,9 @@ PDFKIT_API int DPLDAFindPage(int id, int doc, int page) {
 
 PDFKIT_API double DPLDAGetPageWidth(int id, int doc, int pageRef) { return pageSide(id, doc, pageRef, true); }
 
-PDFKIT_API double DPLDAGetPageHeight(int id, int doc, int pageRef) { return pageSide(id, doc, pageRef, false); }
+PDFKIT_API double DPLDAGetPageHeight(int id, int doc, int pageRef) {
+  return pageSide(id, doc, pageRef, false);
+}
 
 PDFKIT_API int DPLDAExtractPageTextBlocks(int id, int doc, int pageRef, int /*options*/) {
   return withInstance(id, 0, [&](Instance &in) {
@@ -293,12 +317,14 @@ PDFKIT_API double DPLDAGetTextBlockBound(int id, int list, int index, int bound)
       return static_cast<double>(in.fail(PDFKIT_ERROR_HANDLE));
     if (index < 1 || index > static_cast<int>(blocks->size()) || bound < 1 || bound > 8)
       return static_cast<double>(in.fail(PDFKIT_ERROR_ARGUMENT));
-    return (*blocks)[static_cast<std::size_t>(index - 1)].bounds[static_cast<std::size_t>(bound - 1)] / in.pointsPerUnit;
+    return (*blocks)[static_cast<std::size_t>(index - 1)].bounds[static_cast<std::size_t>(bound - 1)] /
+           in.pointsPerUnit;
   });
 }
 
 PDFKIT_API int DPLDAReleaseTextBlocks(int id, int list) {
-  return withInstance(id, 0, [&](Instance &in) { return in.lists.erase(list) ? 1 : in.fail(PDFKIT_ERROR_HANDLE); });
+  return withInstance(id, 0,
+                      [&](Instance &in) { return in.lists.erase(list) ? 1 : in.fail(PDFKIT_ERROR_HANDLE); });
 }
 
 PDFKIT_API const wchar_t *DPLDAExtractPageText(int id, int doc, int pageRef, int /*options*/) {

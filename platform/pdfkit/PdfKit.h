@@ -1,5 +1,6 @@
 // The PDF kit's plain-C interface: open a PDF read-only and read each page's text blocks with their corners.
-// Load libfernwise-pdfkit.so at run time; ints are handles (0 = none), returned text lives until the next text call.
+// Load libfernwise-pdfkit.so at run time; ints are handles (0 = none), returned text lives until the next
+// text call.
 #pragma once
 
 #include <wchar.h>
@@ -17,15 +18,15 @@ extern "C" {
 /* Codes of DPLLastErrorCode. Reading the code resets it to PDFKIT_OK. */
 enum PdfKitError {
   PDFKIT_OK = 0,
-  PDFKIT_ERROR_FILE = 1,          /* the file does not exist or cannot be read */
-  PDFKIT_ERROR_NOT_PDF = 2,       /* the file is not a PDF */
-  PDFKIT_ERROR_DAMAGED = 3,       /* the PDF is damaged beyond repair, or parts of it are lost */
-  PDFKIT_WARNING_REPAIRED = 4,    /* the PDF opened, after its damaged cross-reference was rebuilt whole */
-  PDFKIT_ERROR_HANDLE = 5,        /* unknown instance, document, page or block list */
-  PDFKIT_ERROR_ARGUMENT = 6,      /* an option, index or value out of range */
-  PDFKIT_ERROR_EXTRACTION = 7,    /* the page's content could not be read */
-  PDFKIT_ERROR_MEMORY = 8,        /* out of memory */
-  PDFKIT_ERROR_PASSWORD = 404     /* the file needs a password, or the given one is wrong */
+  PDFKIT_ERROR_FILE = 1,       /* the file does not exist or cannot be read */
+  PDFKIT_ERROR_NOT_PDF = 2,    /* the file is not a PDF */
+  PDFKIT_ERROR_DAMAGED = 3,    /* the PDF is damaged beyond repair, or parts of it are lost */
+  PDFKIT_WARNING_REPAIRED = 4, /* the PDF opened, after its damaged cross-reference was rebuilt whole */
+  PDFKIT_ERROR_HANDLE = 5,     /* unknown instance, document, page or block list */
+  PDFKIT_ERROR_ARGUMENT = 6,   /* an option, index or value out of range */
+  PDFKIT_ERROR_EXTRACTION = 7, /* the page's content could not be read */
+  PDFKIT_ERROR_MEMORY = 8,     /* out of memory */
+  PDFKIT_ERROR_PASSWORD = 404  /* the file needs a password, or the given one is wrong */
 };
 
 /* Options of DPLDASetTextExtractionOptions; the value is 0 or 1. */

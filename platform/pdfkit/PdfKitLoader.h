@@ -6,23 +6,23 @@
 
 #include "platform/pdfkit/PdfKit.h"
 
-#define PDFKIT_EXPORTS(X)                                                                                             \
-  X(DPLCreateLibrary)                                                                                                 \
-  X(DPLReleaseLibrary)                                                                                                \
-  X(DPLLastErrorCode)                                                                                                 \
-  X(DPLSetMeasurementUnits)                                                                                           \
-  X(DPLDASetTextExtractionOptions)                                                                                    \
-  X(DPLDASetTextExtractionWordGap)                                                                                    \
-  X(DPLDAOpenFileReadOnly)                                                                                            \
-  X(DPLDAGetPageCount)                                                                                                \
-  X(DPLDAFindPage)                                                                                                    \
-  X(DPLDAGetPageWidth)                                                                                                \
-  X(DPLDAGetPageHeight)                                                                                               \
-  X(DPLDAExtractPageTextBlocks)                                                                                       \
-  X(DPLDAGetTextBlockCount)                                                                                           \
-  X(DPLDAGetTextBlockText)                                                                                            \
-  X(DPLDAGetTextBlockBound)                                                                                           \
-  X(DPLDAReleaseTextBlocks)                                                                                           \
+#define PDFKIT_EXPORTS(X)                                                                                    \
+  X(DPLCreateLibrary)                                                                                        \
+  X(DPLReleaseLibrary)                                                                                       \
+  X(DPLLastErrorCode)                                                                                        \
+  X(DPLSetMeasurementUnits)                                                                                  \
+  X(DPLDASetTextExtractionOptions)                                                                           \
+  X(DPLDASetTextExtractionWordGap)                                                                           \
+  X(DPLDAOpenFileReadOnly)                                                                                   \
+  X(DPLDAGetPageCount)                                                                                       \
+  X(DPLDAFindPage)                                                                                           \
+  X(DPLDAGetPageWidth)                                                                                       \
+  X(DPLDAGetPageHeight)                                                                                      \
+  X(DPLDAExtractPageTextBlocks)                                                                              \
+  X(DPLDAGetTextBlockCount)                                                                                  \
+  X(DPLDAGetTextBlockText)                                                                                   \
+  X(DPLDAGetTextBlockBound)                                                                                  \
+  X(DPLDAReleaseTextBlocks)                                                                                  \
   X(DPLDAExtractPageText)
 
 namespace pdfkit {

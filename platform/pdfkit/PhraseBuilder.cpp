@@ -10,25 +10,27 @@ namespace pdfkit {
 static_assert(sizeof(wchar_t) == 4, "block text holds one Unicode character per wchar_t");
 
 namespace {
-constexpr double kUprightSlope = 0.0175;     // about one degree: text this close to level counts as upright
-constexpr double kSameDirection = 0.99985;   // cosine of one degree
-constexpr double kLineTolerance = 0.2;       // baseline shift, in font sizes, still on the same line
-constexpr double kBackwardLimit = 0.1;       // a step back from the last glyph's origin, in font sizes, still
-                                             // read as the same run (beyond it the text goes backwards)
-constexpr double kBlankGap = 0.1;            // a gap this wide between letters reads as a blank
-constexpr double kSizeTolerance = 0.01;      // relative size difference still counted as one font
-constexpr double kDuplicateDistance = 0.1;   // in font sizes
-constexpr double kDuplicateCell = 4.0;       // grid cell of the duplicate search, points
-constexpr double kCoordinateLimit = 1.0e6;   // glyphs beyond this are not on any page
+constexpr double kUprightSlope = 0.0175;   // about one degree: text this close to level counts as upright
+constexpr double kSameDirection = 0.99985; // cosine of one degree
+constexpr double kLineTolerance = 0.2;     // baseline shift, in font sizes, still on the same line
+constexpr double kBackwardLimit = 0.1;     // a step back from the last glyph's origin, in font sizes, still
+                                           // read as the same run (beyond it the text goes backwards)
+constexpr double kBlankGap = 0.1;          // a gap this wide between letters reads as a blank
+constexpr double kSizeTolerance = 0.01;    // relative size difference still counted as one font
+constexpr double kDuplicateDistance = 0.1; // in font sizes
+constexpr double kDuplicateCell = 4.0;     // grid cell of the duplicate search, points
+constexpr double kCoordinateLimit = 1.0e6; // glyphs beyond this are not on any page
 
 int64_t cellOf(double v) { return static_cast<int64_t>(std::floor(v / kDuplicateCell)); }
 
 uint64_t seenKey(char32_t ch, int64_t cx, int64_t cy) {
-  return (uint64_t{1} << 63) | (static_cast<uint64_t>(ch) << 42) | ((static_cast<uint64_t>(cx) & 0x1fffff) << 21) |
-         (static_cast<uint64_t>(cy) & 0x1fffff);
+  return (uint64_t{1} << 63) | (static_cast<uint64_t>(ch) << 42) |
+         ((static_cast<uint64_t>(cx) & 0x1fffff) << 21) | (static_cast<uint64_t>(cy) & 0x1fffff);
 }
 
-size_t slotOf(uint64_t key, size_t mask) { return static_cast<size_t>((key * 0x9e3779b97f4a7c15ull) >> 20) & mask; }
+size_t slotOf(uint64_t key, size_t mask) {
+  return static_cast<size_t>((key * 0x9e3779b97f4a7c15ull) >> 20) & mask;
+}
 } // namespace
 
 PhraseBuilder::PhraseBuilder(const TextOptions &options) : options_(options) {}

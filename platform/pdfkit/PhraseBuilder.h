@@ -1,5 +1,6 @@
 // Joins positioned glyphs into text blocks: phrases in one font and colour along one line of text.
-// Feed glyphs in drawing order; blocks come out in the order of their first glyph unless sorting is asked for.
+// Feed glyphs in drawing order; blocks come out in the order of their first glyph unless sorting is asked
+// for.
 #pragma once
 
 #include <cstdint>
@@ -22,13 +23,13 @@ struct TextOptions {
 // One drawn glyph in page space: points, origin at the page's lower-left corner, y growing upward.
 struct Glyph {
   char32_t ch = 0;
-  double x = 0, y = 0;       // origin on the baseline
-  double advX = 0, advY = 0; // pen movement to the next glyph
-  double dirX = 1, dirY = 0; // unit vector along the baseline
-  double size = 0;           // font size in points
+  double x = 0, y = 0;                 // origin on the baseline
+  double advX = 0, advY = 0;           // pen movement to the next glyph
+  double dirX = 1, dirY = 0;           // unit vector along the baseline
+  double size = 0;                     // font size in points
   double ascent = 0.8, descent = -0.2; // in units of the size
-  const char *font = "";     // font name, valid for the call
-  int colour = 0;            // 0xRRGGBB, or a negative value for text drawn without a colour
+  const char *font = "";               // font name, valid for the call
+  int colour = 0;                      // 0xRRGGBB, or a negative value for text drawn without a colour
 };
 
 // Corners in the order bottom-left, bottom-right, top-right, top-left, each as x then y.
@@ -55,9 +56,9 @@ private:
     double size = 0;
     int colour = 0;
     double dirX = 1, dirY = 0, normX = 0, normY = 1;
-    double originX = 0, originY = 0; // baseline origin of the first glyph
-    double penX = 0, penY = 0;       // where the next glyph would start
-    double lastX = 0, lastY = 0;     // origin of the last glyph
+    double originX = 0, originY = 0;               // baseline origin of the first glyph
+    double penX = 0, penY = 0;                     // where the next glyph would start
+    double lastX = 0, lastY = 0;                   // origin of the last glyph
     double uMin = 0, uMax = 0, vMin = 0, vMax = 0; // ink extent along and across the baseline
     std::wstring text;
     bool endsWithBlank = false;

@@ -16,4 +16,5 @@ struct UnitResetRegistration {
 } // namespace rtl
 
 // Place once in a unit's .cpp: FERNWISE_UNIT_RESET(ResetMyUnit);
-#define FERNWISE_UNIT_RESET(fn) static const ::rtl::UnitResetRegistration fernwiseUnitReset_##fn{fn}
+#define FERNWISE_UNIT_RESET(fn)                                                                              \
+  static const ::rtl::UnitResetRegistration fernwiseUnitReset_##fn { fn }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <QSet>
+#include <cmath>
 
 #include "model/AmountHelper.h"
 #include "platform/rtl/FormatSettings.h"
@@ -74,7 +74,7 @@ TEST_F(AmountHelperWithDot, ReadsCurrencySignsAndCodes) {
       {"GBP12.34", 12.34},
       {"12.34 CHF", 12.34},
       {"0.5 BTC", 0.5},
-      {"â‚¬15.00", 15},  // a euro sign decoded in the wrong code page
+      {"â‚¬15.00", 15}, // a euro sign decoded in the wrong code page
       {"Â£15.00", 15},
       {"R 25.00", 25},
       {"#42.00", 42},
@@ -94,8 +94,8 @@ TEST_F(AmountHelperWithDot, ReadsParenthesesAndMinusSignsAsNegative) {
       {"1,234.56-", -1234.56},
       {"\u00AF$45.00", -45},
       {"_$45.00", -45},
-      {"\u009645.00", -45},  // a dash that arrived in the wrong code page
-      {"--5", 5},             // a doubled minus is dropped entirely
+      {"\u009645.00", -45}, // a dash that arrived in the wrong code page
+      {"--5", 5},           // a doubled minus is dropped entirely
       {"-5000000000000", -5000000000000.0},
   });
 }
@@ -165,7 +165,7 @@ TEST_F(AmountHelperWithComma, GuessesTheDecimalSeparator) {
       {"12,50", 12.5},
       {"12.50", 12.5},
       {"12,3456", 12.3456},
-      {"1,234", 1.234},  // under a comma locale a lone comma before three digits is the decimal one
+      {"1,234", 1.234}, // under a comma locale a lone comma before three digits is the decimal one
       {"(1.234,56)", -1234.56},
       {"1.234,56-", -1234.56},
       {"45,00 DR", -45},
@@ -190,10 +190,11 @@ TEST_F(AmountHelperWithDot, AcceptsUpToTheLargestAmount) {
 }
 
 TEST_F(AmountHelperWithDot, RefusesTextsThatAreNoAmountAndSetsZero) {
-  for (const char *text : {"", " ", ".", ",", "-", "()", "$", "USD", "ABC", "DR", "CR", "D", "C", "1.5E3",
-                           "1e5", "12-3", "1,2,3.4.5,6", "--", "(-)", "\u00A0"}) {
+  for (const char *text : {"",   " ", ".", ",",     "-",   "()",   "$",           "USD", "ABC", "DR",
+                           "CR", "D", "C", "1.5E3", "1e5", "12-3", "1,2,3.4.5,6", "--",  "(-)", "\u00A0"}) {
     double d = 7.5;
-    EXPECT_FALSE(TAmountHelper::TryConvertAmount(QString::fromUtf8(text), d, false)) << "input: \"" << text << "\"";
+    EXPECT_FALSE(TAmountHelper::TryConvertAmount(QString::fromUtf8(text), d, false))
+        << "input: \"" << text << "\"";
     EXPECT_EQ(d, 0) << "input: \"" << text << "\"";
     EXPECT_FALSE(TAmountHelper::isThisAmount(QString::fromUtf8(text))) << "input: \"" << text << "\"";
     EXPECT_EQ(TAmountHelper::ConvertAmount(QString::fromUtf8(text)), 0) << "input: \"" << text << "\"";
@@ -215,9 +216,11 @@ TEST_F(AmountHelperWithDot, LeavesTheValueAloneForTwoDecimalPointsAndOverlongTex
 }
 
 TEST_F(AmountHelperWithDot, DropsStrayTextOnlyWhenAskedTo) {
-  for (const AmountCase &c : std::initializer_list<AmountCase>{
-           {"ABC 12.00", 12}, {"Total: 12.00", 12}, {"Balance 1,234.56", 1234.56}, {"12.00 *", 12},
-           {"12.00 USD ONLY", 12}}) {
+  for (const AmountCase &c : std::initializer_list<AmountCase>{{"ABC 12.00", 12},
+                                                               {"Total: 12.00", 12},
+                                                               {"Balance 1,234.56", 1234.56},
+                                                               {"12.00 *", 12},
+                                                               {"12.00 USD ONLY", 12}}) {
     const QString text = QString::fromUtf8(c.text);
     double d = -1;
     EXPECT_TRUE(TAmountHelper::TryConvertAmount(text, d, false)) << "input: \"" << c.text << "\"";
@@ -249,8 +252,8 @@ TEST_F(AmountHelperWithDot, CleansUpInItsFixedOrder) {
            {"12.00 FOOD", "12.00 FOOD"},
            {"50.00 REFUND", "50.00 EFUND"},
            {"usd 12", " 12"},
-           {"AUSDUD 5", " 5"},   // removing USD joins AUD, which comes later in the list
-           {"UGBPSD 5", " 5"},   // removing GBP joins USD, which the list holds twice
+           {"AUSDUD 5", " 5"},    // removing USD joins AUD, which comes later in the list
+           {"UGBPSD 5", " 5"},    // removing GBP joins USD, which the list holds twice
            {"AFZARN 5", "AFN 5"}, // removing ZAR joins AFN, which the list has passed
            {"1'234.50", "1234.50"},
            {"1 234,56", "1 234.56"},

@@ -35,8 +35,8 @@ struct DateCase {
 void ExpectDates(const std::vector<DateCase> &cases, const QString &format = QStringLiteral("m/d/y"),
                  int yearToUse = 0) {
   for (const DateCase &c : cases) {
-    SCOPED_TRACE(testing::Message() << "input [" << c.text << "] format " << format.toStdString()
-                                    << " year " << yearToUse);
+    SCOPED_TRACE(testing::Message() << "input [" << c.text << "] format " << format.toStdString() << " year "
+                                    << yearToUse);
     rtl::TDateTime d = -1;
     const bool ok = TDateHelper::ConvertDate(QString::fromUtf8(c.text), d, format, yearToUse);
     if (c.expected.isValid()) {
@@ -62,25 +62,13 @@ TEST_F(DateHelperTest, DayNumbersCountFrom30December1899At13Hours) {
 
 TEST_F(DateHelperTest, ReadsNumericDatesWithEverySeparator) {
   ExpectDates({
-      {"01/15/2019", kJan15},
-      {"1/15/2019", kJan15},
-      {"01-15-2019", kJan15},
-      {"01.15.2019", kJan15},
-      {"01 15 2019", kJan15},
-      {"01'15'2019", kJan15},
-      {"01/15/19", kJan15},
-      {"01/ 15/2019", kJan15},
-      {"#01/15/2019", kJan15},
-      {"*01/15/2019*", kJan15},
-      {"01/15/2019\u00A0", kJan15},
-      {"01/15D", kJan15},
-      {"2019-01-15", kJan15},
-      {"2019/01/15", kJan15},
-      {"2019.01.15", kJan15},
+      {"01/15/2019", kJan15},   {"1/15/2019", kJan15},        {"01-15-2019", kJan15},
+      {"01.15.2019", kJan15},   {"01 15 2019", kJan15},       {"01'15'2019", kJan15},
+      {"01/15/19", kJan15},     {"01/ 15/2019", kJan15},      {"#01/15/2019", kJan15},
+      {"*01/15/2019*", kJan15}, {"01/15/2019\u00A0", kJan15}, {"01/15D", kJan15},
+      {"2019-01-15", kJan15},   {"2019/01/15", kJan15},       {"2019.01.15", kJan15},
       {"15/01/2019", kJan15}, // day first, after month first failed
-      {"15.01.2019", kJan15},
-      {"15-01-2019", kJan15},
-      {"01/02/2019", QDate(2019, 1, 2)},
+      {"15.01.2019", kJan15},   {"15-01-2019", kJan15},       {"01/02/2019", QDate(2019, 1, 2)},
   });
 }
 
@@ -128,8 +116,8 @@ TEST_F(DateHelperTest, ReadsEnglishMonthNamesWeekdaysAndOrdinals) {
       {"05DEC19", QDate(2019, 12, 5)},
       {"5-Dec-19", QDate(2019, 12, 5)},
       {"Sept 15, 2019", QDate(2019, 9, 15)},
-      {"JAN15/JAN16", kJan15},        // a range within one month keeps its first day
-      {"AUGUST 1ST 2019", kNoDate},   // the first "ST" removed is the one of AUGUST
+      {"JAN15/JAN16", kJan15},      // a range within one month keeps its first day
+      {"AUGUST 1ST 2019", kNoDate}, // the first "ST" removed is the one of AUGUST
   });
 }
 
@@ -164,7 +152,7 @@ TEST_F(DateHelperTest, ReadsMonthNamesInFiveOtherLanguages) {
 
 TEST_F(DateHelperTest, GivesDatesWithoutYearTheYearToUse) {
   const std::vector<DateCase> withoutYear = {
-      {"JAN 15", kJan15}, {"1/2", QDate(2019, 1, 2)}, {"15 mars", QDate(2019, 3, 15)},
+      {"JAN 15", kJan15},     {"1/2", QDate(2019, 1, 2)},     {"15 mars", QDate(2019, 3, 15)},
       {"15. Januar", kJan15}, {"12 JAN", QDate(2019, 1, 12)},
   };
   ExpectDates(withoutYear); // DefaultYear
@@ -255,9 +243,29 @@ TEST_F(DateHelperTest, RefusesAmountsNumbersAndOtherTexts) {
 
 TEST_F(DateHelperTest, SurvivesHostileTexts) {
   const char *texts[] = {
-      "99999999999999999999/1/1", "-1/-1/-1", "1/1/-2019", "0/0/0", "01/15/+2019 ", ". . . .", "'''''",
-      "T:T:T:", "  :  ", "a:b:c:d", "01:02:03", "x01:02:03", ":01:02", "JAN JAN JAN JAN", "\t\n\r",
-      "1/2/3", "MONDAY", "(UTC", " (UTC)", "DE C", "ST ND RD TH", "31/31/31", "0x1F/01/2019",
+      "99999999999999999999/1/1",
+      "-1/-1/-1",
+      "1/1/-2019",
+      "0/0/0",
+      "01/15/+2019 ",
+      ". . . .",
+      "'''''",
+      "T:T:T:",
+      "  :  ",
+      "a:b:c:d",
+      "01:02:03",
+      "x01:02:03",
+      ":01:02",
+      "JAN JAN JAN JAN",
+      "\t\n\r",
+      "1/2/3",
+      "MONDAY",
+      "(UTC",
+      " (UTC)",
+      "DE C",
+      "ST ND RD TH",
+      "31/31/31",
+      "0x1F/01/2019",
   };
   for (const char *text : texts) {
     SCOPED_TRACE(text);
@@ -337,10 +345,10 @@ TEST_F(DateHelperTest, LocatesMonthsByNameOrStartOfName) {
     const char *text;
     int month;
   } cases[] = {
-      {"JAN", 1},   {"Janu", 1},      {"JANUARY", 1},     {" january ", 1}, {"SEPT", 9},   {"sep", 9},
-      {"JA", 0},    {"JANUARY2019", 0}, {"15JAN", 0},     {"", 0},          {"janvier", 1}, {"Maart", 3},
-      {"März", 3},  {"dezembro", 12}, {"fév", 2},         {"f\u017Dvr", 2}, {"DIC", 12},  {"ago", 8},
-      {"MYE", 5},   {"Juli", 7},      {"XYZ", 0},
+      {"JAN", 1},  {"Janu", 1},        {"JANUARY", 1}, {" january ", 1}, {"SEPT", 9},    {"sep", 9},
+      {"JA", 0},   {"JANUARY2019", 0}, {"15JAN", 0},   {"", 0},          {"janvier", 1}, {"Maart", 3},
+      {"März", 3}, {"dezembro", 12},   {"fév", 2},     {"f\u017Dvr", 2}, {"DIC", 12},    {"ago", 8},
+      {"MYE", 5},  {"Juli", 7},        {"XYZ", 0},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.text);
@@ -365,7 +373,7 @@ TEST_F(DateHelperTest, TranslatesForeignMonthNamesInOrder) {
   } cases[] = {
       {"15 février 2019", "15 February 2019"},
       {"15 FÉVRIER 2019", "15 February 2019"},
-      {"Januarie", "January"},   // Afrikaans first; German "Januar" then finds "JANUARY"
+      {"Januarie", "January"}, // Afrikaans first; German "Januar" then finds "JANUARY"
       {"Januar", "January"},
       {"JANUARY", "JANUARY"},
       {"Februar", "February"},
@@ -386,8 +394,8 @@ TEST_F(DateHelperTest, MonthMatchAcceptsExactEnglishMonthKeywords) {
     bool exact, startsWith;
     bool expected;
   } cases[] = {
-      {"Jan.", true, true, true},      {"janvier", true, true, true}, {"December", true, true, true},
-      {"JAN 2019", true, true, false}, {"SEPT", true, true, false},   {"15", true, true, false},
+      {"Jan.", true, true, true},      {"janvier", true, true, true},   {"December", true, true, true},
+      {"JAN 2019", true, true, false}, {"SEPT", true, true, false},     {"15", true, true, false},
       {"", true, true, false},         {"JAN 2019", false, true, true}, {"15 JAN", false, true, false},
       {"15 JAN", false, false, true},
   };
@@ -437,7 +445,7 @@ TEST_F(DateHelperTest, StartsWithTheClocksYearAndTheSystemOrder) {
     const char *systemFormat;
     const char *preferred;
   } cases[] = {{"dd/MM/yyyy", "d/m/y"}, {"d.M.yyyy", "d/m/y"}, {"yyyy-MM-dd", "m/d/y"},
-               {"M/d/yyyy", "m/d/y"},   {"", "m/d/y"},          {"EEE d", "m/d/y"}};
+               {"M/d/yyyy", "m/d/y"},   {"", "m/d/y"},         {"EEE d", "m/d/y"}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.systemFormat);
     rtl::ResetAllUnitState();
@@ -465,19 +473,15 @@ TEST_F(DateHelperTest, DatesThatProveTheirOrderVote) {
     const char *text;
     std::array<int, 3> weights;
   } cases[] = {
-      {"15/01/2019", {0, 1, 0}},  // day first: only readable that way
-      {"01/15/2019", {1, 0, 0}},
-      {"2019/01/15", {0, 0, 1}},
-      {"20190115", {0, 0, 1}},    // no separator, but a four-digit year of this century
-      {"15 JAN 2019", {0, 1, 0}},
-      {"JAN 15 2019", {1, 0, 0}},
-      {"15/01/19", {0, 1, 0}},    // two-digit year within the last five years
-      {"15/01/14", {0, 0, 0}},    // two-digit year too old to count
-      {"15/01/98", {0, 0, 0}},
-      {"01/02/2019", {0, 0, 0}},  // day could be a month
-      {"12/12/2019", {0, 0, 0}},
-      {"011519", {0, 0, 0}},      // a whole number
-      {"15/01", {0, 1, 0}},       // year from DefaultYear
+      {"15/01/2019", {0, 1, 0}}, // day first: only readable that way
+      {"01/15/2019", {1, 0, 0}},  {"2019/01/15", {0, 0, 1}},
+      {"20190115", {0, 0, 1}}, // no separator, but a four-digit year of this century
+      {"15 JAN 2019", {0, 1, 0}}, {"JAN 15 2019", {1, 0, 0}},
+      {"15/01/19", {0, 1, 0}},                               // two-digit year within the last five years
+      {"15/01/14", {0, 0, 0}},                               // two-digit year too old to count
+      {"15/01/98", {0, 0, 0}},    {"01/02/2019", {0, 0, 0}}, // day could be a month
+      {"12/12/2019", {0, 0, 0}},  {"011519", {0, 0, 0}},     // a whole number
+      {"15/01", {0, 1, 0}},                                  // year from DefaultYear
       {"15,50", {0, 0, 0}},
   };
   for (const auto &c : cases) {
@@ -630,7 +634,8 @@ TEST_F(DateHelperTest, SplitsTwoDatesSideBySide) {
   EXPECT_TRUE(TDateHelper::TwoDatesTogether(QStringLiteral(" 3  FEB   4 FEB "), d1, d2));
   EXPECT_EQ(d1, "3 FEB");
   EXPECT_EQ(d2, "4 FEB");
-  const char *refused[] = {"12 JAN 2019", "JAN 12 JAN 15", "12 JAN 15 XYZ", "12 JAN 15 JAN 2019", "", "0 JAN 15 JAN"};
+  const char *refused[] = {"12 JAN 2019", "JAN 12 JAN 15", "12 JAN 15 XYZ", "12 JAN 15 JAN 2019", "",
+                           "0 JAN 15 JAN"};
   for (const char *text : refused) {
     SCOPED_TRACE(text);
     QString a = "untouched", b = "untouched";

@@ -35,7 +35,9 @@ const QString MiddleDotCleaned = QStringLiteral("Caf-Bar");
 // A transaction that records which instances are alive, to prove each one is freed exactly once.
 class TrackedTransaction : public TParsedTransaction {
 public:
-  explicit TrackedTransaction(TParsedAccount *owner = nullptr) : TParsedTransaction(owner) { alive().insert(this); }
+  explicit TrackedTransaction(TParsedAccount *owner = nullptr) : TParsedTransaction(owner) {
+    alive().insert(this);
+  }
   ~TrackedTransaction() override {
     EXPECT_EQ(alive().erase(this), 1u) << "freed twice or never created";
     freedOrder().push_back(this);
@@ -290,8 +292,8 @@ TEST_F(ParsedTransactionTest, DescriptionNotesAndClassTagDeriveFromTheirParts) {
     T.SetReference2(QString::fromUtf8(c.reference2));
     T.SetRawClass(QString::fromUtf8(c.rawClass));
     T.SetRawTag(QString::fromUtf8(c.rawTag));
-    const std::string input = std::string("payee '") + c.payee + "' memo '" + c.memo + "' ref2 '" + c.reference2 +
-                              "' class '" + c.rawClass + "' tag '" + c.rawTag + "'";
+    const std::string input = std::string("payee '") + c.payee + "' memo '" + c.memo + "' ref2 '" +
+                              c.reference2 + "' class '" + c.rawClass + "' tag '" + c.rawTag + "'";
     EXPECT_EQ(T.Description(), QString::fromUtf8(c.description)) << input;
     EXPECT_EQ(T.DescriptionOriginal(), QString::fromUtf8(c.description)) << input;
     EXPECT_EQ(T.Notes(), QString::fromUtf8(c.notes)) << input;
@@ -304,12 +306,8 @@ TEST_F(ParsedTransactionTest, PriceIsDerivedOnlyWhenNotStored) {
   struct Case {
     double price, quantity, amount, commission, expected;
   } cases[] = {
-      {0, -3, -100, 1, 33},
-      {0, 3, 10, 0, 3.3333},
-      {0, 3, 20, 0, 6.6667},
-      {0, 0, 10, 0, 0},
-      {0, 3, 0, 0, 0},
-      {12.5, 3, 10, 0, 12.5},
+      {0, -3, -100, 1, 33}, {0, 3, 10, 0, 3.3333}, {0, 3, 20, 0, 6.6667},
+      {0, 0, 10, 0, 0},     {0, 3, 0, 0, 0},       {12.5, 3, 10, 0, 12.5},
   };
   for (const Case &c : cases) {
     TParsedTransaction T;
@@ -317,9 +315,8 @@ TEST_F(ParsedTransactionTest, PriceIsDerivedOnlyWhenNotStored) {
     T.SetQuantity(c.quantity);
     T.SetAmount(c.amount);
     T.SetCommission(c.commission);
-    EXPECT_DOUBLE_EQ(T.Price(), c.expected)
-        << "price " << c.price << " quantity " << c.quantity << " amount " << c.amount << " commission "
-        << c.commission;
+    EXPECT_DOUBLE_EQ(T.Price(), c.expected) << "price " << c.price << " quantity " << c.quantity << " amount "
+                                            << c.amount << " commission " << c.commission;
   }
   TParsedTransaction T;
   T.SetQuantity(3);
@@ -420,7 +417,8 @@ TEST_F(ParsedTransactionTest, AssignAccountFindsByLabelOrCreatesAnUnnamedOne) {
 
   TParsedTransaction U;
   TParsedAccount *again = U.AssignAccount(QStringLiteral("Other"), QString());
-  EXPECT_NE(again, created) << "an unfilled account keeps the label Default, so the same label creates another";
+  EXPECT_NE(again, created)
+      << "an unfilled account keeps the label Default, so the same label creates another";
   EXPECT_EQ(Accounts().size(), 3);
 }
 
@@ -538,16 +536,16 @@ TEST_F(ParsedAccountTest, AccountTypeFromTypeText) {
     const char *text;
     int code;
   } cases[] = {
-      {"Checking", 1}, {"bank account", 1}, {"Credit Union", 1}, {"CHEQUING", 1},   {"SAVINGS", 8},
-      {"Cash", 3},     {"401k plan", 4},    {"Investment", 4},   {"Visa Gold", 2},  {"CREDIT CARD", 2},
-      {"Brokerage", 0}, {"BILLPAY", 10},    {"invoice", 9},      {"CREDITLINE", 7}, {"CREDIT LINE", 0},
-      {"", 0},
+      {"Checking", 1},  {"bank account", 1}, {"Credit Union", 1}, {"CHEQUING", 1},
+      {"SAVINGS", 8},   {"Cash", 3},         {"401k plan", 4},    {"Investment", 4},
+      {"Visa Gold", 2}, {"CREDIT CARD", 2},  {"Brokerage", 0},    {"BILLPAY", 10},
+      {"invoice", 9},   {"CREDITLINE", 7},   {"CREDIT LINE", 0},  {"", 0},
   };
   for (const Case &c : cases)
     EXPECT_EQ(TParsedAccount::GetAccountType(QString::fromUtf8(c.text)), c.code) << c.text;
 
-  const char *rawTypes[] = {"UNKNOWN", "CHECKING", "CREDITCARD", "CASH",    "INVESTMENT", "ASSET",
-                            "LIABILITY", "CREDITLINE", "SAVING", "UNKNOWN", "UNKNOWN"};
+  const char *rawTypes[] = {"UNKNOWN",   "CHECKING",   "CREDITCARD", "CASH",    "INVESTMENT", "ASSET",
+                            "LIABILITY", "CREDITLINE", "SAVING",     "UNKNOWN", "UNKNOWN"};
   for (int code = 0; code <= 10; ++code)
     EXPECT_EQ(TParsedAccount::GetAccountRawType(quint8(code)), QString::fromUtf8(rawTypes[code])) << code;
 }
@@ -800,7 +798,8 @@ TEST_F(SecuritiesTest, PopulateByNameCopiesIdentifierAndKeepsItWithoutName) {
 }
 
 TEST_F(SecuritiesTest, PopulateByIdUsesTheKeyAsGivenWithoutTouching) {
-  RegisterSecurity(QStringLiteral("X1"), QStringLiteral("ISIN"), QStringLiteral("Fund"), QStringLiteral("FND"));
+  RegisterSecurity(QStringLiteral("X1"), QStringLiteral("ISIN"), QStringLiteral("Fund"),
+                   QStringLiteral("FND"));
   struct Case {
     const char *type, *id;
     bool found;

@@ -28,19 +28,31 @@ QString DateTimeText(rtl::TDateTime d) {
   return d == 0 ? QString() : rtl::FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss.zzz"), d);
 }
 
-QString Money(double v) { return rtl::FormatFloat(QStringLiteral("0.00"), v, rtl::TFormatSettings::Invariant()); }
+QString Money(double v) {
+  return rtl::FormatFloat(QStringLiteral("0.00"), v, rtl::TFormatSettings::Invariant());
+}
 
 // Everything the reader fills, on one line, for comparing whole transactions.
 QString Describe(const TParsedTransaction &t) {
-  return QStringList{QString::number(t.Row()), DateTimeText(t.Date()), Money(t.Amount()), t.Payee(), t.Memo(),
-                     t.CheckNum(), t.Reference(), t.Reference2(), t.TransType(), t.InvestmentAction(),
-                     t.AccountID(), t.Currency()}
+  return QStringList{QString::number(t.Row()),
+                     DateTimeText(t.Date()),
+                     Money(t.Amount()),
+                     t.Payee(),
+                     t.Memo(),
+                     t.CheckNum(),
+                     t.Reference(),
+                     t.Reference2(),
+                     t.TransType(),
+                     t.InvestmentAction(),
+                     t.AccountID(),
+                     t.Currency()}
       .join(QLatin1Char('|'));
 }
 
 QStringList DescribeAll(const TParsedTransactionList &list) {
   QStringList all;
-  for (const auto &t : list) all << Describe(*t);
+  for (const auto &t : list)
+    all << Describe(*t);
   return all;
 }
 
@@ -64,9 +76,11 @@ protected:
 TEST_F(OFXParserTest, ReadsSGMLBankStatementWithUnclosedLeaves) {
   ASSERT_EQ(ReadFixture(QStringLiteral("sgml-bank.ofx")), 4);
   ASSERT_EQ(list.Count(), 4);
-  EXPECT_EQ(S(Describe(*list[0])), "1|2024-02-05 12:00:00.000|-45.10|AT&T Wireless|Phone bill forFebruary||A1001||"
-                                   "DEBIT||123456789|USD");
-  EXPECT_EQ(S(Describe(*list[2])), "3|2024-02-15 00:00:00.000|-80.00|City Water||1042|A1003|R-77|CHECK||123456789|USD");
+  EXPECT_EQ(S(Describe(*list[0])),
+            "1|2024-02-05 12:00:00.000|-45.10|AT&T Wireless|Phone bill forFebruary||A1001||"
+            "DEBIT||123456789|USD");
+  EXPECT_EQ(S(Describe(*list[2])),
+            "3|2024-02-15 00:00:00.000|-80.00|City Water||1042|A1003|R-77|CHECK||123456789|USD");
   // Only "&amp;" is decoded.
   EXPECT_EQ(S(list[3]->Memo()), "Salary &lt;Feb&gt;");
 
@@ -96,10 +110,11 @@ TEST_F(OFXParserTest, TransferTargetNeverOverwritesStatementAccount) {
   EXPECT_EQ(Accounts().size(), 1);
   // A statement whose own identifiers come after a transfer target still gets them.
   list.Clear();
-  ASSERT_EQ(ReadText(QStringLiteral(
-                "<OFX><STMTRS><BANKTRANLIST><STMTTRN><TRNAMT>1<BANKACCTTO><ACCTID>OTHER</BANKACCTTO></STMTTRN>"
-                "<STMTTRN><TRNAMT>2</STMTTRN></BANKTRANLIST><BANKACCTFROM><ACCTID>MINE</BANKACCTFROM></STMTRS>")),
-            2);
+  ASSERT_EQ(
+      ReadText(QStringLiteral(
+          "<OFX><STMTRS><BANKTRANLIST><STMTTRN><TRNAMT>1<BANKACCTTO><ACCTID>OTHER</BANKACCTTO></STMTTRN>"
+          "<STMTTRN><TRNAMT>2</STMTTRN></BANKTRANLIST><BANKACCTFROM><ACCTID>MINE</BANKACCTFROM></STMTRS>")),
+      2);
   EXPECT_EQ(S(list[0]->AccountID()), "MINE");
 }
 
@@ -123,7 +138,8 @@ TEST_F(OFXParserTest, LargeOneLineFileReadsLikeItsLineBrokenForm) {
                                        "<NAME>Payee number %1<MEMO>Memo text for transaction %1</STMTTRN>")
                             .arg(i);
     oneLine += trn;
-    for (const QString &piece : trn.split(QLatin1Char('<'), Qt::SkipEmptyParts)) broken << QLatin1Char('<') + piece;
+    for (const QString &piece : trn.split(QLatin1Char('<'), Qt::SkipEmptyParts))
+      broken << QLatin1Char('<') + piece;
   }
   oneLine += QStringLiteral("</BANKTRANLIST></STMTRS></OFX>");
   broken << QStringLiteral("</BANKTRANLIST></STMTRS></OFX>");
@@ -161,7 +177,7 @@ TEST_F(OFXParserTest, CardStatementStartsAnAccountPerTargetAccount) {
   EXPECT_EQ(userOnly.InitiatedDate(), userOnly.Date());
   EXPECT_EQ(userOnly.SettleDate(), userOnly.Date());
   EXPECT_EQ(userOnly.TradeDate(), userOnly.Date());
-  EXPECT_DOUBLE_EQ(userOnly.Rate(), 1.0);  // <CURRATE>0 keeps the default
+  EXPECT_DOUBLE_EQ(userOnly.Rate(), 1.0); // <CURRATE>0 keeps the default
   EXPECT_EQ(S(userOnly.Currency()), "EUR");
   // The next transaction does not inherit <DTUSER>.
   EXPECT_EQ(S(DateTimeText(list[2]->Date())), "2024-03-01 00:00:00.000");
@@ -173,7 +189,7 @@ TEST_F(OFXParserTest, InvestmentStatementTakesSecuritiesFromTheSecurityList) {
   ASSERT_EQ(ReadFixture(QStringLiteral("invest.ofx")), 3);
   const TParsedTransaction &buy = *list[0];
   EXPECT_EQ(S(buy.InvestmentAction()), "BUYSTOCK");
-  EXPECT_EQ(S(DateTimeText(buy.Date())), "2024-05-07 00:00:00.000");  // settle date comes before trade date
+  EXPECT_EQ(S(DateTimeText(buy.Date())), "2024-05-07 00:00:00.000"); // settle date comes before trade date
   EXPECT_EQ(S(DateTimeText(buy.TradeDate())), "2024-05-03 00:00:00.000");
   EXPECT_DOUBLE_EQ(buy.Quantity(), 100);
   EXPECT_DOUBLE_EQ(buy.Price(), 50.25);
@@ -192,7 +208,7 @@ TEST_F(OFXParserTest, InvestmentStatementTakesSecuritiesFromTheSecurityList) {
   EXPECT_EQ(S(income.SecurityName()), "");
   EXPECT_EQ(S(income.Ticker()), "");
 
-  EXPECT_EQ(S(list[2]->InvestmentAction()), "");  // <STMTTRN> inside <INVBANKTRAN>
+  EXPECT_EQ(S(list[2]->InvestmentAction()), ""); // <STMTTRN> inside <INVBANKTRAN>
   EXPECT_DOUBLE_EQ(list[2]->Amount(), 1000);
 
   ASSERT_NE(Securities(), nullptr);
@@ -208,7 +224,8 @@ TEST_F(OFXParserTest, SeveralStatementsGiveOneAccountEachWithRowsRunningOn) {
   EXPECT_EQ(S(Accounts()[0]->AccountID()), "CHK-1");
   EXPECT_EQ(S(Accounts()[1]->AccountID()), "SAV-2");
   QStringList payees;
-  for (const auto &t : list) payees << QString::number(t->Row()) + t->Payee();
+  for (const auto &t : list)
+    payees << QString::number(t->Row()) + t->Payee();
   EXPECT_EQ(S(payees.join(',')), "1One,2Two,3Three,4Four");
   EXPECT_EQ(S(list[2]->Currency()), "EUR");
   // Listed newest first: the ledger balance goes to the first (newest) one.
@@ -235,10 +252,10 @@ TEST_F(OFXParserTest, ConvertsOFXDateTimes) {
       {"20240131120000.500", jan31 + rtl::EncodeTime(12, 0, 0, 500)},
       {"20240131120000.123[+9:JST]", jan31 + rtl::EncodeTime(12, 0, 0, 123)},
       {"202401311230", jan31 + rtl::EncodeTime(12, 30, 0, 0)},
-      {"20240131250000", 0},        // hour 25: no OFX date, and no date for the general parser either
+      {"20240131250000", 0}, // hour 25: no OFX date, and no date for the general parser either
       {"", 0},
       {"garbage", 0},
-      {"2024-01-31", jan31 + 13.0 / 24},  // not OFX: the general parser reads it (its dates carry 13:00)
+      {"2024-01-31", jan31 + 13.0 / 24}, // not OFX: the general parser reads it (its dates carry 13:00)
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.text);
@@ -266,7 +283,7 @@ TEST_F(OFXParserTest, BrokenInputEndsWithWhatWasRead) {
       {"<OFX><STMTRS><STMTTRN><TRNAMT>5</STMTTRN><STMTTRN><TRNAMT>6<STMTTRN", 1},
       {"<OFX><STMTRS><STMTTRN><TRNAMT>5</STMTTRN>\n\n   \n<STMTTRN><TRNAMT>6</STMTTRN> trailing text", 2},
       {"<OFX><STMTRS><STMTTRN><TRNAMT>5\n</STMTTRN>text > without < tags", 1},
-      {"<ofx><STMTRS><STMTTRN><TRNAMT>5</STMTTRN>", 0},  // the root tag is case-sensitive
+      {"<ofx><STMTRS><STMTTRN><TRNAMT>5</STMTTRN>", 0}, // the root tag is case-sensitive
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.text);
@@ -324,20 +341,23 @@ TEST_F(OFXParserTest, ReportsProgressAndStopsWhenTheCallbackSaysSo) {
   EXPECT_EQ(calls.back(), std::make_pair(2, 0));
 
   // Stopped while appending: each account keeps only its first transaction in the list, the count keeps all.
-  // (Scanning reports the count made so far; once it has reported 4, smaller numbers are end-phase positions.)
+  // (Scanning reports the count made so far; once it has reported 4, smaller numbers are end-phase
+  // positions.)
   list.Clear();
   bool allMade = false;
   EXPECT_EQ(Read(FixtureLines(QStringLiteral("two-statements.ofx")),
                  [&allMade](int mode, int progress) {
-                   if (mode != 1) return true;
-                   if (progress == 4) allMade = true;
+                   if (mode != 1)
+                     return true;
+                   if (progress == 4)
+                     allMade = true;
                    return !(allMade && progress < 4);
                  }),
             4);
   ASSERT_EQ(list.Count(), 2);
   EXPECT_EQ(S(list[0]->Payee()), "One");
   EXPECT_EQ(S(list[1]->Payee()), "Three");
-  EXPECT_EQ(list[0]->Account()->Transactions().size(), 2);  // the skipped one stays with its account
+  EXPECT_EQ(list[0]->Account()->Transactions().size(), 2); // the skipped one stays with its account
 }
 
 } // namespace

@@ -127,7 +127,8 @@ TEST_F(QIFParserTest, BankListFillsEveryFieldInFileOrder) {
 
   const std::vector<double> balances = {-1234.56, 1265.44, 1280.69, 1277.19};
   for (std::size_t i = 0; i < 4; ++i)
-    EXPECT_NEAR(At(static_cast<int>(i)).Balance(), balances[i], 1e-9) << "running balance of record " << i + 1;
+    EXPECT_NEAR(At(static_cast<int>(i)).Balance(), balances[i], 1e-9)
+        << "running balance of record " << i + 1;
   EXPECT_NEAR(account->Balance(), 1277.19, 1e-9);
 }
 
@@ -359,7 +360,7 @@ TEST_F(QIFParserTest, CallbackSeesEveryLineAndCanStop) {
 // counted here by a plain walk over the "^" lines.
 namespace {
 int CountRegisterRecords(const QStringList &lines) {
-  static const QSet<QString> nonRegister = {"CAT",    "CLASS",  "TAG",     "PRICES",  "BUDGET",
+  static const QSet<QString> nonRegister = {"CAT",     "CLASS",    "TAG",      "PRICES",   "BUDGET",
                                             "INVITEM", "TEMPLATE", "SECURITY", "MEMORIZED"};
   bool inRegister = true;
   bool recordOpen = false;

@@ -40,24 +40,26 @@ protected:
 TEST_F(StatementLoaderTest, TakesTheEncodingFromTheByteOrderMarkElseUTF8ElseANSI) {
   const QString text = QStringLiteral("Caf\u00e9\r\nM\u00e9tro\nend");
   QByteArray utf16le = QByteArray("\xFF\xFE");
-  for (QChar c : text) utf16le.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+  for (QChar c : text)
+    utf16le.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
   QByteArray utf16be = QByteArray("\xFE\xFF");
-  for (QChar c : text) utf16be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+  for (QChar c : text)
+    utf16be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
   const struct {
     const char *name;
     QByteArray bytes;
   } cases[] = {
-      {"utf8.ofx", text.toUtf8()},
-      {"utf8-bom.ofx", QByteArray("\xEF\xBB\xBF") + text.toUtf8()},
-      {"utf16le.ofx", utf16le},
-      {"utf16be.ofx", utf16be},
-      {"latin1.ofx", text.toLatin1()},  // not valid UTF-8: read again in the ANSI code page
+      {"utf8.ofx", text.toUtf8()},     {"utf8-bom.ofx", QByteArray("\xEF\xBB\xBF") + text.toUtf8()},
+      {"utf16le.ofx", utf16le},        {"utf16be.ofx", utf16be},
+      {"latin1.ofx", text.toLatin1()}, // not valid UTF-8: read again in the ANSI code page
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     QStringList lines;
-    ASSERT_EQ(TStatementLoader::LoadLines(Write(QString::fromLatin1(c.name), c.bytes), lines), TStatementLoad::Loaded);
-    EXPECT_EQ(lines, (QStringList{QStringLiteral("Caf\u00e9"), QStringLiteral("M\u00e9tro"), QStringLiteral("end")}));
+    ASSERT_EQ(TStatementLoader::LoadLines(Write(QString::fromLatin1(c.name), c.bytes), lines),
+              TStatementLoad::Loaded);
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("Caf\u00e9"), QStringLiteral("M\u00e9tro"),
+                                  QStringLiteral("end")}));
   }
 }
 
@@ -87,8 +89,8 @@ TEST_F(StatementLoaderTest, ReportsFilesThatCannotBeReadOrDecoded) {
 
 TEST_F(StatementLoaderTest, ReadsALatin1StatementThroughTheWholePath) {
   TParsedTransactionList list;
-  const TStatementReadResult result =
-      TStatementLoader::ReadStatementFile(QStringLiteral(FERNWISE_FIXTURES "/readers/ofx/latin1.qfx"), list, {});
+  const TStatementReadResult result = TStatementLoader::ReadStatementFile(
+      QStringLiteral(FERNWISE_FIXTURES "/readers/ofx/latin1.qfx"), list, {});
   EXPECT_EQ(result.Load, TStatementLoad::Loaded);
   ASSERT_EQ(result.Found, 1);
   ASSERT_EQ(list.Count(), 1);
@@ -105,8 +107,9 @@ TEST_F(StatementLoaderTest, RecognisesStatementFilesAndInputEncodings) {
   const struct {
     const char *choice;
     std::optional<int> codePage;
-  } cases[] = {{"Western (ANSI)", 1252}, {"UTF8", rtl::CP_UTF8}, {"", rtl::CP_UTF8}, {"Unicode", rtl::CP_UTF16LE},
-               {"Polish", 1250},         {"Hebrew", 1255},      {"Japanese", 932},  {"Klingon", std::nullopt}};
+  } cases[] = {
+      {"Western (ANSI)", 1252}, {"UTF8", rtl::CP_UTF8}, {"", rtl::CP_UTF8}, {"Unicode", rtl::CP_UTF16LE},
+      {"Polish", 1250},         {"Hebrew", 1255},       {"Japanese", 932},  {"Klingon", std::nullopt}};
   for (const auto &c : cases)
     EXPECT_EQ(TStatementLoader::InputEncodingCodePage(QString::fromLatin1(c.choice)), c.codePage) << c.choice;
 }

@@ -23,9 +23,7 @@ const QString Fixtures = QStringLiteral(FERNWISE_FIXTURES "/readers/ofx/");
 
 class StatementDumpTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    FixStatementReadingSettings();
-  }
+  void SetUp() override { FixStatementReadingSettings(); }
   void TearDown() override { rtl::ResetAnsiCodePage(); }
 
   int Run(const QStringList &args) {
@@ -39,11 +37,12 @@ protected:
 };
 
 TEST_F(StatementDumpTest, WrongUsageExitsWithTwo) {
-  const QStringList cases[] = {{},
-                               {QStringLiteral("--date-order")},
-                               {QStringLiteral("--date-order"), QStringLiteral("dym"), Fixtures + "card.qfx"},
-                               {QStringLiteral("--encoding"), QStringLiteral("Klingon"), Fixtures + "card.qfx"},
-                               {QStringLiteral("--verbose"), Fixtures + "card.qfx"}};
+  const QStringList cases[] = {
+      {},
+      {QStringLiteral("--date-order")},
+      {QStringLiteral("--date-order"), QStringLiteral("dym"), Fixtures + "card.qfx"},
+      {QStringLiteral("--encoding"), QStringLiteral("Klingon"), Fixtures + "card.qfx"},
+      {QStringLiteral("--verbose"), Fixtures + "card.qfx"}};
   for (const QStringList &args : cases) {
     SCOPED_TRACE(S(args.join(' ')));
     EXPECT_EQ(Run(args), 2);
@@ -93,22 +92,26 @@ TEST_F(StatementDumpTest, LineReplacesTabsAndLineBreaksAndLeavesNoDateEmpty) {
 // Transaction records counted straight from the file's text: bank transactions and investment aggregates.
 int CountTransactionRecords(const QString &path) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return -1;
+  if (!file.open(QIODevice::ReadOnly))
+    return -1;
   const QString text = QString::fromLatin1(file.readAll()).toUpper();
   static const QRegularExpression record(QStringLiteral(
       "<(STMTTRN|BUYDEBT|BUYMF|BUYOPT|BUYOTHER|BUYSTOCK|CLOSUREOPT|INCOME|INVEXPENSE|JRNLFUND|JRNLSEC|"
       "MARGININTEREST|REINVEST|RETOFCAP|SELLDEBT|SELLMF|SELLOPT|SELLOTHER|SELLSTOCK|SPLIT|TRANSFER)>"));
   int count = 0;
-  for (auto it = record.globalMatch(text); it.hasNext(); it.next()) ++count;
+  for (auto it = record.globalMatch(text); it.hasNext(); it.next())
+    ++count;
   return count;
 }
 
 TEST_F(StatementDumpTest, ReadsEveryOFXFamilyFileOfTheCorpus) {
   const QDir corpus(QStringLiteral(FERNWISE_CORPUS "/ofx"));
-  const QStringList files = corpus.entryList({QStringLiteral("*.ofx"), QStringLiteral("*.qfx"), QStringLiteral("*.qbo"),
-                                              QStringLiteral("*.ofc"), QStringLiteral("*.aso")},
-                                             QDir::Files, QDir::Name);
-  if (files.isEmpty()) GTEST_SKIP() << "no corpus at " FERNWISE_CORPUS;
+  const QStringList files =
+      corpus.entryList({QStringLiteral("*.ofx"), QStringLiteral("*.qfx"), QStringLiteral("*.qbo"),
+                        QStringLiteral("*.ofc"), QStringLiteral("*.aso")},
+                       QDir::Files, QDir::Name);
+  if (files.isEmpty())
+    GTEST_SKIP() << "no corpus at " FERNWISE_CORPUS;
   for (const QString &name : files) {
     SCOPED_TRACE(S(name));
     const QString path = corpus.filePath(name);
@@ -127,7 +130,8 @@ TEST_F(StatementDumpTest, ReadsEveryQIFFileOfTheCorpusAsTheQIFReaderDoes) {
   const QDir corpus(QStringLiteral(FERNWISE_CORPUS "/qif"));
   const QStringList files =
       corpus.entryList({QStringLiteral("*.qif"), QStringLiteral("*.qmtf")}, QDir::Files, QDir::Name);
-  if (files.isEmpty()) GTEST_SKIP() << "no corpus at " FERNWISE_CORPUS;
+  if (files.isEmpty())
+    GTEST_SKIP() << "no corpus at " FERNWISE_CORPUS;
   for (const QString &name : files) {
     SCOPED_TRACE(S(name));
     const QString path = corpus.filePath(name);

@@ -41,7 +41,7 @@ struct Block {
 };
 
 // The options the PDF reader sets on every instance.
-const std::vector<std::pair<int, int>> kReaderOptions = {{1, 0}, {2, 0}, {3, 0}, {6, 0},  {7, 0}, {8, 1},
+const std::vector<std::pair<int, int>> kReaderOptions = {{1, 0}, {2, 0},  {3, 0},  {6, 0},  {7, 0}, {8, 1},
                                                          {9, 1}, {10, 0}, {11, 0}, {12, 1}, {13, 0}};
 
 class PdfKit : public ::testing::Test {
@@ -137,11 +137,31 @@ TEST_F(PdfKit, OpensAFileAndGivesPagesWithTheirMediaBox) {
 TEST_F(PdfKit, SplitsAStatementPageIntoPhrases) {
   const int doc = open("statement.pdf");
   ASSERT_GT(doc, 0);
-  const std::vector<std::string> expected = {
-      "Fernwise Bank", "Statement of Account", "Date", "Description", "Amount", "Balance",
-      "01/02/2024", "Coffee Shop", "-4.50", "995.50", "01/03/2024", "Salary ACME", "2,500.00", "3,495.50",
-      "Opening balance", "1,000.00", "Amount due:", "12.50", "Ref", "12345", "Check No", "Total", "Stroked",
-      "Plain", "Bold"};
+  const std::vector<std::string> expected = {"Fernwise Bank",
+                                             "Statement of Account",
+                                             "Date",
+                                             "Description",
+                                             "Amount",
+                                             "Balance",
+                                             "01/02/2024",
+                                             "Coffee Shop",
+                                             "-4.50",
+                                             "995.50",
+                                             "01/03/2024",
+                                             "Salary ACME",
+                                             "2,500.00",
+                                             "3,495.50",
+                                             "Opening balance",
+                                             "1,000.00",
+                                             "Amount due:",
+                                             "12.50",
+                                             "Ref",
+                                             "12345",
+                                             "Check No",
+                                             "Total",
+                                             "Stroked",
+                                             "Plain",
+                                             "Bold"};
   EXPECT_EQ(texts(doc, 1), expected);
 }
 
@@ -155,10 +175,14 @@ TEST_F(PdfKit, GivesEachBlockItsCornersInPoints) {
   };
   // Right edges are the sums of the Helvetica widths written into the file.
   const Case cases[] = {
-      {"Coffee Shop", 130, 185.59, 660}, {"-4.50", 430, 452.79, 660},      // coloured amount beside black text
-      {"Opening balance", 50, 125.60, 630}, {"1,000.00", 131.16, 170.08, 630}, // split at two blanks
-      {"Amount due:", 50, 106.70, 615}, {"12.50", 109.48, 134.50, 615},     // colour change without a gap
-      {"Ref", 50, 65.56, 600}, {"12345", 95.56, 123.36, 600},               // a gap of 3 font sizes
+      {"Coffee Shop", 130, 185.59, 660},
+      {"-4.50", 430, 452.79, 660}, // coloured amount beside black text
+      {"Opening balance", 50, 125.60, 630},
+      {"1,000.00", 131.16, 170.08, 630}, // split at two blanks
+      {"Amount due:", 50, 106.70, 615},
+      {"12.50", 109.48, 134.50, 615}, // colour change without a gap
+      {"Ref", 50, 65.56, 600},
+      {"12345", 95.56, 123.36, 600}, // a gap of 3 font sizes
   };
   for (const Case &c : cases) {
     const Block *b = find(page, c.text);
@@ -179,11 +203,13 @@ TEST_F(PdfKit, HonoursTheExtractionOptions) {
   const Case cases[] = {
       {"reader's options", [](KitLibrary &, int) {}, {{"Total", 1}, {"Stroked", 1}}},
       {"duplicates kept", option(8, 0), {{"Total", 2}, {"Stroked", 2}}},
-      {"no split on two blanks", option(9, 0),
+      {"no split on two blanks",
+       option(9, 0),
        {{"Opening balance 1,000.00", 1}, {"Opening balance", 0}, {"1,000.00", 0}}},
       {"colour ignored", option(2, 1), {{"Amount due: 12.50", 1}, {"Amount due:", 0}, {"12.50", 0}}},
       {"font ignored", option(1, 1), {{"PlainBold", 1}, {"Plain", 0}, {"Bold", 0}}},
-      {"wider word gap", [](KitLibrary &k, int i) { ASSERT_EQ(k.DPLDASetTextExtractionWordGap(i, 4.0), 1); },
+      {"wider word gap",
+       [](KitLibrary &k, int i) { ASSERT_EQ(k.DPLDASetTextExtractionWordGap(i, 4.0), 1); },
        {{"Ref 12345", 1}, {"Ref", 0}, {"12345", 0}}},
   };
   for (const Case &c : cases) {
@@ -291,9 +317,9 @@ TEST_F(PdfKit, OpensAProtectedFileOnlyWithItsPassword) {
     bool opens;
   };
   const Case cases[] = {
-      {"encrypted-aes256.pdf", L"", false},      {"encrypted-aes256.pdf", L"wrong", false},
-      {"encrypted-aes256.pdf", L"secret", true}, {"encrypted-rc4.pdf", L"", false},
-      {"encrypted-rc4.pdf", L"secret", true},    {"encrypted-rc4-umlaut.pdf", L"Gr\u00fcn", true},
+      {"encrypted-aes256.pdf", L"", false},         {"encrypted-aes256.pdf", L"wrong", false},
+      {"encrypted-aes256.pdf", L"secret", true},    {"encrypted-rc4.pdf", L"", false},
+      {"encrypted-rc4.pdf", L"secret", true},       {"encrypted-rc4-umlaut.pdf", L"Gr\u00fcn", true},
       {"encrypted-rc4-umlaut.pdf", L"Grun", false}, {"owner-only.pdf", L"", true},
       {"statement.pdf", L"unneeded", true},
   };
@@ -344,13 +370,15 @@ TEST_F(PdfKit, OpensAFileWhoseCrossReferenceHadToBeRebuilt) {
 }
 
 TEST_F(PdfKit, OpensAFileWhoseNameIsNotAscii) {
-  const std::string dir = std::filesystem::temp_directory_path().string() + "/pdfkit-" + std::to_string(getpid());
+  const std::string dir =
+      std::filesystem::temp_directory_path().string() + "/pdfkit-" + std::to_string(getpid());
   std::filesystem::create_directories(dir);
   // The same name twice: UTF-8 for the file system, wide characters for the kit.
   const std::string name = "/Kontoauszug M\xc3\xa4rz \xe2\x82\xac.pdf";
   const std::wstring wideName = L"/Kontoauszug M\u00e4rz \u20ac.pdf";
   std::filesystem::copy_file(std::string(FERNWISE_FIXTURES) + "/pdfkit/statement.pdf", dir + name);
-  const int doc = kit.DPLDAOpenFileReadOnly(id, (std::wstring(dir.begin(), dir.end()) + wideName).c_str(), L"");
+  const int doc =
+      kit.DPLDAOpenFileReadOnly(id, (std::wstring(dir.begin(), dir.end()) + wideName).c_str(), L"");
   EXPECT_GT(doc, 0);
   EXPECT_EQ(kit.DPLLastErrorCode(id), PDFKIT_OK);
   std::filesystem::remove_all(dir);

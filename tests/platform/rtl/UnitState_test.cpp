@@ -14,4 +14,7 @@ TEST(UnitState, ResetRunsEveryRegisteredReset) {
   EXPECT_EQ(counter, 0);
 }
 
-TEST(UnitState, EachTestStartsFresh) { EXPECT_EQ(counter, 0); counter = 7; }
+TEST(UnitState, EachTestStartsFresh) {
+  EXPECT_EQ(counter, 0);
+  counter = 7;
+}
