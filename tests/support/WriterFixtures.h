@@ -3,9 +3,12 @@
 // a locale's number formats), a small book of accounts and transactions built as the readers build them, and
 // the one fixed list the golden files are written from.
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTimeZone>
+#include <gtest/gtest.h>
 #include <memory>
 
 #include "model/DateHelper.h"
@@ -150,4 +153,32 @@ inline void AddFixedList(WriterBook &book) {
 inline QByteArray ReadBytes(const QString &path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Equal bytes; otherwise the first line that differs (bytes shown as Latin-1).
+inline void ExpectSameBytes(const QByteArray &written, const QByteArray &golden, const QString &name) {
+  if (written == golden)
+    return;
+  const QList<QByteArray> a = written.split('\n'), b = golden.split('\n');
+  qsizetype i = 0;
+  while (i < a.size() && i < b.size() && a[i] == b[i])
+    ++i;
+  ADD_FAILURE() << name.toStdString() << " differs at line " << i + 1
+                << ":\n  written: " << (i < a.size() ? QString::fromLatin1(a[i]).toStdString() : "(end)")
+                << "\n  golden:  " << (i < b.size() ? QString::fromLatin1(b[i]).toStdString() : "(end)");
+}
+
+// Compares a written file with its golden copy byte for byte; FERNWISE_UPDATE_GOLDEN=1 writes the golden copy
+// instead (to be read through before it is committed).
+inline void ExpectGolden(const QString &written, const QString &golden) {
+  const QByteArray bytes = ReadBytes(written);
+  ASSERT_FALSE(bytes.isEmpty()) << written.toStdString();
+  if (qEnvironmentVariableIsSet("FERNWISE_UPDATE_GOLDEN")) {
+    QDir().mkpath(QFileInfo(golden).path());
+    QFile file(golden);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return;
+  }
+  ExpectSameBytes(bytes, ReadBytes(golden), golden);
 }
