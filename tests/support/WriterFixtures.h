@@ -17,6 +17,9 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Dates.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/Numbers.h"
+#include "readers/ParserHelper.h"
+#include "readers/StatementLoader.h"
 
 enum class WriterLocale { English, German };
 
@@ -181,4 +184,42 @@ inline void ExpectGolden(const QString &written, const QString &golden) {
     return;
   }
   ExpectSameBytes(bytes, ReadBytes(golden), golden);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Round trips over the real files of the corpus.
+
+// Invariant number formats and a clock on UTC, so that every written time of day keeps its calendar date
+// for readers that turn times into UTC.
+inline void FixRoundTripSettings() {
+  FixWriterSettings(WriterLocale::English);
+  rtl::FormatSettings() = rtl::TFormatSettings::Invariant();
+  rtl::SetClock(QDateTime(QDate(2024, 6, 30), QTime(12, 0), QTimeZone(0)));
+}
+
+// Every OFX-family and QIF file of the corpus.
+inline QStringList CorpusStatementFiles() {
+  QStringList files;
+  for (const char *folder : {"ofx", "qif"}) {
+    const QDir dir(QStringLiteral(FERNWISE_CORPUS "/") + QLatin1String(folder));
+    for (const QFileInfo &info : dir.entryInfoList(QDir::Files, QDir::Name))
+      if (TParserHelper::HasReader(info.filePath()))
+        files << info.filePath();
+  }
+  return files;
+}
+
+// A statement file read as the statement dump tool reads it.
+inline bool ReadStatement(const QString &path, TParsedTransactionList &list,
+                          const QString &dateFormat = TDateHelper::GetCurrentDateFormat()) {
+  TStatementReadOptions options;
+  options.DateFormat = dateFormat;
+  return TStatementLoader::ReadStatementFile(path, list, options).Load == TStatementLoad::Loaded;
+}
+
+inline QString DayText(rtl::TDateTime date) {
+  return date == 0 ? QString() : rtl::FormatDateTime(QStringLiteral("yyyy-mm-dd"), date);
+}
+inline QString CentsText(double amount) {
+  return rtl::FormatFloat(QStringLiteral("0.00"), amount, rtl::TFormatSettings::Invariant());
 }
