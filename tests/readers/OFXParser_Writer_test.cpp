@@ -495,7 +495,7 @@ for path in sys.argv[1:]:
   }
   const std::optional<QString> output = RunProgram(python, args);
   ASSERT_TRUE(output.has_value());
-  EXPECT_EQ(output->split(u'\n', Qt::SkipEmptyParts), want);
+  ExpectSameLines(output->split(u'\n', Qt::SkipEmptyParts), want);
 }
 
 } // namespace

@@ -171,6 +171,18 @@ inline void ExpectSameBytes(const QByteArray &written, const QByteArray &golden,
                 << "\n  golden:  " << (i < b.size() ? QString::fromLatin1(b[i]).toStdString() : "(end)");
 }
 
+// The same lines; otherwise the first few that differ.
+inline void ExpectSameLines(const QStringList &got, const QStringList &want) {
+  EXPECT_EQ(got.size(), want.size());
+  int shown = 0;
+  for (qsizetype i = 0; i < std::min(got.size(), want.size()) && shown < 5; ++i)
+    if (got[i] != want[i]) {
+      ADD_FAILURE() << "line " << i << "\n  got:  " << got[i].toStdString()
+                    << "\n  want: " << want[i].toStdString();
+      ++shown;
+    }
+}
+
 // Compares a written file with its golden copy byte for byte; FERNWISE_UPDATE_GOLDEN=1 writes the golden copy
 // instead (to be read through before it is committed).
 inline void ExpectGolden(const QString &written, const QString &golden) {
