@@ -1,8 +1,8 @@
 // Line repair, separator detection, splitting, row signatures, the header line search and column names.
 #include <QHash>
+#include <algorithm>
 #include <cmath>
 #include <memory>
-#include <set>
 #include <vector>
 
 #include "model/AmountHelper.h"
@@ -108,17 +108,27 @@ bool HasNonBlankField(const QStringList &fields) {
 // part in the later comparisons under their new names.
 void NumberDuplicateNames(QStringList &names) {
   const auto key = [&names](qsizetype k) { return rtl::UpperCase(rtl::Trim(names[k])); };
-  QHash<QString, std::set<qsizetype>> positions;
+  std::vector<QString> keys;
+  keys.reserve(size_t(names.size()));
   for (qsizetype k = 0; k < names.size(); ++k)
-    positions[key(k)].insert(k);
+    keys.push_back(key(k));
+  std::vector<QString> sorted = keys;
+  std::sort(sorted.begin(), sorted.end());
+  if (std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end())
+    return;                                         // the usual case: nothing to rename
+  QHash<QString, std::vector<qsizetype>> positions; // ascending
+  for (qsizetype k = 0; k < names.size(); ++k)
+    positions[keys[size_t(k)]].push_back(k);
   for (qsizetype i = 0; i < names.size(); ++i) {
-    std::set<qsizetype> &same = positions[key(i)];
-    const auto later = same.upper_bound(i);
+    std::vector<qsizetype> &same = positions[keys[size_t(i)]];
+    const auto later = std::upper_bound(same.begin(), same.end(), i);
     const std::vector<qsizetype> renamed(later, same.end());
     same.erase(later, same.end());
     for (const qsizetype j : renamed) {
       names[j] += QString::number(j);
-      positions[key(j)].insert(j);
+      keys[size_t(j)] = key(j);
+      std::vector<qsizetype> &target = positions[keys[size_t(j)]];
+      target.insert(std::upper_bound(target.begin(), target.end(), j), j);
     }
   }
 }
