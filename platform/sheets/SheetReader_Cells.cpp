@@ -1,7 +1,11 @@
 #include "platform/sheets/SheetReader_Cells.h"
 
+#include <QDate>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "platform/rtl/Dates.h"
 #include "platform/rtl/Numbers.h"
@@ -85,22 +89,69 @@ rtl::TFormatSettings SettingsWith(QChar decimalSeparator) {
   return fs;
 }
 
+// A finite value's 15 significant decimal digits (correctly rounded) and the power of ten of the first.
+struct TDecimal {
+  char digits[15];
+  int exponent; // value = 0.d1d2...d15 * 10^(exponent + 1)
+  bool negative;
+};
+
+TDecimal ToDecimal(double value) {
+  char buffer[32];
+  const auto end =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14).ptr;
+  TDecimal d{};
+  const char *p = buffer;
+  d.negative = *p == '-';
+  p += d.negative ? 1 : 0;
+  int n = 0;
+  for (; p < end && *p != 'e'; ++p)
+    if (*p != '.')
+      d.digits[n++] = *p;
+  std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, d.exponent);
+  return d;
+}
+
+// The value with exactly `decimals` decimals, rounded half away from zero from its 15 significant digits
+// (as a cell shows it); no sign when it rounds to zero.
 QString FixedNumberText(double value, int decimals, QChar decimalSeparator) {
-  const QString format = decimals > 0 ? QStringLiteral("0.") + QString(decimals, u'0') : QStringLiteral("0");
-  QString text = rtl::FormatFloat(format, value, SettingsWith(decimalSeparator));
-  // A negative value that rounds to zero shows no sign.
-  if (text.startsWith(u'-') &&
-      std::none_of(text.begin(), text.end(), [](QChar c) { return c >= u'1' && c <= u'9'; }))
-    text.remove(0, 1);
+  const TDecimal d = ToDecimal(value);
+  // Digits of the result, most significant first: integer digits then decimals.
+  const int integerDigits = std::max(0, d.exponent + 1);
+  const int keep = d.exponent + 1 + decimals; // significant digits kept
+  std::string out(static_cast<size_t>(integerDigits + decimals), '0');
+  const int lead = integerDigits + decimals - std::max(0, keep); // zeros in front of the kept digits
+  for (int i = 0; i < keep && i < 15; ++i)
+    out[static_cast<size_t>(lead + i)] = d.digits[i];
+  if (keep >= 0 && keep < 15 && d.digits[keep] >= '5') {
+    int i = static_cast<int>(out.size()) - 1;
+    for (; i >= 0 && out[static_cast<size_t>(i)] == '9'; --i)
+      out[static_cast<size_t>(i)] = '0';
+    if (i >= 0)
+      ++out[static_cast<size_t>(i)];
+    else
+      out.insert(out.begin(), '1');
+  }
+  const size_t integerEnd = out.size() - static_cast<size_t>(decimals);
+  QString text;
+  text.reserve(static_cast<qsizetype>(out.size()) + 3);
+  if (d.negative && out.find_first_not_of('0') != std::string::npos)
+    text += u'-';
+  text += integerEnd == 0 ? QStringLiteral("0")
+                          : QString::fromLatin1(out.data(), static_cast<qsizetype>(integerEnd));
+  if (decimals > 0) {
+    text += decimalSeparator;
+    text += QLatin1StringView(out.data() + integerEnd, decimals);
+  }
   return text;
 }
 
 // "hh:mm:ss"; the hours may pass 23.
 QString ClockText(qint64 seconds) {
-  return QStringLiteral("%1:%2:%3")
-      .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
-      .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-      .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+  char buffer[32];
+  const int n = std::snprintf(buffer, sizeof buffer, "%02lld:%02lld:%02lld", seconds / 3600,
+                              seconds / 60 % 60, seconds % 60);
+  return QString::fromLatin1(buffer, n);
 }
 
 } // namespace
@@ -175,18 +226,12 @@ QString GeneralNumberText(double value, QChar decimalSeparator) {
     return QString::number(static_cast<qint64>(value));
   if (magnitude >= 1e15 || magnitude < 1e-9)
     return rtl::FloatToStr(value, SettingsWith(decimalSeparator));
-  const int integerDigits = static_cast<int>(std::floor(std::log10(magnitude))) + 1;
-  QString text = QString::number(value, 'f', std::max(0, 15 - integerDigits));
-  if (text.contains(u'.')) {
-    while (text.endsWith(u'0'))
-      text.chop(1);
-    if (text.endsWith(u'.'))
-      text.chop(1);
-  }
-  if (text == u"-0")
-    text = QStringLiteral("0");
-  if (decimalSeparator != u'.')
-    text.replace(u'.', decimalSeparator);
+  // Up to 15 significant digits: as many decimals as they reach, trailing zeros dropped.
+  const TDecimal d = ToDecimal(value);
+  int significant = 15;
+  while (significant > 1 && d.digits[significant - 1] == '0')
+    --significant;
+  QString text = FixedNumberText(value, std::max(0, significant - d.exponent - 1), decimalSeparator);
   return text;
 }
 
@@ -203,7 +248,10 @@ QString DateSerialText(double serial, bool withDate, bool withTime) {
   QString text;
   if (withDate) {
     const double dayNumber = day < kFakeLeapDay ? day + 1 : day;
-    text = rtl::FormatDateTime(QStringLiteral("yyyy-mm-dd"), dayNumber);
+    const QDate date = QDate(1899, 12, 30).addDays(static_cast<qint64>(dayNumber));
+    char buffer[11];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", date.year(), date.month(), date.day());
+    text = QString::fromLatin1(buffer, 10);
     withTime = withTime || seconds != 0;
   }
   if (withTime) {

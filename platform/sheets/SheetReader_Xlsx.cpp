@@ -10,6 +10,7 @@
 #include <zip.h>
 
 #include "platform/sheets/SheetReader_Cells.h"
+#include "platform/sheets/SheetReader_FastXml.h"
 #include "platform/sheets/SheetReader_Formats.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -69,18 +70,27 @@ public:
       throw TPartFailure{zip_error_code_zip(zip_get_error(zip_)) == ZIP_ER_NOPASSWD
                              ? TSheetReadFailure::Encrypted
                              : TSheetReadFailure::Damaged};
+    // Read straight into place, in the size the headers declare (and past it only while within bounds).
     QByteArray data;
-    char buffer[1 << 16];
+    qsizetype filled = 0;
+    data.resize((stat.valid & ZIP_STAT_SIZE) ? static_cast<qsizetype>(stat.size) + 1 : qsizetype(1) << 16);
     for (;;) {
-      const zip_int64_t n = zip_fread(file.get(), buffer, sizeof buffer);
+      if (filled == data.size()) {
+        if (!Fits(filled + 1))
+          throw TPartFailure{TSheetReadFailure::TooLarge};
+        data.resize(std::min<qint64>(filled * 2, options_.MaxPartBytes + 1));
+      }
+      const zip_int64_t n =
+          zip_fread(file.get(), data.data() + filled, static_cast<zip_uint64_t>(data.size() - filled));
       if (n < 0)
         throw TPartFailure{TSheetReadFailure::Damaged};
       if (n == 0)
         break;
-      if (!Fits(data.size() + n))
-        throw TPartFailure{TSheetReadFailure::TooLarge};
-      data.append(buffer, static_cast<qsizetype>(n));
+      filled += static_cast<qsizetype>(n);
     }
+    data.truncate(filled);
+    if (!Fits(filled))
+      throw TPartFailure{TSheetReadFailure::TooLarge};
     total_ += data.size();
     return data;
   }
@@ -158,6 +168,21 @@ QString TargetOfType(const QHash<QString, TRelationship> &relationships, QString
   return QString();
 }
 
+// A part in UTF-16 (a byte-order mark says so) as UTF-8; others as they are.
+QByteArray Utf8Xml(const QByteArray &bytes) {
+  if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+    const bool little = bytes.startsWith("\xFF\xFE");
+    QString text(bytes.size() / 2 - 1, Qt::Uninitialized);
+    for (qsizetype i = 1; i < bytes.size() / 2; ++i) {
+      const auto lo = static_cast<uchar>(bytes[2 * i + (little ? 0 : 1)]);
+      const auto hi = static_cast<uchar>(bytes[2 * i + (little ? 1 : 0)]);
+      text[i - 1] = QChar(static_cast<char16_t>(hi << 8 | lo));
+    }
+    return text.toUtf8();
+  }
+  return bytes;
+}
+
 // "_x000D_" and the like stand for characters XML cannot carry; "_x005F_" for the underscore itself.
 QString DecodeEscapes(QString text) {
   qsizetype at = text.indexOf(QLatin1String("_x"));
@@ -174,24 +199,26 @@ QString DecodeEscapes(QString text) {
   return text;
 }
 
-// The text of a string item: its own text element or its runs', leaving out phonetic runs.
-QString ReadStringItem(QXmlStreamReader &xml) {
+// The text of a string item (the reader stands on its start tag): its own text element or its runs', leaving
+// out phonetic runs.
+QString ReadStringItem(TFastXml &xml) {
   QString text;
-  int depth = 1;
-  while (depth > 0 && !xml.atEnd()) {
-    const QXmlStreamReader::TokenType token = xml.readNext();
-    if (token == QXmlStreamReader::StartElement) {
-      if (xml.name() == u"t")
-        text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
-      else if (xml.name() == u"rPh")
-        xml.skipCurrentElement();
-      else
-        ++depth;
-    } else if (token == QXmlStreamReader::EndElement) {
-      --depth;
-    }
+  if (xml.SelfClosing())
+    return text;
+  const int depth = xml.Depth();
+  while (xml.Depth() >= depth) {
+    const TFastXml::Token token = xml.Next();
+    if (token == TFastXml::Error || token == TFastXml::End)
+      Fail(TSheetReadFailure::Damaged);
+    if (token != TFastXml::StartElement)
+      continue;
+    if (xml.Name() == "t")
+      text += xml.SelfClosing() ? QString() : xml.ReadText();
+    else if (xml.Name() == "rPh")
+      xml.SkipElement();
   }
-  CheckXml(xml);
+  if (xml.HasError())
+    Fail(TSheetReadFailure::Damaged);
   return text.contains(QLatin1String("_x")) ? DecodeEscapes(text) : text;
 }
 
@@ -200,12 +227,13 @@ QStringList ReadSharedStrings(TPackage &package, const QString &part) {
   const std::optional<QByteArray> bytes = part.isEmpty() ? std::nullopt : package.Read(part);
   if (!bytes)
     return strings;
-  QXmlStreamReader xml(*bytes);
-  while (!xml.atEnd()) {
-    if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"si")
+  TFastXml xml(Utf8Xml(*bytes));
+  for (TFastXml::Token token = xml.Next(); token != TFastXml::End; token = xml.Next()) {
+    if (token == TFastXml::Error)
+      Fail(TSheetReadFailure::Damaged);
+    if (token == TFastXml::StartElement && xml.Name() == "si")
       strings.append(ReadStringItem(xml));
   }
-  CheckXml(xml);
   return strings;
 }
 
@@ -281,16 +309,15 @@ TWorkbookInfo ReadWorkbook(TPackage &package, const QString &part,
 }
 
 // "AB12" as a zero-based column and row; false for a reference that is none.
-bool ParseCellReference(QStringView ref, qint64 &column, qint64 &row) {
+bool ParseCellReference(QByteArrayView ref, qint64 &column, qint64 &row) {
   qsizetype i = 0;
   qint64 c = 0;
-  for (; i < ref.size() && ref[i].isLetter() && c <= kMaxColumns; ++i)
-    c = c * 26 + (ref[i].toUpper().unicode() - u'A' + 1);
-  qint64 r = 0;
-  const qsizetype digitsFrom = i;
-  for (; i < ref.size() && ref[i].isDigit() && r <= kMaxRows; ++i)
-    r = r * 10 + ref[i].digitValue();
-  if (c == 0 || i != ref.size() || (i == digitsFrom))
+  for (; i < ref.size() && c <= kMaxColumns &&
+         ((ref[i] >= 'A' && ref[i] <= 'Z') || (ref[i] >= 'a' && ref[i] <= 'z'));
+       ++i)
+    c = c * 26 + ((ref[i] & ~0x20) - 'A' + 1);
+  const qint64 r = AttributeNumber(ref.sliced(i));
+  if (c == 0 || r < 1)
     return false;
   column = c - 1;
   row = r - 1;
@@ -314,46 +341,27 @@ QString IsoDateText(QStringView value) {
   return text;
 }
 
-// One cell element's text; the reader stands on its start and ends on its end.
-QString ReadCell(QXmlStreamReader &xml, const TSheetContext &context) {
-  const QXmlStreamAttributes a = xml.attributes();
-  const QStringView type = a.value("t"_L1);
-  const qsizetype style = a.value("s"_L1).toLongLong();
-  QString value;
-  QString inlineText;
-  bool hasInline = false;
-  while (xml.readNext() != QXmlStreamReader::EndElement || xml.name() != u"c") {
-    if (xml.atEnd())
-      Fail(TSheetReadFailure::Damaged);
-    if (!xml.isStartElement())
-      continue;
-    if (xml.name() == u"v") {
-      value = xml.readElementText();
-    } else if (xml.name() == u"is") {
-      inlineText = ReadStringItem(xml);
-      hasInline = true;
-    } else {
-      xml.skipCurrentElement();
-    }
-  }
-  if (type == u"inlineStr")
-    return hasInline ? inlineText : value;
-  if (type == u"s") {
-    bool ok = false;
-    const qsizetype index = value.toLongLong(&ok);
+// A cell's text from its type ("t"), style index ("s"), value ("v") and inline string, if any.
+QString CellText(QByteArrayView type, qint64 style, const QString &value, const QString *inlineText,
+                 const TSheetContext &context) {
+  if (type == "inlineStr")
+    return inlineText ? *inlineText : value;
+  if (type == "s") {
     if (value.isEmpty())
       return QString();
+    bool ok = false;
+    const qsizetype index = value.toLongLong(&ok);
     if (!ok || index < 0 || index >= context.strings.size())
       Fail(TSheetReadFailure::Damaged);
     return context.strings[index];
   }
-  if (type == u"b")
+  if (type == "b")
     return value.isEmpty()           ? QString()
            : value.trimmed() == u"0" ? QStringLiteral("FALSE")
                                      : QStringLiteral("TRUE");
-  if (type == u"str" || type == u"e")
+  if (type == "str" || type == "e")
     return value;
-  if (type == u"d")
+  if (type == "d")
     return IsoDateText(value);
   if (value.isEmpty())
     return QString();
@@ -369,22 +377,54 @@ QString ReadCell(QXmlStreamReader &xml, const TSheetContext &context) {
   return NumberCellText(number, format, context.options.DecimalSeparator);
 }
 
+// One cell element's text; the reader stands on its start tag and ends past its end tag.
+QString ReadCell(TFastXml &xml, const TSheetContext &context) {
+  const QByteArrayView type = xml.Attribute("t");
+  const qint64 style = AttributeNumber(xml.Attribute("s"));
+  QString value;
+  QString inlineText;
+  bool hasInline = false;
+  if (!xml.SelfClosing()) {
+    const int depth = xml.Depth();
+    while (xml.Depth() >= depth) {
+      const TFastXml::Token token = xml.Next();
+      if (token == TFastXml::Error || token == TFastXml::End)
+        Fail(TSheetReadFailure::Damaged);
+      if (token != TFastXml::StartElement)
+        continue;
+      if (xml.Name() == "v") {
+        value = xml.SelfClosing() ? QString() : xml.ReadText();
+      } else if (xml.Name() == "is") {
+        inlineText = ReadStringItem(xml);
+        hasInline = true;
+      } else {
+        xml.SkipElement();
+      }
+    }
+    if (xml.HasError())
+      Fail(TSheetReadFailure::Damaged);
+  }
+  return CellText(type, style, value, hasInline ? &inlineText : nullptr, context);
+}
+
 QStringList ReadWorksheet(const QByteArray &bytes, const TSheetContext &context) {
   TLineBuilder lines(context.options);
   qint64 row = -1;
   qint64 column = -1;
-  QXmlStreamReader xml(bytes);
-  while (!xml.atEnd()) {
-    if (xml.readNext() != QXmlStreamReader::StartElement)
+  TFastXml xml(Utf8Xml(bytes));
+  for (TFastXml::Token token = xml.Next(); token != TFastXml::End; token = xml.Next()) {
+    if (token == TFastXml::Error)
+      Fail(TSheetReadFailure::Damaged);
+    if (token != TFastXml::StartElement)
       continue;
-    if (xml.name() == u"row") {
-      const QStringView r = xml.attributes().value("r"_L1);
-      row = r.isEmpty() ? row + 1 : r.toLongLong() - 1;
+    if (xml.Name() == "row") {
+      const QByteArrayView r = xml.Attribute("r");
+      row = r.isEmpty() ? row + 1 : AttributeNumber(r) - 1;
       column = -1;
       if (row < 0 || row >= kMaxRows)
         Fail(TSheetReadFailure::Damaged);
-    } else if (xml.name() == u"c") {
-      const QStringView ref = xml.attributes().value("r"_L1);
+    } else if (xml.Name() == "c") {
+      const QByteArrayView ref = xml.Attribute("r");
       qint64 cellRow = row;
       if (ref.isEmpty())
         ++column;
@@ -398,7 +438,6 @@ QStringList ReadWorksheet(const QByteArray &bytes, const TSheetContext &context)
         Fail(TSheetReadFailure::TooLarge);
     }
   }
-  CheckXml(xml);
   return lines.TakeLines();
 }
 

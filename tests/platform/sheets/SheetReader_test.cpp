@@ -7,6 +7,7 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/sheets/SheetReader.h"
 #include "platform/sheets/SheetReader_Cells.h"
+#include "platform/sheets/SheetReader_FastXml.h"
 
 using namespace sheets;
 
@@ -280,6 +281,67 @@ TEST(SheetCells, KnowsTheBuiltInFormats) {
   EXPECT_EQ(NumberCellText(45296, BuiltinNumberFormat(14), u'.'), "2024-01-05");
   EXPECT_EQ(NumberCellText(45296.5, BuiltinNumberFormat(22), u'.'), "2024-01-05 12:00:00");
   EXPECT_EQ(NumberCellText(0.5, BuiltinNumberFormat(10), u'.'), "50.00%");
+}
+
+} // namespace
+} // namespace sheets::detail
+
+namespace sheets::detail {
+namespace {
+
+// The text of the first element named "v" in each document; "!" when the document is refused.
+std::string FirstValue(const char *document) {
+  TFastXml xml{QByteArray(document)};
+  for (TFastXml::Token token = xml.Next(); token != TFastXml::End; token = xml.Next()) {
+    if (token == TFastXml::Error)
+      return "!";
+    if (token == TFastXml::StartElement && xml.Name() == "v") {
+      const QString text = xml.SelfClosing() ? QString() : xml.ReadText();
+      return xml.HasError() ? "!" : text.toStdString();
+    }
+  }
+  return "(none)";
+}
+
+TEST(SheetFastXml, ReadsTextAsAnXmlReaderWould) {
+  struct Case {
+    const char *document, *text;
+  } cases[] = {
+      {"<?xml version=\"1.0\"?><a><v>plain</v></a>", "plain"},
+      {"<x:a xmlns:x=\"u\"><x:v>prefixed</x:v></x:a>", "prefixed"},
+      {"<a><v>A &amp; B &lt;&gt; &quot;q&quot; &apos;s&apos; &#233;&#x20AC;</v></a>",
+       "A & B <> \"q\" 's' é€"},
+      {"<a><v>line\r\nbreak\rhere</v></a>", "line\nbreak\nhere"},
+      {"<a><v>1<!-- note -->2<?pi x?>3<![CDATA[<4&>]]>5</v></a>", "123<4&>5"},
+      {"<a><v>in<b>ner</b> <c/>text</v></a>", "inner text"},
+      {"<a><v/></a>", ""},
+      {"<a attr='x>y'><v>quoted</v></a>", "quoted"},
+      {"<!DOCTYPE a [<!ENTITY e \"lol\">]><a><v>&e;</v></a>", "!"},
+      {"<a><v>&unknown;</v></a>", "!"},
+      {"<a><v>&#0;</v></a>", "!"},
+      {"<a><v>cut", "!"},
+      {"<a><v>1</v></a><b/>", "1"},
+      {"<a <v>", "!"},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(FirstValue(c.document), c.text) << c.document;
+}
+
+TEST(SheetFastXml, KnowsWhenTheDocumentIsWhole) {
+  for (const char *document : {"<a><b/></a>", "<?xml version=\"1.0\"?>\n<a>text</a>\n"}) {
+    TFastXml xml{QByteArray(document)};
+    while (xml.Next() != TFastXml::End && !xml.HasError()) {
+    }
+    EXPECT_TRUE(xml.Complete()) << document;
+  }
+  for (const char *document : {"<a><b/>", "<a></a><c/>", "", "</a>"}) {
+    TFastXml xml{QByteArray(document)};
+    TFastXml::Token token;
+    do
+      token = xml.Next();
+    while (token != TFastXml::End && token != TFastXml::Error);
+    EXPECT_EQ(token, TFastXml::Error) << document;
+  }
 }
 
 } // namespace
