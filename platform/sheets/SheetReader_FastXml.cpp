@@ -227,6 +227,19 @@ QString TFastXml::ReadText() {
   return QString::fromUtf8(text);
 }
 
+bool TFastXml::NextChild(int depth) {
+  while (depth_ >= depth) {
+    const Token token = Next();
+    if (token == Error || token == End) {
+      Fail();
+      return false;
+    }
+    if (token == StartElement)
+      return true;
+  }
+  return false;
+}
+
 void TFastXml::SkipElement() {
   if (selfClosing_)
     return;

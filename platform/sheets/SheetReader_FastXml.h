@@ -30,6 +30,9 @@ public:
   // After a start tag that does not close itself: its text up to its end tag (inner elements' tags
   // skipped), line ends normalised, references replaced. The end tag is consumed.
   QString ReadText();
+  // Inside the element opened at depth: moves to its next start tag, true; false past its end tag or on an
+  // error (HasError tells).
+  bool NextChild(int depth);
   // After a start tag: everything up to and including its end tag.
   void SkipElement();
   bool HasError() const { return error_; }

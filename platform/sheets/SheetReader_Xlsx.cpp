@@ -206,12 +206,7 @@ QString ReadStringItem(TFastXml &xml) {
   if (xml.SelfClosing())
     return text;
   const int depth = xml.Depth();
-  while (xml.Depth() >= depth) {
-    const TFastXml::Token token = xml.Next();
-    if (token == TFastXml::Error || token == TFastXml::End)
-      Fail(TSheetReadFailure::Damaged);
-    if (token != TFastXml::StartElement)
-      continue;
+  while (xml.NextChild(depth)) {
     if (xml.Name() == "t")
       text += xml.SelfClosing() ? QString() : xml.ReadText();
     else if (xml.Name() == "rPh")
@@ -386,12 +381,7 @@ QString ReadCell(TFastXml &xml, const TSheetContext &context) {
   bool hasInline = false;
   if (!xml.SelfClosing()) {
     const int depth = xml.Depth();
-    while (xml.Depth() >= depth) {
-      const TFastXml::Token token = xml.Next();
-      if (token == TFastXml::Error || token == TFastXml::End)
-        Fail(TSheetReadFailure::Damaged);
-      if (token != TFastXml::StartElement)
-        continue;
+    while (xml.NextChild(depth)) {
       if (xml.Name() == "v") {
         value = xml.SelfClosing() ? QString() : xml.ReadText();
       } else if (xml.Name() == "is") {
