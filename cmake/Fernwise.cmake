@@ -38,7 +38,8 @@ function(fernwise_library name)
 endfunction()
 
 # fernwise_test(NAME DIR folder DEPS dep...)
-# One test program made of every *_test.cpp in tests/<folder>; each test runs in a process of its own.
+# One test program made of every *_test.cpp in tests/<folder>; each test runs in a process of its own, and the
+# whole program runs once more in one process in a random order, so that state one test leaves behind fails.
 function(fernwise_test name)
   cmake_parse_arguments(FT "" "DIR" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${FT_DIR}/*_test.cpp)
@@ -52,4 +53,6 @@ function(fernwise_test name)
     FERNWISE_CORPUS="${FERNWISE_CORPUS_DIR}")
   target_link_libraries(${name} PRIVATE fernwise_testmain ${FT_DEPS} GTest::gtest GTest::gmock)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  add_test(NAME ${name}.shuffled COMMAND ${name} --gtest_shuffle)
+  set_tests_properties(${name}.shuffled PROPERTIES TIMEOUT 300)
 endfunction()

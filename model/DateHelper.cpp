@@ -35,9 +35,10 @@ constexpr QStringView kTimeZoneWords[] = {
     u"AKST", u"AKDT", u"HST", u"HAST", u"HADT", u"SST", u"SDT", u"CHST",
 };
 
-// English month keywords for MonthMatch (May only once).
+// English month keywords for MonthMatch (May only once; "SEPT" is written as often as "SEP").
 const QString kEnglishMonthMatches = QStringLiteral(
-    "\"JAN\",\"FEB\",\"MAR\",\"APR\",\"MAY\",\"JUN\",\"JUL\",\"AUG\",\"SEP\",\"OCT\",\"NOV\",\"DEC\","
+    "\"JAN\",\"FEB\",\"MAR\",\"APR\",\"MAY\",\"JUN\",\"JUL\",\"AUG\",\"SEP\",\"SEPT\",\"OCT\",\"NOV\","
+    "\"DEC\","
     "\"JANUARY\",\"FEBRUARY\",\"MARCH\",\"APRIL\",\"JUNE\",\"JULY\",\"AUGUST\",\"SEPTEMBER\",\"OCTOBER\","
     "\"NOVEMBER\",\"DECEMBER\"");
 
@@ -129,20 +130,25 @@ constexpr MonthWord kForeignMonthWords[] = {
     {u"Dezember", u"December", {}},
 };
 
-// Character fixes made to the upper-cased date text before it is split, in this order.
-enum class Times { Every, First, FirstIgnoringCase, FirstTwice };
+// Character fixes made to the upper-cased date text before it is split, in this order. Ordinals lose
+// their suffix only right after a digit ("1ST", never the ST of AUGUST), and "DE" goes only as a word
+// of its own ("15 DE ENERO DE 2019"), after "DE C" has become "DEC".
+enum class Times { Every, First, FirstTwice, OrdinalSuffix, WholeWord };
 struct CharFix {
   QStringView find;
   QStringView replace;
   Times times;
 };
 constexpr CharFix kCharFixes[] = {
-    {u"#", u"", Times::Every},        {u" - ", u"/", Times::Every},   {u"-", u"/", Times::Every},
-    {u"/ ", u"/", Times::First},      {u"ST", u"", Times::First},     {u"DE C", u"DEC", Times::Every},
-    {u"DE ", u"", Times::First},      {u"ND", u"", Times::First},     {u"RD", u"", Times::FirstIgnoringCase},
-    {u"THURSDAY", u"", Times::First}, {u"THUR", u"", Times::First},   {u"THU", u"", Times::First},
-    {u"TH", u"", Times::First},       {u"' ", u"/", Times::First},    {u"'", u"/", Times::FirstTwice},
-    {u"\u00C2", u"", Times::Every},   {u"\u00A0", u"", Times::Every}, {u"*", u"", Times::Every},
+    {u"#", u"", Times::Every},          {u" - ", u"/", Times::Every},
+    {u"-", u"/", Times::Every},         {u"/ ", u"/", Times::First},
+    {u"ST", u"", Times::OrdinalSuffix}, {u"DE C", u"DEC", Times::Every},
+    {u"DE", u"", Times::WholeWord},     {u"ND", u"", Times::OrdinalSuffix},
+    {u"RD", u"", Times::OrdinalSuffix}, {u"THURSDAY", u"", Times::First},
+    {u"THUR", u"", Times::First},       {u"THU", u"", Times::First},
+    {u"TH", u"", Times::OrdinalSuffix}, {u"' ", u"/", Times::First},
+    {u"'", u"/", Times::FirstTwice},    {u"\u00C2", u"", Times::Every},
+    {u"\u00A0", u"", Times::Every},     {u"*", u"", Times::Every},
     {u", ", u",", Times::Every},
 };
 
@@ -294,14 +300,18 @@ UpperWord ToUpperWord(QStringView word) {
   return w;
 }
 
-// Removes the first occurrence of word from the upper-cased text t whose letters are textLetters.
-void RemoveFirstUpper(QString &t, quint32 &textLetters, const UpperWord &word) {
+// Removes the first occurrence of word from the upper-cased text t whose letters are textLetters, with
+// the comma or full stop right after it when withPunctuation ("TUESDAY, JANUARY 15", "FRI. 15 MARCH").
+void RemoveFirstUpper(QString &t, quint32 &textLetters, const UpperWord &word, bool withPunctuation = false) {
   if ((word.letters & ~textLetters) != 0)
     return;
   const qsizetype i = t.indexOf(word.text);
   if (i < 0)
     return;
-  t.remove(i, word.text.size());
+  qsizetype length = word.text.size();
+  if (withPunctuation && i + length < t.size() && (t.at(i + length) == u',' || t.at(i + length) == u'.'))
+    ++length;
+  t.remove(i, length);
   textLetters = LetterMask(t);
 }
 
@@ -360,7 +370,7 @@ const std::vector<UpperWord> &WeekDayWords() {
 void RemoveWeekDays(QString &t) {
   quint32 letters = LetterMask(t);
   for (const UpperWord &day : WeekDayWords())
-    RemoveFirstUpper(t, letters, day);
+    RemoveFirstUpper(t, letters, day, true);
   t = rtl::Trim(t);
 }
 
@@ -385,6 +395,31 @@ void RemoveTimeZoneWords(QString &t) {
       ReplaceFirst(t, zone, u" ");
 }
 
+// Every suffix ("ST" of "1ST") that stands right after a digit.
+void RemoveOrdinalSuffixes(QString &t, QStringView suffix) {
+  qsizetype from = 0;
+  for (qsizetype i; (i = t.indexOf(suffix, from)) >= 0;) {
+    if (i > 0 && IsAsciiDigit(t.at(i - 1)))
+      t.remove(i, suffix.size());
+    else
+      from = i + 1;
+  }
+}
+
+// Every occurrence of word that no letter touches, with the blank after it.
+void RemoveWholeWords(QString &t, QStringView word) {
+  qsizetype from = 0;
+  for (qsizetype i; (i = t.indexOf(word, from)) >= 0;) {
+    const qsizetype end = i + word.size();
+    if ((i > 0 && t.at(i - 1).isLetter()) || (end < t.size() && t.at(end).isLetter())) {
+      from = i + 1;
+      continue;
+    }
+    t.remove(i, end < t.size() && t.at(end) == u' ' ? word.size() + 1 : word.size());
+    from = i;
+  }
+}
+
 void ApplyCharFixes(QString &t) {
   const quint32 letters = LetterMask(t);
   for (const CharFix &fix : kCharFixes) {
@@ -400,8 +435,11 @@ void ApplyCharFixes(QString &t) {
     case Times::First:
       ReplaceFirst(t, fix.find, fix.replace);
       break;
-    case Times::FirstIgnoringCase:
-      ReplaceFirst(t, fix.find, fix.replace, Qt::CaseInsensitive);
+    case Times::OrdinalSuffix:
+      RemoveOrdinalSuffixes(t, fix.find);
+      break;
+    case Times::WholeWord:
+      RemoveWholeWords(t, fix.find);
       break;
     }
   }
@@ -705,8 +743,10 @@ bool ReadInFormats(const QString &s, const QString &t, const QStringList &parts,
   return false;
 }
 
-// 1-based position of the first keyword that no letter touches (digits may), 0 when none.
+// 1-based position of the first keyword that no letter touches (digits may), 0 when none. A dash only
+// needs no letter before it: "2019-DECEMBER 31" is a range, the dash of "E-STATEMENT" is not.
 int RangeKeywordPos(QStringView keyword, const QString &t) {
+  const bool dash = keyword == u"-";
   qsizetype from = 0;
   for (;;) {
     const qsizetype i = t.indexOf(keyword, from);
@@ -714,7 +754,7 @@ int RangeKeywordPos(QStringView keyword, const QString &t) {
       return 0;
     const qsizetype end = i + keyword.size();
     const bool letterBefore = i > 0 && t.at(i - 1).isLetter();
-    const bool letterAfter = end < t.size() && t.at(end).isLetter();
+    const bool letterAfter = !dash && end < t.size() && t.at(end).isLetter();
     if (!letterBefore && !letterAfter)
       return int(i) + 1;
     from = i + 1;

@@ -11,6 +11,53 @@
 // clang-format off
 namespace keyword_items {
 
+// Boiler-plate statement phrases that are never column headers (repeats are part of the list).
+inline constexpr std::u16string_view NotHeaderMatches[] = {
+    u"Proceeds of cheques are",
+    u"statement are correct",
+    u"Further information",
+    u"telephoning the enquiry",
+    u"60DAYTERMS",
+    u"ONNEWPURCHASES",
+    u"RECEIVENET",
+    u"REFERTOTHE",
+    u"FORDETAILS",
+    u"resolution process is available",
+    u"CONTINUED ON THE NEXT PAGE",
+    u"DUEDATE",
+    u"PLEASESEE",
+    u"RETURNMAIL",
+    u"PLEASESUBMIT",
+    u"INDICATESBREAK",
+    u"AMOUNTOVERCREDITLIMIT",
+    u"PAYMENTRECEIVEDTHANKYOU",
+    u"AMOUNTYOUREPAYING",
+    u"STATEMENT CLOSING DATE",
+    u"ACCOUNT NUMBER",
+    u"PAYMENTINFORMATION",
+    u"Détaildesopérations",
+    u"DEBITACCOUNT",
+    u"TRANSACTIONREFERENCE",
+    u"BALANCEANDTRANSACTION",
+    u"PAYMENTMETHOD",
+    u"AMOUNTS",
+    u"MINIMUM PAYMENT",
+    u"TRANSFER",
+    u"TRANSIT",
+    u"PAYMENTDUEDATE",
+    u"AVAILABLECREDIT",
+    u"DEBITACCOUNT",
+    u"DUEDATE",
+    u"CREDITLINE",
+    u"CREDITAVAILABLE",
+    u"CREDITLIMIT",
+    u"ADDITIONALBENEFITS",
+    u"PAYMENTSRECEIVED",
+    u"Debit Card No.",
+    u"vreemde valuta",
+    u"in euros",
+};
+
 inline constexpr std::u16string_view MemoHeaderMatches[] = {
     u"DETAILS",
     u"DESCRIPTION",
@@ -245,6 +292,7 @@ inline constexpr std::u16string_view TransfersSectionWords[] = {
 // clang-format on
 
 // Each list as one comma text of quoted words.
+inline const QString NotHeaderMatches = TMatchHelper::KeywordList({keyword_items::NotHeaderMatches});
 inline const QString MemoHeaderMatches = TMatchHelper::KeywordList({keyword_items::MemoHeaderMatches});
 inline const QString ReferenceColumnMatches =
     TMatchHelper::KeywordList({keyword_items::ReferenceColumnMatches});

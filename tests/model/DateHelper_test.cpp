@@ -116,8 +116,33 @@ TEST_F(DateHelperTest, ReadsEnglishMonthNamesWeekdaysAndOrdinals) {
       {"05DEC19", QDate(2019, 12, 5)},
       {"5-Dec-19", QDate(2019, 12, 5)},
       {"Sept 15, 2019", QDate(2019, 9, 15)},
-      {"JAN15/JAN16", kJan15},      // a range within one month keeps its first day
-      {"AUGUST 1ST 2019", kNoDate}, // the first "ST" removed is the one of AUGUST
+      {"JAN15/JAN16", kJan15}, // a range within one month keeps its first day
+  });
+}
+
+// Ordinal suffixes, "de", weekdays with their punctuation and "Sept", as statements write them. The
+// column "was" is what a rule that removed the first "ST", "ND", "RD", "TH" or "DE " wherever it stood
+// gave: such a rule cuts words such as AUGUST and agosto apart.
+TEST_F(DateHelperTest, ReadsOrdinalsDeWeekdaysAndSeptWhereverTheyStand) {
+  ExpectDates({
+      {"AUGUST 15, 2019", QDate(2019, 8, 15)},      // was: the same, read from "AUGU"
+      {"August 1st, 2019", QDate(2019, 8, 1)},      // was: no date
+      {"AUGUST 1ST 2019", QDate(2019, 8, 1)},       // was: no date
+      {"15 agosto 2019", QDate(2019, 8, 15)},       // was: no date
+      {"3rd March 2019", QDate(2019, 3, 3)},        // was: the same
+      {"THURSDAY 2ND MAY 2019", QDate(2019, 5, 2)}, // was: the same
+      {"21st August 2019", QDate(2019, 8, 21)},     // was: the same
+      {"2nd and 3rd", kNoDate},
+      {"15 de enero de 2019", kJan15},                   // was: no date
+      {"1 DE DICIEMBRE DE 2019", QDate(2019, 12, 1)},    // was: no date
+      {"15 de janeiro de 2019", kJan15},                 // was: no date
+      {"5 DE C 2019", QDate(2019, 12, 5)},               // "DE C" joins into DEC
+      {"Tuesday, January 15, 2019", kJan15},             // was: no date
+      {"Fri. 15 March 2019", QDate(2019, 3, 15)},        // was: no date
+      {"Sunday, 1st September 2019", QDate(2019, 9, 1)}, // was: no date
+      {"Sept 15 2019", QDate(2019, 9, 15)},              // was: no date
+      {"15 Sept 2019", QDate(2019, 9, 15)},              // was: the same
+      {"Sept. 15, 2019", QDate(2019, 9, 15)},
   });
 }
 
@@ -395,7 +420,7 @@ TEST_F(DateHelperTest, MonthMatchAcceptsExactEnglishMonthKeywords) {
     bool expected;
   } cases[] = {
       {"Jan.", true, true, true},      {"janvier", true, true, true},   {"December", true, true, true},
-      {"JAN 2019", true, true, false}, {"SEPT", true, true, false},     {"15", true, true, false},
+      {"JAN 2019", true, true, false}, {"SEPT", true, true, true},      {"15", true, true, false},
       {"", true, true, false},         {"JAN 2019", false, true, true}, {"15 JAN", false, true, false},
       {"15 JAN", false, false, true},
   };
@@ -601,6 +626,10 @@ TEST_F(DateHelperTest, FindsDateRangesInStatementHeadings) {
       {"OCTOBER 1, 2019 TO OCTOBER 31, 2019", QDate(2019, 10, 1), QDate(2019, 10, 31)},
       {"December 1, 2019 - December 31, 2019", QDate(2019, 12, 1), QDate(2019, 12, 31)},
       {"E-Statement 01/01/2019 - 01/31/2019", jan1, jan31},
+      {"December 1, 2019-December 31, 2019", QDate(2019, 12, 1), QDate(2019, 12, 31)}, // was: no range
+      {"Nov 15, 2019-Dec 14, 2019", QDate(2019, 11, 15), QDate(2019, 12, 14)},         // was: no range
+      {"Period 01/01/2019-01/31/2019", jan1, jan31},
+      {"E-STATEMENT 01/31/2019", QDate(), QDate()}, // a dash right after a letter joins a word
       {"01/01/2019TO 01/31/2019", jan1, jan31},
       {"Period: 01/01/2019 to", jan1, jan1},
       {"Period: to 01/31/2019", jan31, jan31},

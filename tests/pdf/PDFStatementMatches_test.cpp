@@ -16,6 +16,7 @@ QStringList Items(const QString &list) { return TMatchHelper::KeywordItems(list)
 
 TEST(PDFStatementMatches, EveryListHoldsItsNumberOfItems) {
   const std::vector<ListCount> lists = {
+      {"NotHeaderMatches", NotHeaderMatches, 43},
       {"MemoHeaderMatches", MemoHeaderMatches, 7},
       {"ReferenceColumnMatches", ReferenceColumnMatches, 16},
       {"ExtraColumnMatches", ExtraColumnMatches, 7},

@@ -1,12 +1,18 @@
-// Test entry: a core application object, and a fresh unit state before every test.
+// Test entry: a core application object, and before every test a fresh unit state and the default locale
+// pinned to US English, whatever the machine's locale.
 #include <QCoreApplication>
+#include <QLocale>
 #include <gtest/gtest.h>
 
 #include "platform/rtl/UnitState.h"
+#include "tests/support/TestSettings.h"
 
 namespace {
 class FreshUnitState : public ::testing::EmptyTestEventListener {
-  void OnTestStart(const ::testing::TestInfo &) override { rtl::ResetAllUnitState(); }
+  void OnTestStart(const ::testing::TestInfo &) override {
+    QLocale::setDefault(fernwise_test::TestLocale());
+    rtl::ResetAllUnitState();
+  }
 };
 } // namespace
 

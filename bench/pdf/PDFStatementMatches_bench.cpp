@@ -1,19 +1,11 @@
-// Keyword matching over what the readers hand it: CSV header captions mapped field by field, and the text
-// elements of a PDF statement page tested against the big header and section lists.
+// Keyword matching over the text elements of a PDF statement page, tested against the big header and
+// section lists the PDF reader tries on them; and what the matcher's parsed-list cache saves on those lists.
 #include <benchmark/benchmark.h>
 
 #include "model/MatchHelper.h"
 #include "pdf/PDFStatementMatches.h"
-#include "readers/StatementColumnMatches.h"
 
 namespace {
-
-const QStringList &CsvCaptions() {
-  static const QStringList captions = {
-      "Transaction Date", "Post Date", "Description",     "Category", "Type",      "Debit",
-      "Credit",           "Balance",   "Check or Slip #", "Memo",     "Amount #2", "Reference"};
-  return captions;
-}
 
 // One statement page: headers, section titles, dates, descriptions, amounts, totals and furniture.
 const QStringList &PdfElements() {
@@ -77,30 +69,6 @@ const QStringList &PdfElements() {
   };
   return elements;
 }
-
-// The layout guess: each field claims its column from the header captions in turn.
-void BM_MapCsvHeaderCaptions(benchmark::State &state) {
-  const QString *lists[] = {&DateColumnMatches,   &MemoColumnMatches,   &DebitColumnMatches,
-                            &CreditColumnMatches, &AmountColumnMatches, &BalanceColumnMatches,
-                            &CheckColumnMatches,  &PayeeColumnMatches,  &CategoryColumnMatches,
-                            &TypeColumnMatches};
-  for (auto _ : state) {
-    QStringList claimed;
-    for (const QString *list : lists)
-      benchmark::DoNotOptimize(TMatchHelper::MatchList(CsvCaptions(), *list, false, false, "", &claimed));
-  }
-  state.SetItemsProcessed(state.iterations() * std::size(lists));
-}
-BENCHMARK(BM_MapCsvHeaderCaptions);
-
-// The header line search: every field of a line tested against the combined header vocabulary.
-void BM_CountHeaderWordsOfCsvLine(benchmark::State &state) {
-  for (auto _ : state)
-    for (const QString &caption : CsvCaptions())
-      benchmark::DoNotOptimize(TMatchHelper::Match(caption, CSVHeaderMatches, false, false));
-  state.SetItemsProcessed(state.iterations() * CsvCaptions().size());
-}
-BENCHMARK(BM_CountHeaderWordsOfCsvLine);
 
 // Every text element of a page against the lists the PDF reader tries on it.
 void BM_ClassifyPdfPageElements(benchmark::State &state) {

@@ -1,0 +1,59 @@
+#pragma once
+// The page source of the PDF statement reader: an extractor fills one TPage per page with the raw text
+// elements (Chars); PostParse then sorts them into lines and joins them into the page texts.
+// Implementations: TPDFExtractorDebenu (the PDF kit), TPDFExtractorFixture (.pagefix files).
+#include <QString>
+#include <functional>
+
+#include "pdf/PDFStatementParser.h"
+
+// Asks the user for the password of a protected file; an empty answer means the question was cancelled.
+using TPDFAskForPassword = std::function<QString()>;
+// A per-element hook handed through to the extractor; nothing calls it.
+using TPDFVisualParseCallback = std::function<void(TTextElement *)>;
+
+// Why a file gave no pages (or, for None, that it opened).
+enum class TExtractFailure {
+  None,              // the file opened; its pages may still hold no text
+  FileMissing,       // no file by that name
+  KitMissing,        // the PDF kit library could not be loaded, or lacks an operation
+  Damaged,           // the file could not be opened for a reason other than its password
+  PasswordNeeded,    // the file is protected and there was no way to ask for its password
+  PasswordRefused,   // the password given, remembered or typed, was wrong
+  PasswordCancelled, // the question for the password was answered with nothing
+};
+
+// A short English phrase for the reason, for tools and logs.
+QString ExtractFailureText(TExtractFailure failure);
+
+class TPDFExtractor {
+public:
+  virtual ~TPDFExtractor() = default;
+
+  // The password tried before asking; after Parse, the last answer given. Never log or show it.
+  const QString &Password() const { return FPassword; }
+  void SetPassword(const QString &p) { FPassword = p; }
+  const TPDFAskForPassword &FunctionPassword() const { return FAskForPassword; }
+  void SetFunctionPassword(TPDFAskForPassword f) { FAskForPassword = std::move(f); }
+
+  // Appends one page per page found to pages; the base version only logs.
+  virtual void Parse(const QString &fileName, TPageList &pages,
+                     const TPDFVisualParseCallback &visualparsecallback);
+  // Parse, then PostParse. The date parser's dot flags take their start values first, so a file reads the
+  // same whatever was read before it.
+  void Process(const QString &fileName, TPageList &pages,
+               const TPDFVisualParseCallback &visualparsecallback = {});
+  // Builds Lines and Texts of every page from its Chars.
+  static void PostParse(TPageList &pages, const TPDFVisualParseCallback &visualparsecallback = {});
+
+  // Why the last Parse gave no pages; None when the file opened.
+  TExtractFailure Failure() const { return FFailure; }
+
+protected:
+  void SetFailure(TExtractFailure f) { FFailure = f; }
+
+private:
+  QString FPassword;
+  TPDFAskForPassword FAskForPassword;
+  TExtractFailure FFailure = TExtractFailure::None;
+};

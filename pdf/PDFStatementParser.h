@@ -1,0 +1,251 @@
+#pragma once
+// The PDF statement reader's positioned text: text elements with their classification, lines, pages and
+// the orderings they are sorted with. Coordinates are whole units of 1/300 inch from the top-left corner
+// of the page, y growing downward; an element read from a PDF has its Top at the lower edge of its text.
+//
+// Which file holds what:
+//   PDFStatementParser_Elements.cpp  TTextElement: classifier, geometry, fit tests, text probes
+//   PDFStatementParser_Break.cpp     BreakHeader, BreakIt and the look-ahead along a page's texts
+//   PDFStatementParser_Lines.cpp     TLine, TPage, the orderings and the insertion sort
+//   PDFExtractor.h                   TPDFExtractor: Process and PostParse (line forming, word joining)
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "platform/rtl/Dates.h"
+
+class TLine;
+class TPage;
+
+enum class TTextElementType { tenull = 0, tetext = 1, tenumber = 2, tedate = 3 };
+
+// Never filled by the reader; kept so an element carries the same fields wherever it came from.
+struct TPDFRect {
+  double Top = 0, Left = 0, Bottom = 0, Right = 0;
+};
+
+// An ordered list of references with checked reads: an index outside the list reads as nullptr.
+// It owns nothing; the page that created an element (or a line) keeps it alive.
+template <typename T> class TRefList {
+public:
+  int Count() const { return static_cast<int>(items_.size()); }
+  bool IsEmpty() const { return items_.empty(); }
+  T *At(int i) const { return i >= 0 && i < Count() ? items_[static_cast<size_t>(i)] : nullptr; }
+  T *operator[](int i) const { return At(i); }
+  T *First() const { return At(0); }
+  T *Last() const { return At(Count() - 1); }
+  int IndexOf(const T *item) const {
+    const auto it = std::find(items_.begin(), items_.end(), item);
+    return it == items_.end() ? -1 : static_cast<int>(it - items_.begin());
+  }
+  void Add(T *item) { items_.push_back(item); }
+  // index is clamped into 0..Count().
+  void Insert(int index, T *item) { items_.insert(items_.begin() + std::clamp(index, 0, Count()), item); }
+  // Takes the item at index out of the list (nothing happens outside the list); the item stays alive.
+  void Delete(int index) {
+    if (index >= 0 && index < Count())
+      items_.erase(items_.begin() + index);
+  }
+  void Remove(const T *item) { Delete(IndexOf(item)); }
+  void Clear() { items_.clear(); }
+  auto begin() const { return items_.begin(); }
+  auto end() const { return items_.end(); }
+  std::vector<T *> &Items() { return items_; }
+  const std::vector<T *> &Items() const { return items_; }
+
+private:
+  std::vector<T *> items_;
+};
+
+class TTextElement;
+using TTextList = TRefList<TTextElement>;
+using TLineList = TRefList<TLine>;
+
+class TTextElement {
+public:
+  // Classifies aValue; position and size 0.
+  explicit TTextElement(const QString &aValue);
+  TTextElement(const QString &aValue, int aTop, int aLeft, int aHeight, int aWidth);
+
+  // --- The text and its classification ---
+
+  const QString &Value() const { return FValue; }
+  // Stores the trimmed text and classifies it as text, number or date. Reads and changes the date
+  // parser's dot state (see SetValue in PDFStatementParser_Elements.cpp).
+  void SetValue(const QString &aValue);
+  int Year() const { return FYear; }
+  void SetYear(int y) { FYear = y; }
+  bool IsArtificial() const { return FIsArtificial; }
+  void SetIsArtificial(bool v) { FIsArtificial = v; }
+  bool TreatAsText() const { return FTreatAsText; }
+  // Once set, the element counts as text whatever is assigned later.
+  void SetTreatAsText(bool v);
+  bool Broken() const { return FBroken; }
+  void SetBroken(bool v) { FBroken = v; }
+
+  int Top = 0;
+  int Height = 0;
+  int Left = 0;
+  int Width = 0;
+  TTextElementType ElementType = TTextElementType::tenull;
+  // The header element of the table column the element was placed in; not owned.
+  TTextElement *HeaderElement = nullptr;
+  // The page line the element was grouped into, from 1.
+  int LineNumber = 0;
+  TPDFRect OriginalRect;
+
+  // --- Geometry ---
+
+  int Right() const { return Left + Width - 1; }
+  int Bottom() const { return Top + Height - 1; }
+  int Middle() const { return Top + std::max(Height / 2 - 1, 0); }
+  int HMiddle() const { return Left + std::max(Width / 2 - 1, 0); }
+  // The amount the text holds, 0 when none.
+  double AmountValue() const;
+  // The date the text holds (dates without a year get Year, or the default year when Year is 0), 0 when
+  // none.
+  rtl::TDateTime DateValue() const;
+
+  // --- Kinds ---
+
+  bool isText() const { return ElementType == TTextElementType::tetext; }
+  bool isDate() const { return ElementType == TTextElementType::tedate; }
+  bool isAmount() const;
+  // A number without decimals and shorter than 6 characters ("NIL" too), or a text that is a positive
+  // whole number once "^" and "*" are taken out ("*77*").
+  bool isWholeNumber() const;
+  // 1 text, 2 amount (a number that is no amount counts as text), 4 date, 0 unclassified.
+  quint8 Map() const;
+  QString ElementTypeAsString() const;
+
+  // --- Fit tests (inclusive bounds unless noted) ---
+
+  // The element lies in the line's band across the page (its rows overlap the line's).
+  bool FitsLineHorizontally(const TLine &L) const;
+  // The element lies in the header line's band down the page (its columns overlap the line's).
+  bool FitsLineVertically(const TLine &Header) const;
+  bool FitsElementVertically(const TTextElement &t) const;
+  // Strictly inside the line's columns with its horizontal middle right of the line's left edge.
+  bool UnderLine(const TLine &L) const;
+
+  // --- Text probes ---
+
+  bool StartsWithDate() const;
+  // The longest leading date ending before a blank within the first 20 characters, and the trimmed rest.
+  // False with both outputs unchanged when there is none.
+  bool ExtractDate(QString &sdate, QString &smemo) const;
+  // The same with a leading amount.
+  bool ExtractAmount(QString &samount, QString &smemo) const;
+  // "FROM ... TO ..." in one of the languages statements print periods in.
+  bool DateRangePattern() const;
+
+  static bool CheckIfDate(const QString &s);
+  // An amount with a decimal part: one or two digits after the first "." (or, failing that, the first ",").
+  static bool CheckIfAmount(const QString &s);
+
+  // --- Splitting and look-ahead along page.Texts; t is the element at tindex ---
+
+  // Splits a header text into its column words; the new elements follow t in page.Texts.
+  static void BreakHeader(TTextElement *t, int tindex, TPage &page);
+  // Splits a text at blanks, keeping dates and amounts of several words together; the split-off words
+  // follow t in page.Texts, marked Broken.
+  static void BreakIt(TTextElement *t, int tindex, TPage &page);
+  // No number or date next to tfirst on its line (up to 4 elements each way).
+  static bool TextOnlyOnLine(const TTextElement *tfirst, int tindex, const TPage &page);
+  // An amount follows tfirst on its line within 21 elements; texts on the way are split with BreakIt.
+  static bool AmountOnLine(const TTextElement *tfirst, int tindex, TPage &page);
+  // A date follows tfirst on its line within 21 elements; texts on the way are split with BreakIt.
+  static bool DateOnLine(const TTextElement *tfirst, int tindex, TPage &page);
+
+private:
+  QString FValue;
+  int FYear = 0;
+  bool FIsArtificial = false;
+  bool FTreatAsText = false;
+  bool FBroken = false;
+};
+
+// One line of page text: references to the elements grouped into it (not owned) and their bounds.
+class TLine {
+public:
+  int Left = 0;
+  int Right = 0;
+  int Top = 0;
+  int Bottom = 0;
+  // Bottom minus half the height of the element added last.
+  int Middle = 0;
+  int LastLineHeight = 0;
+  int AverageElementHeight = 0; // never computed; stays 0
+  int LineNumber = 0;           // from 1 on its page
+  TTextList Texts;
+  TTextElement *DateText = nullptr;   // the first date added
+  TTextElement *AmountText = nullptr; // the first number added that is not a whole number
+
+  int Height() const { return std::max(Bottom - Top, 1); }
+  void AddText(TTextElement *T);
+  // Empties Texts and zeroes the bounds; Middle, LastLineHeight, DateText and AmountText stay.
+  void Clear();
+  // Whether an element up to index checkuntil (negative: the last) contains one of the comma-separated
+  // keywords of s as a plain substring, ignoring case.
+  bool HasText(const QString &s, int checkuntil) const;
+  // The same, each keyword tested with the keyword matcher (blanks, punctuation and case ignored).
+  bool HasTextMatch(const QString &s, int checkuntil) const;
+};
+
+// One page: its raw elements (Chars), the joined texts (Texts) and the lines. The page owns every element
+// and line made for it, also those later taken out of a list: a removed element stays readable through
+// any reference a table still holds, until the page is freed.
+class TPage {
+public:
+  int Number = 0;
+  int Width = 0;
+  int Height = 0;
+  QString Filename; // on page 1 only
+  TTextList Texts;
+  TTextList Chars;
+  TLineList Lines;
+
+  TPage() = default;
+  TPage(const TPage &) = delete;
+  TPage &operator=(const TPage &) = delete;
+
+  // Hands an element to the page, which keeps it until it is freed; returns it.
+  TTextElement *Adopt(std::unique_ptr<TTextElement> e);
+  TTextElement *NewElement(const QString &value, int top, int left, int height, int width) {
+    return Adopt(std::make_unique<TTextElement>(value, top, left, height, width));
+  }
+  // A new empty line owned by the page (not yet in Lines).
+  TLine *NewLine();
+
+private:
+  std::vector<std::unique_ptr<TTextElement>> elements_;
+  std::vector<std::unique_ptr<TLine>> lines_;
+};
+
+using TPageList = std::vector<std::unique_ptr<TPage>>;
+
+// --- Orderings: negative, zero or positive as a sorts before, with or after b; 0 when either is null
+// or both are the same element ---
+
+using TTextElementComparer = int (*)(const TTextElement *a, const TTextElement *b);
+
+// By Top, then Left.
+int TextElementCharComparer(const TTextElement *a, const TTextElement *b);
+// By Left.
+int TextElementStrictLeftComparer(const TTextElement *a, const TTextElement *b);
+// Table columns, then rows. Not an ordering (overlapping elements compare equal, and only a's Height is
+// read), so sort with it only through InsertionSort.
+int TextElementColumnComparer(const TTextElement *a, const TTextElement *b);
+
+// s cut at delimiter (strict) or also at runs of blanks and control characters (not strict); a part in
+// double quotes stays one item, without its quotes. Empty items are dropped.
+QStringList SplitItems(const QString &s, QChar delimiter, bool strict);
+
+// Stable sort for the true orderings (Char, StrictLeft).
+void SortTexts(TTextList &list, TTextElementComparer compare);
+// Stable insertion sort: an element moves left only past elements that compare greater. Terminates and
+// keeps every element for any comparer, the column comparer included.
+void InsertionSort(TTextList &list, TTextElementComparer compare);

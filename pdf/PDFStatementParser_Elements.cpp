@@ -1,0 +1,209 @@
+// TTextElement: the classifier that runs on every write of the text, geometry, fit tests and text probes.
+#include "model/AmountHelper.h"
+#include "model/DateHelper.h"
+#include "model/MatchHelper.h"
+#include "pdf/PDFStatementParser.h"
+#include "platform/rtl/Strings.h"
+
+namespace {
+
+constexpr QStringView kCurrencyMarks[] = {u"EUR", u"$", u"€", u"£", u"¥", u"GBP", u"USD"};
+
+bool HasCurrencyMark(const QString &s) {
+  for (QStringView mark : kCurrencyMarks)
+    if (s.contains(mark))
+      return true;
+  return false;
+}
+
+// What the first dot of a text says about it.
+struct TDotFacts {
+  bool hasDot = false;
+  bool afterDot = false;  // a "," after the dot, or a currency mark anywhere: the dot is no date separator
+  bool secondDot = false; // another "." after the first
+};
+
+// Looks at the first dot; a dotted text that is a date confirms dots as date separators.
+TDotFacts DotBookkeeping(const QString &s) {
+  TDotFacts f;
+  const qsizetype p = s.indexOf(u'.');
+  if (p < 0)
+    return f;
+  f.hasDot = true;
+  const QStringView r = QStringView(s).mid(p + 1);
+  f.afterDot = r.contains(u',') || HasCurrencyMark(s);
+  f.secondDot = r.contains(u'.');
+  if (TDateHelper::IsDate(s))
+    TDateHelper::DateDotSeparatorConfirmed(true);
+  return f;
+}
+
+bool IsDateCandidate(const QString &s, const TDotFacts &dots) {
+  if (!TDateHelper::IsDate(s) || s.contains(u'$'))
+    return false;
+  if (dots.secondDot || TDateHelper::IsDotConsideredAsSeparator() || s.contains(u'/') || s.contains(u'-') ||
+      s.contains(u' '))
+    return true;
+  // Run-together forms such as 15MAR and 15MAR2019; six and eight characters are left to the amounts.
+  const qsizetype n = s.size();
+  return (n == 5 || n == 7 || n == 9) && !s.contains(u',') && !s.contains(u'.');
+}
+
+// A number whose only dot is followed by no comma or currency mark shows that dots are decimal points.
+void DotIsDecimalPoint(const TDotFacts &dots) {
+  if (dots.hasDot && !dots.afterDot && TDateHelper::IsDotConsideredAsSeparator())
+    TDateHelper::ConsiderDotAsSeparator(false);
+}
+
+TTextElementType Classify(const QString &s) {
+  const TDotFacts dots = DotBookkeeping(s);
+  if (TMatchHelper::Match(s, QStringLiteral("\"NIL\""), true, false))
+    return TTextElementType::tenumber;
+  if (IsDateCandidate(s, dots)) {
+    if (s.contains(u'/'))
+      TDateHelper::ConsiderDotAsSeparator(false);
+    return TTextElementType::tedate;
+  }
+  // A number, also with one character in front of it (a letter, a sign the amount parser does not know).
+  if ((TAmountHelper::isThisAmount(s) && !TDateHelper::IsDate(s)) ||
+      (TAmountHelper::isThisAmount(s.mid(1)) && !TDateHelper::IsDate(s))) {
+    DotIsDecimalPoint(dots);
+    return TTextElementType::tenumber;
+  }
+  return TTextElementType::tetext;
+}
+
+// The up to two characters after the first occurrence of mark, as a number of 0 or more.
+bool DecimalsAfter(const QString &s, QChar mark) {
+  const qsizetype p = s.indexOf(mark);
+  return p >= 0 && rtl::StrToIntDef(s.mid(p + 1, 2), -1) >= 0;
+}
+
+// The longest leading part, ending before a blank within the first 20 characters, that test accepts.
+template <typename Test> bool ExtractLeading(const QString &value, QString &head, QString &rest, Test test) {
+  for (qsizetype b = std::min<qsizetype>(value.size(), 20); b >= 2; --b) {
+    if (value[b - 1] != u' ')
+      continue;
+    const QString c = value.left(b - 1);
+    if (test(c)) {
+      head = c;
+      rest = rtl::Trim(value.mid(b));
+      return true;
+    }
+  }
+  return false;
+}
+
+} // namespace
+
+TTextElement::TTextElement(const QString &aValue) { SetValue(aValue); }
+
+TTextElement::TTextElement(const QString &aValue, int aTop, int aLeft, int aHeight, int aWidth)
+    : TTextElement(aValue) {
+  Left = aLeft;
+  Top = aTop;
+  Height = aHeight;
+  Width = aWidth;
+}
+
+// The text is stored trimmed, also when it was recognised as a number without its first character.
+void TTextElement::SetValue(const QString &aValue) {
+  const QString s = rtl::Trim(aValue);
+  ElementType = Classify(s);
+  FValue = s;
+  if (FTreatAsText)
+    ElementType = TTextElementType::tetext;
+}
+
+void TTextElement::SetTreatAsText(bool v) {
+  FTreatAsText = v;
+  if (v)
+    ElementType = TTextElementType::tetext;
+}
+
+double TTextElement::AmountValue() const { return TAmountHelper::ConvertAmount(FValue); }
+
+rtl::TDateTime TTextElement::DateValue() const {
+  rtl::TDateTime d = 0;
+  if (!TDateHelper::ConvertDate(FValue, d, FYear))
+    return 0;
+  return d;
+}
+
+bool TTextElement::isAmount() const {
+  return ElementType == TTextElementType::tenumber && CheckIfAmount(FValue);
+}
+
+bool TTextElement::isWholeNumber() const {
+  if (ElementType == TTextElementType::tenumber && !FValue.contains(u'.') && !FValue.contains(u',') &&
+      FValue.size() < 6)
+    return true;
+  QString bare = FValue;
+  bare.remove(u'^').remove(u'*');
+  return rtl::StrToIntDef(rtl::Trim(bare), 0) > 0;
+}
+
+quint8 TTextElement::Map() const {
+  switch (ElementType) {
+  case TTextElementType::tetext:
+    return 1;
+  case TTextElementType::tenumber:
+    return isAmount() ? 2 : 1;
+  case TTextElementType::tedate:
+    return 4;
+  case TTextElementType::tenull:
+    break;
+  }
+  return 0;
+}
+
+QString TTextElement::ElementTypeAsString() const {
+  switch (ElementType) {
+  case TTextElementType::tedate:
+    return QStringLiteral("date");
+  case TTextElementType::tenumber:
+    return QStringLiteral("number");
+  default:
+    return QStringLiteral("text");
+  }
+}
+
+bool TTextElement::FitsLineHorizontally(const TLine &L) const { return Bottom() >= L.Top && L.Bottom >= Top; }
+
+bool TTextElement::FitsLineVertically(const TLine &Header) const {
+  return Right() >= Header.Left && Header.Right >= Left;
+}
+
+bool TTextElement::FitsElementVertically(const TTextElement &t) const {
+  return Right() >= t.Left && t.Right() >= Left;
+}
+
+bool TTextElement::UnderLine(const TLine &L) const {
+  return Right() > L.Left && Left < L.Right && HMiddle() > L.Left;
+}
+
+bool TTextElement::StartsWithDate() const {
+  QString d, m;
+  return ExtractDate(d, m);
+}
+
+bool TTextElement::ExtractDate(QString &sdate, QString &smemo) const {
+  return ExtractLeading(FValue, sdate, smemo, [](const QString &c) { return TDateHelper::IsDate(c); });
+}
+
+bool TTextElement::ExtractAmount(QString &samount, QString &smemo) const {
+  return ExtractLeading(FValue, samount, smemo,
+                        [](const QString &c) { return TAmountHelper::isThisAmount(c); });
+}
+
+bool TTextElement::DateRangePattern() const {
+  static const QString from = QStringLiteral("\"FROM\",\"DE\",\"EXTRATO DE\",\"DU\"");
+  static const QString to = QStringLiteral("\"TO\",\"THROUGH\",\"ATÉ\",\"AU\",\"THRU\"");
+  return TMatchHelper::Match(FValue, from, false, true) && TMatchHelper::Match(FValue, to, false, false);
+}
+
+bool TTextElement::CheckIfDate(const QString &s) { return TDateHelper::IsDate(s); }
+
+bool TTextElement::CheckIfAmount(const QString &s) {
+  return TAmountHelper::isThisAmount(s) && (DecimalsAfter(s, u'.') || DecimalsAfter(s, u','));
+}
