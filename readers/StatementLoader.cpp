@@ -74,7 +74,14 @@ void TStatementLoader::PopulateMoreTransactionDetails(const TParsedTransactionLi
 
 void TStatementLoader::PostParse(const TParsedTransactionList &transactions, bool getMissingNameFromMemo,
                                  const std::function<void(TParsedTransaction &)> &adjustColumnWidths) {
-  for (const auto &t : transactions) {
+  PostParse(transactions, 0, getMissingNameFromMemo, adjustColumnWidths);
+}
+
+void TStatementLoader::PostParse(const TParsedTransactionList &transactions, int from,
+                                 bool getMissingNameFromMemo,
+                                 const std::function<void(TParsedTransaction &)> &adjustColumnWidths) {
+  for (int k = qMax(from, 0); k < transactions.Count(); ++k) {
+    TParsedTransaction *t = transactions[k];
     t->SetMemo(t->RawMemo());
     if (!t->RawName().isEmpty() || !getMissingNameFromMemo)
       t->SetPayee(t->RawName());
