@@ -1,5 +1,6 @@
 // Line repair, separator detection, splitting, row signatures, the header line search and column names.
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -40,6 +41,10 @@ QString TrimLine(const QString &line, QChar separator) {
 
 // The field's final form: trimmed, enclosing quote pairs removed, trimmed again.
 void FinishField(QString &f, QStringList &fields) {
+  if (f.isEmpty()) {
+    fields.append(QString());
+    return;
+  }
   QString field = rtl::Trim(f);
   while (field.size() >= 3 && field.startsWith(kQuote) && field.endsWith(kQuote))
     field = field.mid(1, field.size() - 2);
