@@ -228,10 +228,11 @@ void SearchSplitCaptions(const QStringList &captions, QStringList &taken, TCapti
 
 // The captions to search: names made up for columns beyond the header line's own ("Field7" at position
 // 7) match no caption word, so a very wide line of empty columns is not searched name by name.
-QStringList SearchableCaptions(QStringList header) {
-  while (!header.isEmpty() && header.back() == QStringLiteral("Field") + QString::number(header.size()))
-    header.removeLast();
-  return header;
+QStringList SearchableCaptions(const QStringList &header) {
+  qsizetype kept = header.size();
+  while (kept > 0 && header[kept - 1] == QStringLiteral("Field") + QString::number(kept))
+    --kept;
+  return header.mid(0, kept);
 }
 
 void WriteCaptionHits(const QStringList &h, TCaptionHits &hits, TCSVConfig &config) {

@@ -117,9 +117,11 @@ void NumberDuplicateNames(QStringList &names) {
   keys.reserve(size_t(names.size()));
   for (qsizetype k = 0; k < names.size(); ++k)
     keys.push_back(key(k));
-  std::vector<QString> sorted = keys;
-  std::sort(sorted.begin(), sorted.end());
-  if (std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end())
+  QSet<QString> distinct;
+  distinct.reserve(names.size());
+  for (const QString &k : keys)
+    distinct.insert(k);
+  if (distinct.size() == names.size())
     return;                                         // the usual case: nothing to rename
   QHash<QString, std::vector<qsizetype>> positions; // ascending
   for (qsizetype k = 0; k < names.size(); ++k)

@@ -297,6 +297,18 @@ bool ConvertRow(const TRowInput &in, const QString &label, TParsedTransaction &t
   return t.isTouched() && (t.Date() != 0 || t.Amount() != 0 || t.Quantity() != 0);
 }
 
+// The date tests of the row's signature (RowTypeSignature), made only for the day/month votes they cast; its
+// amount tests cast none, so they are left out.
+void CastDateVotes(const QStringList &row) {
+  const QString format = TDateHelper::GetCurrentDateFormat();
+  for (const QString &field : row) {
+    const QString t = rtl::Trim(field);
+    rtl::TDateTime date = 0;
+    if (!t.isEmpty())
+      TDateHelper::ConvertDate(t, date, format, 0);
+  }
+}
+
 bool AllEmpty(const QStringList &row) {
   for (const QString &field : row)
     if (!field.isEmpty())
@@ -406,7 +418,7 @@ int ParseCSVLines(QStringList &Lines, const TCSVConfig &config, QStringList *Hea
       row.append(QString());
     if (AllEmpty(row))
       continue;
-    RowTypeSignature(row, QStringLiteral("E")); // for the day/month votes of its date tests
+    CastDateVotes(row);
     if (i == n - 1 && first > 1 && IsClosingTotal(row))
       break;
     if (RowCallback)

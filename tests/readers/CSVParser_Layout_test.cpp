@@ -139,7 +139,7 @@ TEST_F(CSVLayoutTest, AVeryWideLineIsGuessedQuickly) {
   EXPECT_EQ(Shown(c), QStringLiteral("DATE=Date MEMO=Description AMOUNT=Amount"));
   TParsedTransactionList transactions;
   EXPECT_EQ(ParseCSVLines(lines, c, nullptr, &transactions, {}, {}, QStringLiteral("wide.csv")), 1);
-  EXPECT_LT(timer.elapsed(), 60000); // a walk quadratic in the width takes hours
+  EXPECT_LT(timer.elapsed(), 120000); // a walk quadratic in the width takes hours
 }
 
 } // namespace

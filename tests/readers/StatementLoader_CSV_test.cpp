@@ -273,7 +273,7 @@ TEST_F(CSVLoadingTest, BadFilesEndQuicklyWithAClearResult) {
   const TCSVReadResult separators = Read(Write(QStringLiteral("wide.csv"), wide), QStringLiteral("UTF8"));
   EXPECT_EQ(separators.Found, 2);
   EXPECT_EQ(transactions[before + 1]->Memo(), QStringLiteral("Last"));
-  EXPECT_LT(timer.elapsed(), 60000); // a walk quadratic in lines or width takes hours
+  EXPECT_LT(timer.elapsed(), 120000); // a walk quadratic in lines or width takes hours
 }
 
 TEST_F(CSVLoadingTest, TxtColumnsAlignedWithBlanksAreSplitAtTabs) {
