@@ -254,7 +254,19 @@ void SplitCSVLine(const QString &line, QStringList &fields, QChar separator) {
     } else if (c == separator && !inQuote) {
       FinishField(f, fields);
     } else {
-      f += c; // a quote inside an unquoted field is an ordinary character
+      // A run of ordinary characters up to the next quote or (outside quotes) separator; a quote that does
+      // not open a field is an ordinary character.
+      qsizetype end = i + 1;
+      while (end < s.size() && s[end] != kQuote && (inQuote || s[end] != separator))
+        ++end;
+      f.append(QStringView(s).mid(i, end - i));
+      for (qsizetype k = end - 1; k >= i; --k)
+        if (!IsBlank(s[k])) {
+          previous = s[k];
+          break;
+        }
+      i = end - 1;
+      continue;
     }
     if (!IsBlank(c) || c == separator)
       previous = c;
