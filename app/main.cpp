@@ -1,17 +1,17 @@
-// Program entry: starts the application and shows the main window.
+// Program entry: every unit is initialised before main runs; the window lives for the event loop, and the
+// units are finalised after it is gone.
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
+
+#include "app/fm_form_main.h"
 
 int main(int argc, char **argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Fernwise"));
-  QMainWindow window;
-  window.setWindowTitle(QStringLiteral("Fernwise (%1)").arg(QStringLiteral(FERNWISE_VERSION)));
-  auto *label = new QLabel(QStringLiteral("Fernwise"), &window);
-  label->setAlignment(Qt::AlignCenter);
-  window.setCentralWidget(label);
-  window.resize(900, 600);
-  window.show();
-  return app.exec();
+  int result = 0;
+  {
+    TfmMain fmMain;
+    fmMain.show();
+    result = QApplication::exec();
+  }
+  return result;
 }

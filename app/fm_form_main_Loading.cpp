@@ -1,0 +1,100 @@
+// The file choice and the reading of statement files.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableView>
+
+#include "app/core/ParsedTransactionView.h"
+#include "app/fm_form_main.h"
+#include "app/utils_fmx.h"
+#include "model/DateHelper.h"
+#include "model/ParsedTransactionColumnNames.h"
+#include "readers/StatementLoader.h"
+
+namespace {
+constexpr qsizetype kSourceTextLimit = 100000;
+
+const QString &NotYetText() {
+  static const QString text = QStringLiteral(
+      "This version reads OFX-family and QIF files; reading CSV, TXT, Excel and PDF files comes "
+      "in a later version.");
+  return text;
+}
+} // namespace
+
+void TfmMain::btBrowseClick() {
+  if (OpenDialog1->exec() == QDialog::Accepted) {
+    const QStringList files = OpenDialog1->selectedFiles();
+    if (!files.isEmpty())
+      openFileName_ = files.first();
+    ClearListView();
+    for (const QString &file : files)
+      ReadChosenFile(file);
+  }
+  laProgress->clear();
+}
+
+// The reader of one chosen file, by its upper-case extension; other extensions are skipped.
+void TfmMain::ReadChosenFile(const QString &aFileName) {
+  edFileName->setText(aFileName);
+  const QString extension = u'.' + QFileInfo(aFileName).suffix().toUpper();
+  if (extension.contains(QStringLiteral(".XLS")))
+    ShowExcelFile(edFileName->text());
+  else if (extension == u".CSV" || extension == u".TXT")
+    ShowCSVFile(edFileName->text());
+  else if (extension == u".PDF")
+    ParsePDFFile(edFileName->text());
+  else if (TStatementLoader::IsStatementFile(aFileName))
+    LoadFile(edFileName->text());
+}
+
+void TfmMain::ClearListView() {
+  transactions.Clear();
+  model_->Reset();
+}
+
+// Delimited text, workbooks and PDF statements are read by readers still to come.
+void TfmMain::ShowCSVFile(const QString &) { ShowMessage(this, NotYetText()); }
+void TfmMain::ShowExcelFile(const QString &) { ShowMessage(this, NotYetText()); }
+void TfmMain::ParsePDFFile(const QString &) { ShowMessage(this, NotYetText()); }
+void TfmMain::btSaveClick() {
+  ShowMessage(this, QStringLiteral("Converting to the output targets comes in a later version."));
+}
+
+void TfmMain::LoadFile(const QString &aFileName) {
+  if (!QFileInfo::exists(aFileName))
+    ShowMessage(this, QStringLiteral("Please rename the file, so it does not have accented characters."));
+  TStatementReadOptions options;
+  options.Encoding = cbEncoding->currentText();
+  options.DateFormat = TDateHelper::GetDateFormatByIndex(InputDateFormat->currentIndex());
+  options.GetMissingNameFromMemo = DuplicatePayeeMemo->isChecked();
+  options.LoadCallback = [this](int mode, int progress) { return LoadingProgress(mode, progress); };
+  options.AdjustColumnWidths = [this](TParsedTransaction &T) { AdjustColumnWidths(T); };
+  const TStatementReadResult result = TStatementLoader::ReadStatementFile(aFileName, transactions, options);
+  if (result.Load == TStatementLoad::Undecodable) {
+    ShowMessage(this, TStatementLoader::CouldNotLoadText + aFileName);
+    return;
+  }
+  meSource->setPlainText(result.Lines.join(u'\n').left(kSourceTextLimit));
+  // The list changed in any case (a reader may have dropped what it held): the grid follows it.
+  model_->Reset();
+}
+
+bool TfmMain::LoadingProgress(int, int) { return true; }
+
+void TfmMain::AdjustColumnWidths(const TParsedTransaction &T) {
+  const QFontMetrics metrics = grTransactions->fontMetrics();
+  const int check = ParsedColumnIndex(TMasterColumn::Check);
+  for (int col = 0; col < int(ColumnNames.size()); ++col) {
+    if (col == check)
+      continue;
+    const int width = metrics.horizontalAdvance(TParsedTransactionView::ColumnText(T, col)) + 10;
+    if (width > grTransactions->columnWidth(col))
+      grTransactions->setColumnWidth(col, width);
+  }
+}

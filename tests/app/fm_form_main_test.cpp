@@ -1,0 +1,381 @@
+#include "app/fm_form_main.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTableView>
+
+#include "app/core/settings_helper.h"
+#include "model/ParsedTransactionColumnNames.h"
+#include "platform/rtl/CodePages.h"
+#include "tests/app/WindowTestSupport.h"
+
+using fernwise_test::ModalScript;
+using fernwise_test::RunUntil;
+using fernwise_test::TempHome;
+
+namespace {
+
+const QString kFixtures = QStringLiteral(FERNWISE_FIXTURES "/app");
+
+QByteArray FileBytes(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void WriteBytes(const QString &path, const QByteArray &bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+template <typename W> W *Find(const QWidget &window, const char *name) {
+  W *w = window.findChild<W *>(QLatin1String(name));
+  EXPECT_NE(w, nullptr) << name;
+  return w;
+}
+
+QString Combo(const QWidget &window, const char *name) {
+  return Find<QComboBox>(window, name)->currentText();
+}
+bool Checked(const QWidget &window, const char *name) { return Find<QCheckBox>(window, name)->isChecked(); }
+
+// Starts the window with the script answering its first idle dialog, and waits until the script is done.
+struct Started {
+  explicit Started(ModalScript &script) {
+    window = std::make_unique<TfmMain>();
+    window->show();
+    EXPECT_TRUE(RunUntil([&] { return script.Done(); })) << "the script's dialogs did not all open";
+    QApplication::processEvents();
+  }
+  std::unique_ptr<TfmMain> window;
+};
+
+QString GridText(const TfmMain &w, int row, QStringView caption) {
+  return w.GridModel()->index(row, ParsedColumnIndexOf(caption)).data().toString();
+}
+
+TEST(fm_form_main, FirstStartShowsTheDefaultsAndOpensTheDialogOnce) {
+  TempHome home;
+  ModalScript script;
+  QString dialogFolder;
+  script.ThenOpen(QString(), {}, &dialogFolder);
+  Started started(script);
+  const TfmMain &w = *started.window;
+  EXPECT_EQ(script.Answered(), 1);
+  EXPECT_EQ(dialogFolder, home.Downloads());
+  EXPECT_EQ(w.windowTitle(), u"Fernwise (4.0.2)");
+  EXPECT_EQ(Combo(w, "cbCSVTarget"), u"Regular CSV");
+  EXPECT_EQ(Find<QComboBox>(w, "cbCSVTarget")->count(), 14);
+  EXPECT_EQ(Combo(w, "cbOutputCSVDateFormat"), u"MM/DD/YYYY");
+  EXPECT_EQ(Combo(w, "InputDateFormat"), u"M/D/Y");
+  EXPECT_EQ(Combo(w, "ShowDates"), u"MM/DD/YYYY");
+  EXPECT_EQ(Combo(w, "cbEncoding"), u"Western (ANSI)");
+  EXPECT_TRUE(Checked(w, "DuplicatePayeeMemo"));
+  EXPECT_TRUE(Checked(w, "ckOpenAfterSave"));
+  EXPECT_FALSE(Checked(w, "ckProcessAsIs"));
+  EXPECT_EQ(Find<QLineEdit>(w, "MappingName")->text(), u"Mapping1");
+  EXPECT_EQ(Find<QComboBox>(w, "CSVMappings")->count(), 0);
+  EXPECT_FALSE(Find<QWidget>(w, "paPDFLibrary")->isVisible());
+  const auto *year = Find<QSpinBox>(w, "edYear");
+  EXPECT_EQ(year->value(), 2026);
+  EXPECT_EQ(year->minimum(), 2006);
+  EXPECT_EQ(w.size(), QSize(812, 604));
+  EXPECT_LE((w.geometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center())
+                .manhattanLength(),
+            4);
+  EXPECT_EQ(w.GridModel()->rowCount(), 0);
+  EXPECT_EQ(w.GridModel()->columnCount(), 35);
+  EXPECT_EQ(ParsedColumnIndexOf(kCaptionCheck), 0);
+  EXPECT_TRUE(QFile::exists(home.IniPath()));
+
+  // Later idle calls do nothing.
+  EXPECT_FALSE(w.IsFirstTime());
+  started.window->AppIdle();
+  RunUntil([] { return false; }, 100);
+  EXPECT_EQ(script.Answered(), 1);
+}
+
+TEST(fm_form_main, OptionsAndGeometryComeBackAfterClose) {
+  TempHome home;
+  WriteBytes(home.DataHome() + QStringLiteral("/Kestrelton/CSV Mappings/Saved.csvmap"), "DATEFIELD=Date\n");
+  WriteBytes(home.IniPath(),
+             "[main]\nCurrentProfile=Saved\ncsvtargetused=2\n\n[main_csvtargetused]\n0=5\n1=12\n");
+  {
+    ModalScript script;
+    script.ThenOpen(kFixtures, {QStringLiteral("checking.ofx"), QStringLiteral("cafe-latin1.qif")});
+    Started started(script);
+    TfmMain &w = *started.window;
+    EXPECT_EQ(Combo(w, "CSVMappings"), u"Saved");
+    EXPECT_EQ(Find<QComboBox>(w, "CSVMappings")->itemText(0), u"[auto]");
+    EXPECT_EQ(Find<QLineEdit>(w, "MappingName")->text(), u"Saved");
+    Find<QComboBox>(w, "cbEncoding")->setCurrentText(QStringLiteral("Hebrew"));
+    Find<QComboBox>(w, "InputDateFormat")->setCurrentText(QStringLiteral("Y/M/D"));
+    Find<QComboBox>(w, "ShowDates")->setCurrentText(QStringLiteral("DD.MM.YYYY"));
+    Find<QComboBox>(w, "cbCSVTarget")->setCurrentText(QStringLiteral("CSV Xero"));
+    Find<QComboBox>(w, "cbOutputCSVDateFormat")->setCurrentText(QStringLiteral("YYYY-MM-DD"));
+    Find<QCheckBox>(w, "ckProcessAsIs")->setChecked(true);
+    Find<QCheckBox>(w, "ckOpenAfterSave")->setChecked(false);
+    Find<QCheckBox>(w, "DuplicatePayeeMemo")->setChecked(false);
+    w.setGeometry(30, 40, 700, 500);
+    w.close();
+  }
+  const QString loadpath = kFixtures + QStringLiteral("/checking.ofx");
+  // Keys already in the file keep their place; the others follow in the order they are written.
+  EXPECT_EQ(
+      QString::fromUtf8(FileBytes(home.IniPath())),
+      QString::fromUtf8(
+          "[main]\nCurrentProfile=Saved\ncsvtargetused=2\nloadpath=" + loadpath.toUtf8() +
+          "\nsavepath=\npayeememoduplicate=0\ninputdateformat=Y/M/D\nshowdates=DD.MM.YYYY\nformleft=30\n"
+          "formtop=40\nformwidth=700\nformheight=500\nMaximized=0\nOpenAfterSave=0\nnobodydetection=1\n"
+          "encoding=Hebrew\ncsvtarget=CSV Xero\ncsvoutpudateformat=YYYY-MM-DD\n\n"
+          "[main_csvtargetused]\n0=12\n1=5\n\n"));
+
+  ModalScript script;
+  QString dialogFolder;
+  script.ThenOpen(QString(), {}, &dialogFolder);
+  Started started(script);
+  TfmMain &w = *started.window;
+  EXPECT_EQ(dialogFolder, kFixtures) << "the open dialog starts beside the last file";
+  EXPECT_EQ(Combo(w, "cbEncoding"), u"Hebrew");
+  EXPECT_EQ(Combo(w, "InputDateFormat"), u"Y/M/D");
+  EXPECT_EQ(Combo(w, "ShowDates"), u"DD.MM.YYYY");
+  EXPECT_EQ(Combo(w, "cbCSVTarget"), u"CSV Xero");
+  EXPECT_EQ(Combo(w, "cbOutputCSVDateFormat"), u"YYYY-MM-DD");
+  EXPECT_TRUE(Checked(w, "ckProcessAsIs"));
+  EXPECT_FALSE(Checked(w, "ckOpenAfterSave"));
+  EXPECT_FALSE(Checked(w, "DuplicatePayeeMemo"));
+  EXPECT_EQ(w.geometry(), QRect(30, 40, 700, 500));
+
+  // Closing on the first mapping entry forgets the stored mapping.
+  Find<QComboBox>(w, "CSVMappings")->setCurrentIndex(0);
+  w.close();
+  TStorage stored;
+  stored.AssignFile(home.IniPath());
+  EXPECT_EQ(stored.ReadString(QStringLiteral("CurrentProfile"), QStringLiteral("gone")), u"gone");
+}
+
+TEST(fm_form_main, StoredValuesThatNoLongerFit) {
+  struct Case {
+    const char *what;
+    QByteArray ini;
+    std::function<void(const TfmMain &)> check;
+  };
+  const Case cases[] = {
+      {"unknown drop-down texts select the first item",
+       "[main]\nencoding=Klingon\ncsvtarget=Gone Target\nshowdates=\ninputdateformat=d/m/y\n",
+       [](const TfmMain &w) {
+         EXPECT_EQ(Combo(w, "cbEncoding"), u"Western (ANSI)");
+         EXPECT_EQ(Combo(w, "cbCSVTarget"), u"Regular CSV");
+         EXPECT_EQ(Combo(w, "ShowDates"), u"MM/DD/YYYY");
+         EXPECT_EQ(Combo(w, "InputDateFormat"), u"M/D/Y");
+       }},
+      {"a position on no screen centres the window at its design size",
+       "[main]\nformleft=5000\nformtop=-4000\nformwidth=600\nformheight=400\n",
+       [](const TfmMain &w) {
+         EXPECT_EQ(w.size(), QSize(812, 604));
+         EXPECT_LE((w.geometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center())
+                       .manhattanLength(),
+                   4);
+       }},
+      {"a mapping whose file is gone", "[main]\nCurrentProfile=Gone\n",
+       [](const TfmMain &w) { EXPECT_EQ(Find<QLineEdit>(w, "MappingName")->text(), u"Mapping1"); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    TempHome home;
+    WriteBytes(home.IniPath(), c.ini);
+    ModalScript script;
+    script.ThenOpen(QString(), {});
+    Started started(script);
+    c.check(*started.window);
+  }
+}
+
+TEST(fm_form_main, MaximizedStaysMaximized) {
+  TempHome home;
+  {
+    ModalScript script;
+    script.ThenOpen(QString(), {});
+    Started started(script);
+    started.window->showMaximized();
+    QApplication::processEvents();
+    started.window->close();
+  }
+  TStorage stored;
+  stored.AssignFile(home.IniPath());
+  EXPECT_TRUE(stored.ReadBoolean(QStringLiteral("Maximized"), false));
+  EXPECT_NE(stored.ReadInteger(QStringLiteral("formwidth"), 0), 0);
+  ModalScript script;
+  script.ThenOpen(QString(), {});
+  Started started(script);
+  EXPECT_TRUE(started.window->isMaximized());
+}
+
+TEST(fm_form_main, OfxAndQifFilesTogetherFillTheGridAndTheSource) {
+  TempHome home;
+  ModalScript script;
+  script.ThenOpen(kFixtures, {QStringLiteral("checking.ofx"), QStringLiteral("cafe-latin1.qif")});
+  Started started(script);
+  const TfmMain &w = *started.window;
+  ASSERT_EQ(w.GridModel()->rowCount(), 3);
+  EXPECT_EQ(GridText(w, 0, kCaptionPayee), u"Corner Grocery");
+  EXPECT_EQ(GridText(w, 0, kCaptionAmount), u"-42.50");
+  EXPECT_EQ(GridText(w, 0, kCaptionDate), u"01/05/2020");
+  EXPECT_FALSE(GridText(w, 1, kCaptionPayee).isEmpty()) << "the payee comes from the memo";
+  EXPECT_EQ(GridText(w, 1, kCaptionMemo), u"POS PURCHASE COFFEE SHOP 1234");
+  // The Latin-1 file is read in the ANSI code page once UTF-8 fails.
+  EXPECT_EQ(GridText(w, 2, kCaptionPayee), u"Caf\u00e9 Zo\u00eb");
+  EXPECT_EQ(GridText(w, 2, kCaptionMemo), u"Cr\u00e8me br\u00fbl\u00e9e");
+  EXPECT_EQ(Find<QLineEdit>(w, "edFileName")->text(), kFixtures + QStringLiteral("/cafe-latin1.qif"));
+  EXPECT_TRUE(
+      Find<QPlainTextEdit>(w, "meSource")->toPlainText().startsWith(u"!Type:Bank\nD01/10/2020\nPCaf\u00e9"));
+  EXPECT_TRUE(Find<QLabel>(w, "laProgress")->text().isEmpty());
+  EXPECT_TRUE(script.Messages().isEmpty());
+}
+
+TEST(fm_form_main, MissingNameFromMemoOnAndOff) {
+  for (const bool on : {true, false}) {
+    SCOPED_TRACE(on);
+    TempHome home;
+    WriteBytes(home.IniPath(), on ? "[main]\npayeememoduplicate=1\n" : "[main]\npayeememoduplicate=0\n");
+    ModalScript script;
+    script.ThenOpen(kFixtures, {QStringLiteral("checking.ofx")});
+    Started started(script);
+    ASSERT_EQ(started.window->GridModel()->rowCount(), 2);
+    EXPECT_EQ(GridText(*started.window, 1, kCaptionPayee).isEmpty(), !on);
+    EXPECT_EQ(GridText(*started.window, 0, kCaptionPayee), u"Corner Grocery");
+  }
+}
+
+TEST(fm_form_main, FilesThatCannotBeReadAreReported) {
+  TempHome home;
+  rtl::SetAnsiCodePage(rtl::CP_UTF8); // no second reading for text that is not UTF-8
+  const QString bad = home.Path(QStringLiteral("bad.ofx"));
+  WriteBytes(bad, "<OFX>\xC3\x28\xFF");
+  ModalScript script;
+  script.ThenOpen(home.Path(QString()), {QStringLiteral("bad.ofx")});
+  script.ThenMessage();
+  Started started(script);
+  ASSERT_EQ(script.Messages().size(), 1);
+  EXPECT_EQ(script.Messages()[0], QStringLiteral("Could not load file ") + bad);
+  EXPECT_EQ(started.window->GridModel()->rowCount(), 0);
+
+  // A name that does not exist (the dialog itself refuses one, so it comes from elsewhere): told, and nothing
+  // read.
+  script.ThenMessage();
+  started.window->LoadFile(home.Path(QStringLiteral("gone\u00e9.qif")));
+  ASSERT_EQ(script.Messages().size(), 2);
+  EXPECT_EQ(script.Messages()[1], u"Please rename the file, so it does not have accented characters.");
+  EXPECT_EQ(started.window->GridModel()->rowCount(), 0);
+}
+
+TEST(fm_form_main, SourceTabHoldsAtMostOneHundredThousandCharacters) {
+  TempHome home;
+  QByteArray ofx =
+      "OFXHEADER:100\nDATA:OFXSGML\nVERSION:102\n\n<OFX>\n<BANKMSGSRSV1>\n<STMTTRNRS>\n<STMTRS>\n"
+      "<CURDEF>USD\n<BANKACCTFROM>\n<ACCTID>1\n</BANKACCTFROM>\n<BANKTRANLIST>\n";
+  for (int i = 0; i < 1200; ++i)
+    ofx += "<STMTTRN>\n<TRNTYPE>DEBIT\n<DTPOSTED>20200105\n<TRNAMT>-1.00\n<FITID>" + QByteArray::number(i) +
+           "\n<NAME>Shop\n</STMTTRN>\n";
+  ofx += "</BANKTRANLIST>\n</STMTRS>\n</STMTTRNRS>\n</BANKMSGSRSV1>\n</OFX>\n";
+  ASSERT_GT(ofx.size(), 100000);
+  WriteBytes(home.Path(QStringLiteral("big.ofx")), ofx);
+  ModalScript script;
+  script.ThenOpen(home.Path(QString()), {QStringLiteral("big.ofx")});
+  Started started(script);
+  EXPECT_EQ(started.window->GridModel()->rowCount(), 1200);
+  const QString source = Find<QPlainTextEdit>(*started.window, "meSource")->toPlainText();
+  EXPECT_EQ(source.size(), 100000);
+  EXPECT_TRUE(QString::fromLatin1(ofx).startsWith(source));
+}
+
+TEST(fm_form_main, OnlyTheCheckBoxTakesAnEdit) {
+  TempHome home;
+  ModalScript script;
+  script.ThenOpen(kFixtures, {QStringLiteral("checking.ofx")});
+  Started started(script);
+  TfmMain &w = *started.window;
+  auto *grid = Find<QTableView>(w, "grTransactions");
+  ASSERT_EQ(w.GridModel()->rowCount(), 2);
+  const TParsedTransaction &first = *w.Transactions()[0];
+  ASSERT_TRUE(first.Selected());
+
+  // A click on the first row's check box.
+  const QModelIndex check = w.GridModel()->index(0, ParsedColumnIndexOf(kCaptionCheck));
+  grid->scrollTo(check);
+  QStyleOptionViewItem option;
+  option.initFrom(grid->viewport());
+  option.rect = grid->visualRect(check);
+  option.features |= QStyleOptionViewItem::HasCheckIndicator;
+  const QRect box = grid->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, grid);
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, box.center());
+  EXPECT_FALSE(first.Selected());
+  EXPECT_EQ(check.data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, box.center());
+  EXPECT_TRUE(first.Selected());
+
+  // Typing into a memo cell and leaving it changes nothing.
+  const QModelIndex memo = w.GridModel()->index(0, ParsedColumnIndexOf(kCaptionMemo));
+  grid->scrollTo(memo);
+  grid->setCurrentIndex(memo);
+  grid->edit(memo);
+  QApplication::processEvents();
+  auto *editor = qobject_cast<QLineEdit *>(grid->indexWidget(memo) ? grid->indexWidget(memo)
+                                                                   : QApplication::focusWidget());
+  ASSERT_NE(editor, nullptr);
+  editor->selectAll();
+  QTest::keyClicks(editor, QStringLiteral("Changed"));
+  QTest::keyClick(editor, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(memo.data().toString(), u"Weekly shop");
+  EXPECT_EQ(first.Memo(), u"Weekly shop");
+  EXPECT_FALSE(w.GridModel()->setData(memo, QStringLiteral("x"), Qt::EditRole));
+}
+
+// Settings that cannot be read or written: the window starts and closes on settings in memory, says so once
+// with the path, and leaves the file alone.
+TEST(fm_form_main, SettingsFaultsAreToldOnceAndChangeNothingOnDisk) {
+  struct Case {
+    const char *what;
+    std::function<void(const TempHome &)> arrange;
+    const char *verb;
+  };
+  const Case cases[] = {
+      {"a folder where the file must be",
+       [](const TempHome &home) { ASSERT_TRUE(QDir().mkpath(home.IniPath())); }, "read"},
+      {"a file where the folder must be",
+       [](const TempHome &home) { WriteBytes(home.DataHome() + QStringLiteral("/Kestrelton"), "keep me"); },
+       "written"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    TempHome home;
+    c.arrange(home);
+    ModalScript script;
+    script.ThenMessage();
+    script.ThenOpen(QString(), {});
+    Started started(script);
+    ASSERT_EQ(script.Messages().size(), 1);
+    EXPECT_TRUE(script.Messages()[0].contains(home.IniPath())) << script.Messages()[0].toStdString();
+    EXPECT_TRUE(script.Messages()[0].contains(QLatin1String(c.verb)));
+    Find<QComboBox>(*started.window, "cbEncoding")->setCurrentText(QStringLiteral("Polish"));
+    started.window->close();
+    EXPECT_EQ(script.Answered(), 2) << "told once per run";
+    EXPECT_EQ(AppStorage().ReadString(QStringLiteral("encoding"), QString()), u"Polish") << "kept in memory";
+    started.window.reset();
+  }
+  TempHome home;
+  ASSERT_TRUE(QDir().mkpath(home.IniPath()));
+  EXPECT_TRUE(QFileInfo(home.IniPath()).isDir());
+}
+
+} // namespace
