@@ -21,6 +21,7 @@
 #include <QTableView>
 #include <QTimer>
 
+#include "app/core/CSVHelper.h"
 #include "app/core/ParsedTransactionView.h"
 #include "app/core/settings_helper.h"
 #include "app/u_browse_url.h"
@@ -31,25 +32,6 @@
 namespace {
 constexpr int kDesignWidth = 812;
 constexpr int kDesignHeight = 604;
-
-// The output targets in the order of their ids (the id is what "csvtargetused" stores).
-const QStringList &CSVTargetCaptions() {
-  static const QStringList captions = {QStringLiteral("Regular CSV"),
-                                       QStringLiteral("XLSX Excel"),
-                                       QStringLiteral("XLS Excel"),
-                                       QStringLiteral("CSV Quickbooks Online"),
-                                       QStringLiteral("CSV Xero"),
-                                       QStringLiteral("Quicken Mac (CSV Mint)"),
-                                       QStringLiteral("POSH"),
-                                       QStringLiteral("Quickbooks Batch Checks"),
-                                       QStringLiteral("Quickbooks Batch Deposits"),
-                                       QStringLiteral("Quickbooks Batch CCard"),
-                                       QStringLiteral("Positive Pay"),
-                                       QStringLiteral("Clipboard"),
-                                       QStringLiteral("FreeAgent"),
-                                       QStringLiteral("CSV with Splits")};
-  return captions;
-}
 
 QComboBox *NewCombo(QWidget *parent, const char *name, const QStringList &items) {
   auto *combo = new QComboBox(parent);
@@ -301,8 +283,7 @@ void TfmMain::RestoreOptions() {
   PDFLibrary->clear();
   PDFLibrary->addItem(QStringLiteral("MuPDF"));
   TUIUtils::SetComboBox(PDFLibrary, storage.ReadString(QStringLiteral("pdflib"), QString()));
-  // The writers' own list of targets joins here once they land; the captions are theirs, in id order.
-  cbCSVTarget->addItems(CSVTargetCaptions());
+  cbCSVTarget->addItems(TCSVHelper::FillCSVTargets());
   TUIUtils::SetComboBox(cbCSVTarget, storage.ReadString(QStringLiteral("csvtarget"), QString()));
   TUIUtils::SetComboBox(cbOutputCSVDateFormat,
                         storage.ReadString(QStringLiteral("csvoutpudateformat"), QString()));

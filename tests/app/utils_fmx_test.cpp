@@ -9,6 +9,14 @@
 #include "app/fm_form_main.h"
 #include "app/u_browse_url.h"
 #include "tests/app/WindowTestSupport.h"
+#include "tests/support/TestSettings.h"
+
+// The window's tests run in a widget application; without a display, on the offscreen platform.
+std::unique_ptr<QCoreApplication> fernwise_test::CreateTestApplication(int &argc, char **argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  return std::make_unique<QApplication>(argc, argv);
+}
 
 using fernwise_test::ModalScript;
 using fernwise_test::RunUntil;

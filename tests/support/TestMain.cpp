@@ -1,11 +1,9 @@
 // Test entry: a core application object, and before every test a fresh unit state and the default locale
 // pinned to US English, whatever the machine's locale.
 #include <QCoreApplication>
-#ifdef FERNWISE_WIDGET_TESTS
-#include <QApplication>
-#endif
 #include <QLocale>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "platform/rtl/UnitState.h"
 #include "tests/support/TestSettings.h"
@@ -19,15 +17,14 @@ class FreshUnitState : public ::testing::EmptyTestEventListener {
 };
 } // namespace
 
+// A test program that needs a GUI application (the clipboard) defines its own CreateTestApplication.
+__attribute__((weak)) std::unique_ptr<QCoreApplication> fernwise_test::CreateTestApplication(int &argc,
+                                                                                             char **argv) {
+  return std::make_unique<QCoreApplication>(argc, argv);
+}
+
 int main(int argc, char **argv) {
-#ifdef FERNWISE_WIDGET_TESTS
-  // The window's tests: widgets need the full application object, and no display.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-#else
-  QCoreApplication app(argc, argv);
-#endif
+  const std::unique_ptr<QCoreApplication> app = fernwise_test::CreateTestApplication(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new FreshUnitState);
   return RUN_ALL_TESTS();
