@@ -125,6 +125,9 @@ void removeSignsAndSymbols(QString &s) {
   s.replace(QStringLiteral("\u00AF$"), QStringLiteral("-"));
   s.replace(QStringLiteral("_$"), QStringLiteral("-"));
   s.replace(QChar(0x0096), u'-');
+  s.replace(QChar(0x2212), u'-'); // minus sign (Nordic locales write it)
+  s.replace(QChar(0x2013), u'-'); // en dash
+  s.replace(QChar(0x2014), u'-'); // em dash
   s.remove(QStringLiteral("--"));
   s.remove(u'+');
   s.remove(u'#');
@@ -153,10 +156,46 @@ bool endsWithMarker(const QString &s, QStringView marker) {
   return before < 0 || !s.at(before).isLetter();
 }
 
+// Words that say at the end which way the money went: debits are negative, credits positive.
+struct DirectionWord {
+  QStringView word;
+  bool debit;
+};
+constexpr DirectionWord kDirectionWords[] = {
+    {u"DEBITED", true},
+    {u"DEBIT", true},
+    {u"CREDITED", false},
+    {u"CREDIT", false},
+};
+
+// "45.00 Debit", "45.00 CREDITED": the word goes, a debit leaves a trailing minus. The word must not be
+// read letter by letter by the markers below (the "CR" of CREDIT).
+void applyDirectionWord(QString &s) {
+  for (const DirectionWord &w : kDirectionWords) {
+    if (!endsWithMarker(s, w.word))
+      continue;
+    s.chop(w.word.size());
+    s = rtl::Trim(s);
+    if (w.debit)
+      s.append(u'-');
+    return;
+  }
+}
+
+// "45.00 DR." : the full stop of an abbreviated marker.
+void dropFullStopAfterMarker(QString &s) {
+  if (s.size() >= 2 && s.endsWith(u'.') && s.at(s.size() - 2).isLetter())
+    s.chop(1);
+}
+
 void applyDebitCreditMarkers(QString &s) {
   const QString minus = QStringLiteral("-");
+  dropFullStopAfterMarker(s);
+  applyDirectionWord(s);
   if (s.endsWith(u" DR"))
     s.replace(QStringLiteral(" DR"), minus);
+  else if (endsWithMarker(s, u"DR")) // "45.00DR"
+    s.replace(s.size() - 2, 2, minus);
   if (endsWithMarker(s, u"OD"))
     s.replace(QStringLiteral("OD"), minus);
   if (s.endsWith(u" D"))
@@ -218,11 +257,18 @@ void moveTrailingMinusToFront(QString &s) {
 
 bool canStartNumber(QChar c) { return isAsciiDigit(c) || c == u'+' || c == u',' || c == u'-' || c == u'.'; }
 
+// Stray words before the number go. A minus at the very front (written there, or put there for
+// parentheses or a trailing minus) stays the sign: "-AMOUNT: 45.00" reads -45. A dash met later, inside
+// the stray words ("E-TRANSFER"), is no sign.
 void dropLeadingText(QString &s) {
-  qsizetype first = 0;
+  const bool sign = s.size() >= 2 && s.at(0) == u'-' && !canStartNumber(s.at(1));
+  qsizetype first = sign ? 1 : 0;
   while (first < s.size() && !canStartNumber(s.at(first)))
     ++first;
-  s.remove(0, first);
+  if (sign && first < s.size() && s.at(first) != u'-')
+    s.replace(0, first, QStringLiteral("-"));
+  else
+    s.remove(0, first);
 }
 
 // A number ends in a digit, a minus or the decimal separator. Letters after it are stray text, an "E"
@@ -234,6 +280,19 @@ void dropTrailingText(QString &s, QChar ds) {
   while (end > 0 && !canEndNumber(s.at(end - 1), ds))
     --end;
   s.truncate(end);
+}
+
+// "1,000", "-1,500", "1,234,567": every comma (the first at firstComma) stands before exactly three
+// digits, so the commas group thousands whatever the locale's decimal separator.
+bool commasGroupThousands(const QString &s, qsizetype firstComma) {
+  for (qsizetype comma = firstComma; comma >= 0; comma = s.indexOf(u',', comma + 1)) {
+    qsizetype digits = 0;
+    while (comma + 1 + digits < s.size() && isAsciiDigit(s.at(comma + 1 + digits)))
+      ++digits;
+    if (digits != 3)
+      return false;
+  }
+  return true;
 }
 
 // Which of "." "," and space separates the decimals, guessed from their order and the digits after a
@@ -254,6 +313,8 @@ void settleDecimalSeparator(QString &s) {
     const qsizetype digitsAfter = s.size() - 1 - comma;
     if (digitsAfter == 1 || digitsAfter == 2 || digitsAfter == 4)
       s.replace(u',', u'.');
+    else if (commasGroupThousands(s, comma))
+      s.remove(u',');
   }
 }
 

@@ -23,6 +23,15 @@ QString StringHash(const QString &s) {
   return QString::number(qint64(h));
 }
 
+QString CutText(const QString &s, int count) {
+  if (count <= 0)
+    return QString();
+  if (s.size() <= count)
+    return s;
+  const qsizetype n = s[count - 1].isHighSurrogate() ? count - 1 : count;
+  return s.left(n);
+}
+
 int MaxOf(int a, int b) { return a > b ? a : b; }
 
 QString IfThenStr(bool condition, const QString &whenTrue, const QString &whenFalse) {

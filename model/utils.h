@@ -20,6 +20,10 @@ bool IsBetween(int value, int low, int high);
 // gives the same result, so it serves for identifiers that must not change between runs.
 QString StringHash(const QString &s);
 
+// The first count characters (UTF-16 units) of s, one fewer where the cut would split a character made of
+// two units; empty for a count below 1.
+QString CutText(const QString &s, int count);
+
 int MaxOf(int a, int b);
 QString IfThenStr(bool condition, const QString &whenTrue, const QString &whenFalse);
 

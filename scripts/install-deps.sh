@@ -11,6 +11,7 @@ PACKAGES=(
   libharfbuzz-dev libfreetype-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   mupdf-tools poppler-utils qpdf ofx python3-ofxparse python3-xlrd python3-openpyxl
+  libfinance-qif-perl
 )
 
 missing=()

@@ -119,6 +119,86 @@ TEST_F(AmountHelperWithDot, ReadsDebitAndCreditMarkers) {
   });
 }
 
+// Debit and credit words and markers as statements write them, minus signs and dashes of other code
+// points, and stray words around a sign. "was" is what the fixed series of replacements gave.
+struct AmountWasCase {
+  const char *text;
+  double expected;
+  const char *was;
+};
+
+void expectAmountsWithWas(std::initializer_list<AmountWasCase> cases) {
+  for (const AmountWasCase &c : cases) {
+    double d = -1;
+    EXPECT_TRUE(TAmountHelper::TryConvertAmount(QString::fromUtf8(c.text), d, false))
+        << "input: \"" << c.text << "\" (was: " << c.was << ")";
+    EXPECT_DOUBLE_EQ(d, c.expected) << "input: \"" << c.text << "\" (was: " << c.was << ")";
+  }
+}
+
+TEST_F(AmountHelperWithDot, ReadsGluedAndWordDebitCreditMarkers) {
+  expectAmountsWithWas({
+      {"45.00DR", -45, "45"},
+      {"1,234.56Dr", -1234.56, "1234.56"},
+      {"£12.50DR", -12.5, "12.5"},
+      {"45.00 Dr.", -45, "no amount"},
+      {"45.00 DR", -45, "-45"},
+      {"12.00CR", -12, "-12"},
+      {"45.00 Debit", -45, "45"},
+      {"45.00 DEBITED", -45, "45"},
+      {"45.00Debit", -45, "45"},
+      {"45.00 Credit", 45, "no amount"},
+      {"45.00 CREDITED", 45, "no amount"},
+      {"(45.00) Credit", -45, "no amount"}, // the parentheses still make it negative
+  });
+  // The markers are read, not dropped: the strict test accepts them.
+  for (const char *text : {"45.00DR", "45.00 Dr.", "45.00 Debit", "45.00 CREDITED"})
+    EXPECT_TRUE(TAmountHelper::isThisAmount(QString::fromUtf8(text))) << "input: " << text;
+  // Only words of their own count.
+  expectAmountsWithWas({{"45.00 NODEBIT", 45, "45"}, {"45.00 DISCREDIT", 45, "45"}});
+}
+
+TEST_F(AmountHelperWithDot, ReadsUnicodeMinusSignsAndDashes) {
+  expectAmountsWithWas({
+      {"\u221245.00", -45, "45"},
+      {"45.00\u2212", -45, "45"},
+      {"\u201345.00", -45, "45"},
+      {"45.00\u2013", -45, "45"},
+      {"\u201445.00", -45, "45"},
+      {"$\u22121,234.56", -1234.56, "1234.56"},
+      {"\u2212 45.00 EUR", -45, "45"},
+  });
+}
+
+TEST_F(AmountHelperWithDot, DropsStrayWordsAroundASign) {
+  expectAmountsWithWas({
+      {"Amount: (45.00)", -45, "no amount"},
+      {"Paid 45.00-", -45, "no amount"},
+      {"Amount: -45.00", -45, "-45"},
+      {"Paid: (1,234.56) today", -1234.56, "no amount"},
+      {"- 45.00", -45, "-45"},
+  });
+  // A dash inside a word before the number is no sign.
+  double d = -1;
+  EXPECT_FALSE(TAmountHelper::TryConvertAmount(QStringLiteral("E-TRANSFER 45.00"), d, false));
+  // With stray text kept, such texts stay no amount.
+  for (const char *text : {"Amount: (45.00)", "Paid 45.00-"})
+    EXPECT_FALSE(TAmountHelper::isThisAmount(QString::fromUtf8(text))) << "input: " << text;
+}
+
+TEST_F(AmountHelperWithComma, ReadsACommaBeforeThreeDigitsAsThousands) {
+  expectAmountsWithWas({
+      {"$1,000", 1000, "1"},
+      {"-1,500", -1500, "-1.5"},
+      {"1,234", 1234, "1.234"},
+      {"1,234,567", 1234567, "no amount"},
+      {"12,5", 12.5, "12.5"},
+      {"12,50", 12.5, "12.5"},
+      {"12,3456", 12.3456, "12.3456"},
+      {"1.234,567", 1234.567, "1234.567"}, // a dot before it: the comma is the decimal one
+  });
+}
+
 TEST_F(AmountHelperWithDot, TakesMarkersOnlyAsWordsOfTheirOwn) {
   // The last letters of a word are no debit marker.
   expectAmounts({
@@ -165,7 +245,7 @@ TEST_F(AmountHelperWithComma, GuessesTheDecimalSeparator) {
       {"12,50", 12.5},
       {"12.50", 12.5},
       {"12,3456", 12.3456},
-      {"1,234", 1.234}, // under a comma locale a lone comma before three digits is the decimal one
+      {"1,234", 1234}, // a comma before exactly three digits groups thousands (was: 1.234)
       {"(1.234,56)", -1234.56},
       {"1.234,56-", -1234.56},
       {"45,00 DR", -45},

@@ -1,0 +1,501 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <functional>
+
+#include "model/ParserCommons.h"
+#include "model/utils.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/Strings.h"
+#include "platform/rtl/UnitState.h"
+#include "readers/OFXParser.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/WriterFixtures.h"
+
+namespace {
+
+QString Golden(const QString &name) {
+  return QStringLiteral(FERNWISE_FIXTURES "/readers/ofx-writer/") + name;
+}
+
+// Chooses a target by its name, as a settings screen does after filling its list.
+void ChooseTarget(const QString &name) {
+  rtl::TStringList targets;
+  TOFXParser::FillOFXVersions(targets);
+  ASSERT_GE(targets.IndexOf(name), 0) << name.toStdString();
+  TOFXParser::SetOFXVersion(targets.IndexOf(name));
+}
+
+QStringList Write(const WriterBook &book) {
+  rtl::TStringList lines;
+  TOFXParser::CreateOFX(0, book.List, lines, QString(), QString(), QString());
+  return lines.Items();
+}
+
+// "{.}" stands for the locale's decimal separator.
+QString InLocale(QString line) {
+  return line.replace(QStringLiteral("{.}"), rtl::FormatSettings().DecimalSeparator);
+}
+
+struct WriterCase {
+  const char *name;
+  std::function<void(WriterBook &)> build; // settings and transactions
+  QStringList present;                     // lines the file holds
+  QStringList absent;                      // lines it must not hold
+  std::function<void(const QStringList &)> check = nullptr;
+};
+
+QStringList LinesStartingWith(const QStringList &lines, const QString &start) {
+  QStringList found;
+  for (const QString &line : lines)
+    if (line.startsWith(start))
+      found << line;
+  return found;
+}
+
+TParsedTransaction &CheckingTransaction(WriterBook &book, double amount,
+                                        const QString &payee = QStringLiteral("ACME")) {
+  return book.Add(book.Account(QStringLiteral("CHECKING")), At13(2024, 1, 31), amount, payee);
+}
+
+const std::vector<WriterCase> &EdgeCases() {
+  static const std::vector<WriterCase> cases = {
+      {"check in a checking account",
+       [](WriterBook &b) { CheckingTransaction(b, -12.50).SetCheckNum(QStringLiteral("1042")); },
+       {QStringLiteral("<TRNTYPE>CHECK"), QStringLiteral("<TRNAMT>-12{.}50"),
+        QStringLiteral("<CHECKNUM>1042")},
+       {}},
+      {"a check for Xero is a debit",
+       [](WriterBook &b) {
+         ChooseTarget(QStringLiteral("Xero"));
+         CheckingTransaction(b, -12.50).SetCheckNum(QStringLiteral("1042"));
+       },
+       {QStringLiteral("<TRNTYPE>DEBIT"), QStringLiteral("<CHECKNUM>1042")},
+       {QStringLiteral("<TRNTYPE>CHECK")}},
+      {"a text check number with non-numeric checks off is no check",
+       [](WriterBook &b) {
+         TOFXParser::SetNonNumericChecks(false);
+         CheckingTransaction(b, -12.50).SetCheckNum(QStringLiteral("ABC"));
+       },
+       {QStringLiteral("<TRNTYPE>DEBIT")},
+       {QStringLiteral("<CHECKNUM>ABC")}},
+      {"a text check number is a check while non-numeric checks are on",
+       [](WriterBook &b) { CheckingTransaction(b, -12.50).SetCheckNum(QStringLiteral("ABC")); },
+       {QStringLiteral("<TRNTYPE>CHECK"), QStringLiteral("<CHECKNUM>ABC")},
+       {}},
+      {"a payee of 40 characters is cut to 32",
+       [](WriterBook &b) {
+         CheckingTransaction(b, -1, QStringLiteral("ABCDEFGHIJ KLMNOPQRST UVWXYZ 0123456789"));
+       },
+       {QStringLiteral("<NAME>ABCDEFGHIJ KLMNOPQRST UVWXYZ 012")},
+       {}},
+      {"an ampersand in a payee becomes a blank",
+       [](WriterBook &b) { CheckingTransaction(b, -1, QStringLiteral("Smith & Sons")); },
+       {QStringLiteral("<NAME>Smith   Sons")},
+       {}},
+      {"without a reference the identifier is generated",
+       [](WriterBook &b) { CheckingTransaction(b, -1); },
+       {QStringLiteral("<FITID>R202406301200000001")},
+       {}},
+      {"a deterministic identifier is the same for the same transaction twice",
+       [](WriterBook &b) {
+         TOFXParser::SetDeterministicReference(true);
+         CheckingTransaction(b, -1);
+         CheckingTransaction(b, -1);
+       },
+       {},
+       {},
+       [](const QStringList &lines) {
+         const QString id =
+             QStringLiteral("<FITID>R") + StringHash(InLocale("20240131130000.000[-5]-1{.}00ACME"));
+         EXPECT_EQ(LinesStartingWith(lines, QStringLiteral("<FITID>")), QStringList({id, id}));
+       }},
+      {"amount 0 is not written; a split parent is written as its splits",
+       [](WriterBook &b) {
+         CheckingTransaction(b, 0, QStringLiteral("ZERO"));
+         TParsedTransaction &parent = CheckingTransaction(b, -30, QStringLiteral("SHOP"));
+         WriterBook::AddSplit(parent, QStringLiteral("Food"), -20);
+         WriterBook::AddSplit(parent, QStringLiteral("Fuel"), -10);
+         WriterBook::AddSplit(parent, QStringLiteral("Nothing"), 0);
+       },
+       {QStringLiteral("<NAME>Food /- SHOP"), QStringLiteral("<TRNAMT>-20{.}00"),
+        QStringLiteral("<NAME>Fuel /- SHOP"), QStringLiteral("<TRNAMT>-10{.}00")},
+       {QStringLiteral("<NAME>ZERO"), QStringLiteral("<NAME>SHOP"), QStringLiteral("<TRNAMT>-30{.}00"),
+        QStringLiteral("<NAME>Nothing /- SHOP")}},
+      {"close all tags closes each tag with a value and writes no empty one",
+       [](WriterBook &b) {
+         TOFXParser::SetCloseAllTags(true);
+         CheckingTransaction(b, -1).SetReference2(QStringLiteral("   "));
+       },
+       {QStringLiteral("<NAME>ACME</NAME>"), QStringLiteral("<CODE>0</CODE>")},
+       {QStringLiteral("<REFNUM></REFNUM>"), QStringLiteral("<MEMO></MEMO>")}},
+      {"a bank identifier that is no number keeps the previous one",
+       [](WriterBook &b) {
+         TOFXParser::SetDefaultBankID(QStringLiteral("021000021"));
+         TOFXParser::SetDefaultBankID(QStringLiteral("abc"));
+         CheckingTransaction(b, -1);
+       },
+       {QStringLiteral("<BANKID>021000021")},
+       {}},
+      {"an empty bank identifier restores the default",
+       [](WriterBook &b) {
+         TOFXParser::SetDefaultBankID(QStringLiteral("021000021"));
+         TOFXParser::SetDefaultBankID(QString());
+         CheckingTransaction(b, -1);
+       },
+       {QStringLiteral("<BANKID>122000661")},
+       {}},
+  };
+  return cases;
+}
+
+class OFXWriterEdgeCases : public ::testing::TestWithParam<WriterLocale> {};
+
+TEST_P(OFXWriterEdgeCases, WritesTheLinesEachCaseCallsFor) {
+  for (const WriterCase &c : EdgeCases()) {
+    rtl::ResetAllUnitState();
+    FixWriterSettings(GetParam());
+    WriterBook book;
+    c.build(book);
+    const QStringList lines = Write(book);
+    for (const QString &line : c.present)
+      EXPECT_TRUE(lines.contains(InLocale(line))) << c.name << ": missing " << InLocale(line).toStdString();
+    for (const QString &line : c.absent)
+      EXPECT_FALSE(lines.contains(InLocale(line))) << c.name << ": unwanted " << InLocale(line).toStdString();
+    if (c.check) {
+      SCOPED_TRACE(c.name);
+      c.check(lines);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, OFXWriterEdgeCases,
+                         ::testing::Values(WriterLocale::English, WriterLocale::German),
+                         [](const auto &p) { return std::string(LocaleName(p.param)); });
+
+struct GoldenCase {
+  const char *target;
+  const char *encoding;
+  const char *golden;
+};
+
+// Targets in UTF-8; every encoding for the regular target ("Polish" and "Unicode" are written as "UTF8").
+constexpr GoldenCase kGoldenCases[] = {
+    {"Regular OFX", "UTF8", "regular-utf8.ofx"},
+    {"Xero", "UTF8", "xero-utf8.ofx"},
+    {"Dom\u00EDnio Cont\u00E1bil", "UTF8", "dominio-utf8.ofx"},
+    {"PeachTree", "UTF8", "peachtree-utf8.ofx"},
+    {"Regular OFX", "Western", "regular-western.ofx"},
+    {"Regular OFX", "Unicode", "regular-utf8.ofx"},
+    {"Regular OFX", "Polish", "regular-utf8.ofx"},
+    {"Regular OFX", "Hebrew", "regular-hebrew.ofx"},
+    {"Regular OFX", "Japanese", "regular-japanese.ofx"},
+};
+
+TEST(OFXWriter, WritesTheFixedListAsTheGoldenFiles) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  for (const GoldenCase &c : kGoldenCases) {
+    SCOPED_TRACE(std::string(c.target) + " / " + c.encoding);
+    rtl::ResetAllUnitState();
+    FixWriterSettings(WriterLocale::English);
+    ChooseTarget(QString::fromUtf8(c.target));
+    WriterBook book;
+    AddFixedList(book);
+    const QString path = dir.filePath(QStringLiteral("out.ofx"));
+    ASSERT_TRUE(TOFXParser::CreateOFXFile(path, QString::fromLatin1(c.encoding), 0, book.List, {}, {}, {}));
+    ExpectGolden(path, Golden(QString::fromLatin1(c.golden)));
+  }
+}
+
+// Only the aggregate lines that tell the structure of a file.
+QStringList Structure(const QStringList &lines) {
+  static const QRegularExpression aggregate(
+      QStringLiteral("^</?(\\w+MSGSRSV1|\\w*STMTTRNRS|\\w*STMTRS|INVBANKTRAN|STMTTRN)>$"));
+  QStringList found;
+  for (const QString &line : lines)
+    if (aggregate.match(line).hasMatch())
+      found << line;
+  return found;
+}
+
+TEST(OFXWriter, GivesEachKindOfAccountItsOwnMessageSetInTheOrderOFXRequires) {
+  FixWriterSettings(WriterLocale::English);
+  WriterBook book;
+  TParsedAccount *card = book.Account(QStringLiteral("CREDITCARD"), QStringLiteral("4111"));
+  TParsedAccount *bank = book.Account(QStringLiteral("CHECKING"), QStringLiteral("1001"));
+  TParsedAccount *invest = book.Account(QStringLiteral("INVESTMENT"), QStringLiteral("7001"));
+  book.Add(card, At13(2024, 1, 1), -1, QStringLiteral("CARD ONE"));
+  book.Add(bank, At13(2024, 1, 2), -2, QStringLiteral("BANK"));
+  book.Add(invest, At13(2024, 1, 3), 3, QStringLiteral("DIVIDEND"));
+  book.Add(card, At13(2024, 1, 4), -4, QStringLiteral("CARD TWO"));
+  const QStringList afterSignOn = Structure(Write(book)).mid(2);
+  EXPECT_EQ(afterSignOn, QStringList({"<BANKMSGSRSV1>",
+                                      "<STMTTRNRS>",
+                                      "<STMTRS>",
+                                      "<STMTTRN>",
+                                      "</STMTTRN>",
+                                      "</STMTRS>",
+                                      "</STMTTRNRS>",
+                                      "</BANKMSGSRSV1>",
+                                      "<CREDITCARDMSGSRSV1>",
+                                      "<CCSTMTTRNRS>",
+                                      "<CCSTMTRS>",
+                                      "<STMTTRN>",
+                                      "</STMTTRN>",
+                                      "</CCSTMTRS>",
+                                      "</CCSTMTTRNRS>",
+                                      "<CCSTMTTRNRS>",
+                                      "<CCSTMTRS>",
+                                      "<STMTTRN>",
+                                      "</STMTTRN>",
+                                      "</CCSTMTRS>",
+                                      "</CCSTMTTRNRS>",
+                                      "</CREDITCARDMSGSRSV1>",
+                                      "<INVSTMTMSGSRSV1>",
+                                      "<INVSTMTTRNRS>",
+                                      "<INVSTMTRS>",
+                                      "<INVBANKTRAN>",
+                                      "<STMTTRN>",
+                                      "</STMTTRN>",
+                                      "</INVBANKTRAN>",
+                                      "</INVSTMTRS>",
+                                      "</INVSTMTTRNRS>",
+                                      "</INVSTMTMSGSRSV1>"}));
+}
+
+TEST(OFXWriter, WritesOnlyTheSignOnForAListWithNothingToWrite) {
+  FixWriterSettings(WriterLocale::English);
+  WriterBook book;
+  book.Add(book.Account(QStringLiteral("CHECKING")), At13(2024, 1, 1), 0, QStringLiteral("ZERO"));
+  const QStringList lines = Write(book);
+  EXPECT_EQ(lines.mid(lines.indexOf(QStringLiteral("</SIGNONMSGSRSV1>"))),
+            QStringList({QStringLiteral("</SIGNONMSGSRSV1>"), QStringLiteral("</OFX>")}));
+}
+
+TEST(OFXWriter, ReportsAFileItCannotSave) {
+  FixWriterSettings(WriterLocale::English);
+  WriterBook book;
+  AddFixedList(book);
+  EXPECT_FALSE(TOFXParser::CreateOFXFile(QStringLiteral("/nonexistent-folder/out.ofx"),
+                                         QStringLiteral("UTF8"), 0, book.List, {}, {}, {}));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Every corpus file read, written as "Regular OFX" in UTF-8, and read back: by our reader, by libofx and by
+// ofxparse.
+
+// What one written transaction should read back as. An empty payee or reference is not compared (a
+// generated reference starts with "R").
+struct WrittenRecord {
+  QString date, amount, reference, payee, memo, checkNumber;
+};
+
+struct WrittenFile {
+  QString source, path;
+  std::vector<WrittenRecord> records;
+};
+
+// A text as the writer cuts it: markup out, trimmed, cut, "&" as a blank; then as a reader stores it.
+QString AsWritten(const QString &s, int length) {
+  static const QRegularExpression br(QStringLiteral("<br>"), QRegularExpression::CaseInsensitiveOption);
+  QString text = s;
+  text.remove(br).remove(u'<').remove(u'>');
+  text = CutText(rtl::Trim(text), length).replace(u'&', u' ');
+  return rtl::Trim(CleanupText(text));
+}
+
+// 0 bank, 1 card, 2 investment: the order of the message sets.
+int MessageSetOf(const TParsedTransaction &T) {
+  const quint8 kind = T.FinalAccountType();
+  return kind == 2 ? 1 : kind == 4 ? 2 : 0;
+}
+
+WrittenRecord ExpectedRecord(const TParsedTransaction &P) {
+  WrittenRecord r;
+  r.date = DayText(P.Date() == 0 ? rtl::Today() : P.Date());
+  r.amount = CentsText(P.Amount());
+  r.reference = P.Reference();
+  r.payee = AsWritten(P.MappedPayee(), 32);
+  r.memo = AsWritten(P.Memo(), 255);
+  if (!P.CheckNum().isEmpty() && P.FinalAccountType() != 2)
+    r.checkNumber = AsWritten(CutText(P.CheckNum(), 12), 12);
+  return r;
+}
+
+// The records of a written list, in the order of the file (taken after writing: split lines then carry the
+// payee and memo they were written with).
+std::vector<WrittenRecord> ExpectedRecords(const TParsedTransactionList &list) {
+  std::vector<WrittenRecord> records;
+  for (int set = 0; set < 3; ++set)
+    for (const auto &T : list) {
+      if (T->Amount() == 0 || MessageSetOf(*T) != set)
+        continue;
+      if (!T->SplitParent()) {
+        records.push_back(ExpectedRecord(*T));
+        continue;
+      }
+      for (const auto &S : T->Splits())
+        if (S->Amount() != 0)
+          records.push_back(ExpectedRecord(*S));
+    }
+  return records;
+}
+
+std::vector<WrittenFile> WriteCorpusAsOFX(const QString &folder) {
+  std::vector<WrittenFile> files;
+  for (const QString &source : CorpusStatementFiles()) {
+    rtl::ResetAllUnitState();
+    FixRoundTripSettings();
+    TParsedTransactionList list;
+    EXPECT_TRUE(ReadStatement(source, list)) << source.toStdString();
+    WrittenFile file{
+        source, QDir(folder).filePath(QFileInfo(source).fileName() + QStringLiteral(".ofx")), {}};
+    EXPECT_TRUE(TOFXParser::CreateOFXFile(file.path, QStringLiteral("UTF8"), 0, list, {}, {}, {}));
+    file.records = ExpectedRecords(list);
+    files.push_back(file);
+    list.Clear();
+  }
+  return files;
+}
+
+TEST(OFXWriter, EveryCorpusFileReadsBackAsWritten) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::vector<WrittenFile> files = WriteCorpusAsOFX(dir.path());
+  ASSERT_GE(files.size(), 40u);
+  size_t written = 0;
+  for (const WrittenFile &file : files)
+    written += file.records.size();
+  EXPECT_GE(written, 300u);
+  for (const WrittenFile &file : files) {
+    SCOPED_TRACE(file.source.toStdString());
+    TParsedTransactionList back;
+    ASSERT_TRUE(ReadStatement(file.path, back));
+    ASSERT_EQ(back.Count(), int(file.records.size()));
+    for (int i = 0; i < back.Count(); ++i) {
+      const WrittenRecord &want = file.records[size_t(i)];
+      const TParsedTransaction &got = *back[i];
+      SCOPED_TRACE("transaction " + std::to_string(i));
+      EXPECT_EQ(DayText(got.Date()), want.date);
+      EXPECT_EQ(CentsText(got.Amount()), want.amount);
+      if (want.reference.isEmpty()) {
+        EXPECT_TRUE(got.Reference().startsWith(u'R')) << got.Reference().toStdString();
+      } else {
+        EXPECT_EQ(got.Reference(), want.reference);
+      }
+      if (!want.payee.isEmpty()) {
+        EXPECT_EQ(got.Payee(), want.payee);
+      }
+      EXPECT_EQ(got.Memo(), want.memo);
+      EXPECT_EQ(got.CheckNum(), want.checkNumber);
+    }
+    back.Clear();
+  }
+}
+
+QProcessEnvironment UtcEnvironment() {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+  return env;
+}
+
+// Runs a program with TZ=UTC once per argument list, a few at a time; each run's standard output and error
+// together, or nothing for a run that did not finish.
+std::vector<std::optional<QString>> RunEach(const QString &program,
+                                            const std::vector<QStringList> &argLists) {
+  constexpr size_t kAtOnce = 8;
+  std::vector<std::optional<QString>> outputs(argLists.size());
+  for (size_t first = 0; first < argLists.size(); first += kAtOnce) {
+    std::vector<std::unique_ptr<QProcess>> running;
+    for (size_t i = first; i < std::min(argLists.size(), first + kAtOnce); ++i) {
+      running.push_back(std::make_unique<QProcess>());
+      running.back()->setProcessEnvironment(UtcEnvironment());
+      running.back()->setProcessChannelMode(QProcess::MergedChannels);
+      running.back()->start(program, argLists[i]);
+    }
+    for (size_t i = 0; i < running.size(); ++i)
+      if (running[i]->waitForFinished(60000))
+        outputs[first + i] = QString::fromUtf8(running[i]->readAll());
+  }
+  return outputs;
+}
+
+std::optional<QString> RunProgram(const QString &program, const QStringList &args) {
+  return RunEach(program, {args}).front();
+}
+
+// "Date posted: Fri Sep  5 10:59:00 2008 UTC" gives 2008-09-05.
+QString OfxDumpDay(const QString &line) {
+  const QString text = line.section(u':', 1).simplified();
+  const QDateTime at =
+      QDateTime::fromString(text.section(u' ', 0, 4), QStringLiteral("ddd MMM d HH:mm:ss yyyy"));
+  return at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd")) : text;
+}
+
+TEST(OFXWriter, WrittenCorpusFilesReadTheSameInLibofx) {
+  const QString ofxdump = QStandardPaths::findExecutable(QStringLiteral("ofxdump"));
+  if (ofxdump.isEmpty())
+    GTEST_SKIP() << "ofxdump is not installed";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::vector<WrittenFile> files = WriteCorpusAsOFX(dir.path());
+  std::vector<QStringList> argLists;
+  for (const WrittenFile &file : files)
+    argLists.push_back({file.path});
+  const std::vector<std::optional<QString>> outputs = RunEach(ofxdump, argLists);
+  for (size_t f = 0; f < files.size(); ++f) {
+    const WrittenFile &file = files[f];
+    SCOPED_TRACE(file.source.toStdString());
+    const std::optional<QString> &output = outputs[f];
+    ASSERT_TRUE(output.has_value());
+    QStringList dates, amounts;
+    for (const QString &line : output->split(u'\n')) {
+      EXPECT_FALSE(line.contains(QStringLiteral("LibOFX ERROR"))) << line.toStdString();
+      const QString trimmed = line.trimmed();
+      if (trimmed.startsWith(QStringLiteral("Date posted:")))
+        dates << OfxDumpDay(trimmed);
+      else if (trimmed.startsWith(QStringLiteral("Total money amount:")))
+        amounts << trimmed.section(u':', 1).trimmed();
+    }
+    QStringList wantDates, wantAmounts;
+    for (const WrittenRecord &r : file.records)
+      wantDates << r.date, wantAmounts << r.amount;
+    EXPECT_EQ(dates, wantDates);
+    EXPECT_EQ(amounts, wantAmounts);
+  }
+}
+
+TEST(OFXWriter, WrittenCorpusFilesReadTheSameInOfxparse) {
+  const QString python = QStringLiteral("/usr/bin/python3");
+  if (!QFileInfo::exists(python) ||
+      RunProgram(python, {QStringLiteral("-c"), QStringLiteral("import ofxparse")}) != QString())
+    GTEST_SKIP() << "Debian's python3 with ofxparse is not installed";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::vector<WrittenFile> files = WriteCorpusAsOFX(dir.path());
+  QStringList args{QStringLiteral("-c"), QStringLiteral(R"(
+import sys, ofxparse
+for path in sys.argv[1:]:
+    with open(path, 'rb') as f:
+        ofx = ofxparse.OfxParser.parse(f)
+    for account in ofx.accounts:
+        for t in account.statement.transactions:
+            print(path, t.date.strftime('%Y-%m-%d'), '%.2f' % t.amount, sep='\t')
+)")};
+  QStringList want;
+  for (const WrittenFile &file : files) {
+    args << file.path;
+    for (const WrittenRecord &r : file.records)
+      want << QStringList{file.path, r.date, r.amount}.join(u'\t');
+  }
+  const std::optional<QString> output = RunProgram(python, args);
+  ASSERT_TRUE(output.has_value());
+  ExpectSameLines(output->split(u'\n', Qt::SkipEmptyParts), want);
+}
+
+} // namespace
