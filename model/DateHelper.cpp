@@ -534,6 +534,13 @@ void CutSameMonthRange(QString &t) {
     t.truncate(p);
 }
 
+bool HasDigitOneToNine(const QString &s) {
+  for (QChar c : s)
+    if (c >= u'1' && c <= u'9')
+      return true;
+  return false;
+}
+
 // A currency sign or plus before the first significant digit makes an amount; no such digit, no date.
 bool PassesAmountGuard(const QString &t) {
   for (QChar c : t) {
@@ -795,6 +802,10 @@ bool BothDatesAround(const QString &t, QStringView keyword, int offset, TDateTim
 bool TDateHelper::ConvertDate(const QString &s, TDateTime &aDate, const QString &aDateFormat, int YearToUse) {
   aDate = 0;
   const DateHelperState &st = State();
+  // The amount guard refuses a text without a digit 1 to 9, and no step before it adds digits: most
+  // words end here without the text passes.
+  if (!HasDigitOneToNine(s))
+    return false;
   QString t = rtl::AnsiUpperCase(s);
   if (rtl::UpperCase(s).contains(u"BALANCE"))
     return false;

@@ -1,5 +1,8 @@
 #include "model/ParserCommons.h"
 
+#include <bitset>
+#include <vector>
+
 #include "model/DateHelper.h"
 #include "model/MatchHelper.h"
 #include "platform/rtl/Strings.h"
@@ -201,14 +204,115 @@ const QStringList CheckNumberNoise = {
     QStringLiteral("-"),      QStringLiteral("/"),
 };
 
-QString RemoveEveryIgnoringCase(QString s, const QStringList &phrases) {
-  for (const QString &phrase : phrases)
-    s.remove(phrase, Qt::CaseInsensitive);
-  return s;
-}
-
 bool IsAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 bool IsAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+
+// Every phrase list is searched in full for every description, but a description holds few of the
+// phrases. PairFilter records which characters and which pairs of neighbours a text holds, each
+// character case-folded as the case-blind search folds it; a phrase can stand in the text only when all
+// its pairs do, so most searches are skipped without looking at the text. Folding maps equal letters
+// to one code, so the filter never skips a phrase the search would find (an exact search in the
+// ASCII-upper-cased text finds nothing the case-blind one does not). Pairs share bits now and then:
+// that only costs a search.
+class PairFilter {
+public:
+  // A phrase with the bits it needs, prepared once.
+  struct Phrase {
+    QString text;
+    std::vector<quint16> pairs; // empty for a phrase of one character
+    quint16 single = 0;
+  };
+  static Phrase Prepare(const QString &text) {
+    Phrase phrase{text, {}, 0};
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      if (i > 0)
+        phrase.pairs.push_back(PairKey(Code(text[i - 1]), Code(text[i])));
+    }
+    if (text.size() == 1)
+      phrase.single = Code(text[0]);
+    return phrase;
+  }
+
+  explicit PairFilter(const QString &text) { Reset(text); }
+
+  void Reset(const QString &text) {
+    singles_.reset();
+    pairs_.reset();
+    quint16 previous = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      const quint16 code = Code(text[i]);
+      singles_.set(code);
+      if (i > 0)
+        pairs_.set(PairKey(previous, code));
+      previous = code;
+    }
+  }
+
+  bool MayHold(const Phrase &phrase) const {
+    if (phrase.pairs.empty())
+      return phrase.text.size() == 1 && singles_.test(phrase.single);
+    for (quint16 key : phrase.pairs)
+      if (!pairs_.test(key))
+        return false;
+    return true;
+  }
+
+private:
+  static constexpr quint16 kOther = 127; // every character that folds to no ASCII one
+
+  static quint16 Code(QChar c) {
+    char16_t u = c.unicode();
+    if (u >= 128) {
+      if (c.isSurrogate())
+        return kOther;
+      u = c.toCaseFolded().unicode();
+      if (u >= 128)
+        return kOther;
+    }
+    return u >= u'A' && u <= u'Z' ? quint16(u + 32) : quint16(u);
+  }
+  static quint16 PairKey(quint16 first, quint16 second) { return quint16((first << 5) ^ second); }
+
+  std::bitset<128> singles_;
+  std::bitset<4096> pairs_;
+};
+
+using PreparedPhrases = std::vector<PairFilter::Phrase>;
+
+PreparedPhrases Prepare(const QStringList &list) {
+  PreparedPhrases phrases;
+  for (const QString &text : list)
+    phrases.push_back(PairFilter::Prepare(text));
+  return phrases;
+}
+
+// A text with the filter of a text it is part of: cutting its ends keeps the filter true, a change in
+// the middle can join new pairs and rebuilds it.
+struct FilteredText {
+  QString text;
+  PairFilter filter;
+
+  explicit FilteredText(const QString &t) : text(t), filter(t) {}
+  void Set(const QString &t) {
+    text = t;
+    filter.Reset(text);
+  }
+  // Every occurrence, ignoring case.
+  void RemoveEvery(const PairFilter::Phrase &phrase) {
+    if (!filter.MayHold(phrase))
+      return;
+    const qsizetype before = text.size();
+    text.remove(phrase.text, Qt::CaseInsensitive);
+    if (text.size() != before)
+      filter.Reset(text);
+  }
+  // Every occurrence of each phrase, in list order; a removal can join the text around it into a later
+  // phrase.
+  void RemoveEvery(const PreparedPhrases &phrases) {
+    for (const PairFilter::Phrase &phrase : phrases)
+      RemoveEvery(phrase);
+  }
+};
 
 // Whether the character at i belongs to the numbers, dates and clock times after a prefix starting at start.
 bool IsPrefixTail(const QString &s, qsizetype i, qsizetype start) {
@@ -226,55 +330,72 @@ bool IsPrefixTail(const QString &s, qsizetype i, qsizetype start) {
   return IsAsciiLetter(c) && prev == u' ' && hasNext && IsAsciiDigit(next); // a letter in front of a number
 }
 
-// Cuts the first occurrence of prefix together with what follows it, when something follows.
-QString CutPrefix(const QString &payee, const QString &prefix) {
-  const QString upper = rtl::UpperCase(payee);
+// Cuts the first occurrence of prefix in upper (the payee ASCII-upper-cased) together with what follows
+// it, when something follows. False when the payee stays as it was.
+bool CutPrefix(QString &payee, const QString &upper, const QString &prefix) {
   const qsizetype at = upper.indexOf(prefix);
   if (at < 0)
-    return payee;
+    return false;
   const qsizetype start = at + prefix.size();
   qsizetype i = start;
   while (i < payee.size() && IsPrefixTail(payee, i, start))
     ++i;
   if (i == start)
-    return payee;
-  if (upper.mid(i, 3) == QStringLiteral("AT "))
+    return false;
+  if (QStringView(upper).mid(i, 3) == u"AT ")
     i += 3;
-  QString result = payee;
-  result.replace(at, i - at, QStringLiteral(" "));
-  return result;
+  payee.replace(at, i - at, QStringLiteral(" "));
+  return true;
+}
+
+// Each prefix in list order, each searched once in the payee as the earlier cuts left it.
+void CutPrefixes(FilteredText &payee) {
+  static const PreparedPhrases prefixes = Prepare(PayeePrefixes);
+  QString upper = rtl::UpperCase(payee.text);
+  for (const PairFilter::Phrase &prefix : prefixes) {
+    if (!payee.filter.MayHold(prefix) || !CutPrefix(payee.text, upper, prefix.text))
+      continue;
+    upper = rtl::UpperCase(payee.text);
+    payee.filter.Reset(payee.text);
+  }
 }
 
 bool IsDigitGroupChar(QChar c) { return c == u'-' || c == u'/' || IsAsciiDigit(c); }
 
-// Deletes runs of digits, "-" and "/" after the first word: those of three characters or more, and any at
-// the end of the text.
-QString RemoveDigitGroups(QString s) {
+// Deletes runs of digits, "-" and "/" after the first word: those of three characters or more that a
+// space or "," ends, and any at the end of the text. A group runs from its first such character to its
+// last one before the space or ","; other characters in between stay in it. One pass: the spans to
+// delete never overlap, and what follows a deleted span is read as if it had been deleted.
+QString RemoveDigitGroups(const QString &s) {
   qsizetype i = 0;
   while (i < s.size() && s[i] != u' ' && s[i] != u',')
     ++i;
+  QString out;
+  out.reserve(s.size());
+  qsizetype copied = 0; // s before copied is in out already
   qsizetype first = -1, last = -1;
-  while (i < s.size()) {
+  auto deleteGroup = [&] {
+    out.append(QStringView(s).mid(copied, first - copied));
+    copied = last + 1;
+  };
+  for (; i < s.size(); ++i) {
     const QChar c = s[i];
     if (IsDigitGroupChar(c)) {
       if (first < 0)
         first = i;
       last = i;
     } else if ((c == u' ' || c == u',') && first >= 0) {
-      const qsizetype length = last - first + 1;
-      const qsizetype groupStart = first;
+      if (last - first + 1 >= 3)
+        deleteGroup();
       first = -1;
-      if (length >= 3) {
-        s.remove(groupStart, length);
-        i = groupStart;
-        continue;
-      }
     }
-    ++i;
   }
   if (first >= 0)
-    s.remove(first, last - first + 1);
-  return s;
+    deleteGroup();
+  if (copied == 0)
+    return s;
+  out.append(QStringView(s).mid(copied));
+  return out;
 }
 
 QString TidyPayee(QString s) {
@@ -354,13 +475,21 @@ QString RemoveMarks(const QString &s) {
 }
 
 QString CollapseDoubleBlanks(QString s) {
-  while (s.contains(QStringLiteral("  ")))
-    s.replace(QStringLiteral("  "), QStringLiteral(" "));
+  if (!s.contains(QStringLiteral("  ")))
+    return s;
+  qsizetype kept = 0;
+  for (qsizetype i = 0; i < s.size(); ++i)
+    if (s[i] != u' ' || kept == 0 || s[kept - 1] != u' ')
+      s[kept++] = s[i];
+  s.truncate(kept);
   return s;
 }
 
 QString RemoveBankPhrases(const QString &s) {
-  QString r = RemoveEveryIgnoringCase(s, BankPhrases);
+  static const PreparedPhrases bankPhrases = Prepare(BankPhrases);
+  FilteredText phrases(s);
+  phrases.RemoveEvery(bankPhrases);
+  QString r = phrases.text;
   r.replace(u'#', u' ');
   r = rtl::Trim(r);
   const qsizetype firstSpace = r.indexOf(u' ');
@@ -372,34 +501,40 @@ QString RemoveBankPhrases(const QString &s) {
 }
 
 QString DescriptionToPayee(const QString &description) {
-  QString payee = RemoveBankPhrases(CleanupText(description));
-  if (payee.isEmpty())
+  static const PreparedPhrases noisePhrases = Prepare(PayeeNoisePhrases);
+  static const PreparedPhrases directionWords = Prepare(PayeeDirectionWords);
+  static const PairFilter::Phrase purchase = PairFilter::Prepare(QStringLiteral("PURCHASE"));
+
+  FilteredText payee(RemoveBankPhrases(CleanupText(description)));
+  if (payee.text.isEmpty())
     return description;
-  QString fallback = payee;
+  QString fallback = payee.text;
   if (rtl::UpperCase(description).startsWith(QStringLiteral("LOAN PAYMENT NO")))
     fallback = description;
 
-  for (const QString &prefix : PayeePrefixes)
-    payee = CutPrefix(payee, prefix);
-  payee = rtl::Trim(payee);
-  if (payee.isEmpty())
-    payee = fallback;
-  fallback = payee;
+  CutPrefixes(payee);
+  payee.text = rtl::Trim(payee.text);
+  if (payee.text.isEmpty())
+    payee.Set(fallback);
+  fallback = payee.text;
 
-  payee = RemoveEveryIgnoringCase(payee, PayeeNoisePhrases);
-  if (!TMatchHelper::Match(payee, QStringLiteral(R"("PURCHASES")"), false, false))
-    payee.remove(QStringLiteral("PURCHASE"), Qt::CaseInsensitive);
-  payee = rtl::Trim(RemoveEveryIgnoringCase(payee, PayeeDirectionWords));
-  if (payee.isEmpty())
-    payee = fallback;
-  fallback = payee;
+  payee.RemoveEvery(noisePhrases);
+  // A payee that names purchases in the plural keeps the word.
+  if (payee.filter.MayHold(purchase) &&
+      !TMatchHelper::Match(payee.text, QStringLiteral(R"("PURCHASES")"), false, false))
+    payee.RemoveEvery(purchase);
+  payee.RemoveEvery(directionWords);
+  QString result = rtl::Trim(payee.text);
+  if (result.isEmpty())
+    result = fallback;
+  fallback = result;
 
-  if (payee.startsWith(QStringLiteral("AT ")))
-    payee.remove(0, 3);
-  if (payee.startsWith(u','))
-    payee.remove(0, 1);
-  payee = TidyPayee(RemoveDigitGroups(payee));
-  return payee.isEmpty() ? fallback : payee;
+  if (result.startsWith(QStringLiteral("AT ")))
+    result.remove(0, 3);
+  if (result.startsWith(u','))
+    result.remove(0, 1);
+  result = TidyPayee(RemoveDigitGroups(result));
+  return result.isEmpty() ? fallback : result;
 }
 
 QString ExtractCheckNumber(const QString &s) {

@@ -1,8 +1,7 @@
-// Building and freeing big transaction lists spread over accounts, and payee extraction over descriptions.
+// Building and freeing big transaction lists spread over accounts.
 #include <benchmark/benchmark.h>
 
 #include "model/ParsedTransaction.h"
-#include "model/ParserCommons.h"
 
 namespace {
 
@@ -40,31 +39,5 @@ void AccountFreesAttachedTransactions(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(AccountFreesAttachedTransactions)->Arg(100000);
-
-void PayeeFromDescription(benchmark::State &state) {
-  const QString descriptions[] = {
-      QStringLiteral("POS PURCHASE 1234 HILLSIDE GROCERY"),
-      QStringLiteral("CHECKCARD 0115 RIVER CAFE 5521"),
-      QStringLiteral("ACH DEBIT CITY POWER 4471"),
-      QStringLiteral("ATM WITHDRAWAL AUTHORIZED ON 01/15 123 MAIN ST"),
-      QStringLiteral("TESCO STORES 3297, LONDON GB"),
-  };
-  qint64 n = 0;
-  for (auto _ : state) {
-    for (const QString &description : descriptions)
-      benchmark::DoNotOptimize(DescriptionToPayee(description));
-    n += 5;
-  }
-  state.SetItemsProcessed(n);
-}
-BENCHMARK(PayeeFromDescription);
-
-void CheckNumberFromDescription(benchmark::State &state) {
-  const QString description = QStringLiteral("CHECK CARD PURCHASE CHK 77");
-  for (auto _ : state)
-    benchmark::DoNotOptimize(ExtractCheckNumber(description));
-  state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(CheckNumberFromDescription);
 
 } // namespace

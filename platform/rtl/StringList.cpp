@@ -10,7 +10,8 @@
 namespace rtl {
 
 namespace {
-bool isBlank(QChar c) { return c.unicode() >= 1 && c.unicode() <= 0x20; }
+// Outside quotes, blanks and control characters end an item and are skipped; NUL is one of them.
+bool isBlank(QChar c) { return c.unicode() <= 0x20; }
 
 void checkIndex(int index, int count, const char *what) {
   if (index < 0 || index >= count)

@@ -113,9 +113,45 @@ TEST_F(DescriptionCleanup, DescriptionToPayeeDigitGroupsAndPurchaseWord) {
       {QStringLiteral("7ELEVEN 4410 MAIN"), QStringLiteral("7ELEVEN MAIN")},
       {QStringLiteral("HILLSIDE PURCHASES 123"), QStringLiteral("HILLSIDE PURCHASES")},
       {QStringLiteral("HILLSIDE purchase"), QStringLiteral("HILLSIDE")},
+      // A group runs from its first digit, "-" or "/" to its last one before the space or ","; letters
+      // in between stay in it, letters before it stay out.
+      {QStringLiteral("CAFE 1A2 MAIN"), QStringLiteral("CAFE MAIN")},
+      {QStringLiteral("CAFE 123AB MAIN"), QStringLiteral("CAFE AB MAIN")},
+      {QStringLiteral("CAFE A12 MAIN"), QStringLiteral("CAFE A12 MAIN")},
+      {QStringLiteral("CAFE 12,34 MAIN"), QStringLiteral("CAFE 12 34 MAIN")},
+      {QStringLiteral("CAFE 1,2"), QStringLiteral("CAFE 1")},
+      {QStringLiteral("12345 CAFE"), QStringLiteral("12345 CAFE")},
+      {QStringLiteral("CAFE 12-"), QStringLiteral("CAFE")},
+      {QStringLiteral("CAFE  123   MAIN  9"), QStringLiteral("CAFE MAIN")},
+      // Phrases are found whatever the letter case; a removal can join the text into a later phrase.
+      {QStringLiteral("pos purchase 1234 hillside grocery"), QStringLiteral("hillside grocery")},
+      {QStringLiteral("RIVER CARD CAFE"), QStringLiteral("RIVER CAFE")},
+      {QStringLiteral("ACH DEB*IT CITY POWER"), QStringLiteral("CITY POWER")},
   };
   for (const TextCase &c : cases)
     EXPECT_EQ(DescriptionToPayee(c.input), c.expected) << c.input.toStdString();
+}
+
+// The prefix rule takes "AT " after a cut whatever its letter case, so a lower-case "at" that begins the
+// merchant's name in other descriptions goes too.
+TEST_F(DescriptionCleanup, DescriptionToPayeeTakesAtAfterAPrefixInAnyCase) {
+  const TextCase cases[] = {
+      {QStringLiteral("POS PURCHASE 1234 AT HILLSIDE GROCERY"), QStringLiteral("HILLSIDE GROCERY")},
+      {QStringLiteral("POS PURCHASE 1234 at HILLSIDE GROCERY"), QStringLiteral("HILLSIDE GROCERY")},
+      {QStringLiteral("POS PURCHASE 1234 At Home Store"), QStringLiteral("Home Store")},
+  };
+  for (const TextCase &c : cases)
+    EXPECT_EQ(DescriptionToPayee(c.input), c.expected) << c.input.toStdString();
+}
+
+// Very long memos (a statement line glued into one field) are read whole.
+TEST_F(DescriptionCleanup, DescriptionToPayeeReadsVeryLongMemos) {
+  EXPECT_EQ(DescriptionToPayee(QStringLiteral("RIVER CAFE") + QStringLiteral(" 123").repeated(20000)),
+            QStringLiteral("RIVER CAFE"));
+  EXPECT_EQ(DescriptionToPayee(QStringLiteral("RIVER") + QStringLiteral(" 12-34/56 7, 8").repeated(6000)),
+            QStringLiteral("RIVER") + QStringLiteral(" 7 8").repeated(6000).left(6000 * 4 - 2));
+  EXPECT_EQ(CollapseDoubleBlanks(QStringLiteral("A") + QString(20000, u' ') + QStringLiteral("B  C")),
+            QStringLiteral("A B C"));
 }
 
 TEST_F(DescriptionCleanup, DescriptionToPayeeFallsBackInsteadOfEmptying) {

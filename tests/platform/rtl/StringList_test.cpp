@@ -122,6 +122,36 @@ TEST_F(StringListTest, CommaTextSplitsAtBlanksUnlessStrict) {
   EXPECT_EQ(list.Delimiter, ';');
 }
 
+TEST_F(StringListTest, CommaTextEndsAnItemAtANulOutsideQuotes) {
+  const QChar nul(0);
+  struct Case {
+    QString text;
+    bool strict;
+    QStringList expected;
+  } cases[] = {
+      {QStringLiteral("a") + nul + QStringLiteral("b,c"), false, items({"a", "b", "c"})},
+      {QString(nul), false, items({})},
+      {QString(3, nul) + QStringLiteral(",x"), false, items({"", "x"})},
+      {QStringLiteral("a,") + nul, false, items({"a"})},
+      {QStringLiteral("\"a") + nul + QStringLiteral("b\",c"), false,
+       QStringList{QStringLiteral("a") + nul + "b", "c"}},
+      {QStringLiteral("a") + nul + QStringLiteral("b,c"), true,
+       QStringList{QStringLiteral("a") + nul + "b", "c"}},
+      {QString(100000, nul), false, items({})},
+  };
+  for (const Case &c : cases) {
+    TStringList list;
+    list.StrictDelimiter = c.strict;
+    list.SetDelimitedText(c.text);
+    EXPECT_EQ(list.Items(), c.expected) << "strict " << c.strict << " length " << c.text.size();
+    if (!c.strict) {
+      TStringList comma;
+      comma.SetCommaText(c.text);
+      EXPECT_EQ(comma.Items(), c.expected) << "length " << c.text.size();
+    }
+  }
+}
+
 TEST_F(StringListTest, NamesAndValuesIgnoreCase) {
   TStringList list;
   list.Items() = items({"Key=v1", "plain", "other=a=b", "empty="});
