@@ -87,6 +87,72 @@ bool pagesAreWhole(fz_context *ctx, pdf_document *doc, int pageCount, FILE *file
   return true;
 }
 
+// MuPDF finds page n by walking the kids of every page tree node on its way, counting the pages before it:
+// on a root whose kids are all pages (as many writers make them) that is n steps, and reading every page
+// takes quadratic time. Such a root gets, in memory only, nodes of at most kFanOut kids between it and its
+// pages, so that a page is found in a bounded number of steps. The pages keep their /Parent, so what they
+// inherit stays the same, and they keep their order, so their numbers stay the same. Other trees stay as
+// they are.
+constexpr int kFanOut = 32;
+
+// A kid that MuPDF's walk reads as one page: anything but a page tree node.
+bool isPageLeaf(fz_context *ctx, pdf_obj *kid) {
+  pdf_obj *type = pdf_dict_get(ctx, kid, PDF_NAME(Type));
+  return !pdf_name_eq(ctx, type, PDF_NAME(Pages)) && (type || !pdf_dict_get(ctx, kid, PDF_NAME(Kids)));
+}
+
+// The items of level grouped kFanOut to a new page tree node, each node counting the pages below it.
+pdf_obj *groupKids(fz_context *ctx, pdf_document *doc, pdf_obj *level, bool leaves) {
+  const int n = pdf_array_len(ctx, level);
+  pdf_obj *volatile grouped = pdf_new_array(ctx, doc, (n + kFanOut - 1) / kFanOut);
+  fz_try(ctx) {
+    for (int first = 0; first < n; first += kFanOut) {
+      pdf_obj *node = pdf_array_push_dict(ctx, grouped, 3);
+      pdf_obj *kids = pdf_dict_put_array(ctx, node, PDF_NAME(Kids), kFanOut);
+      int64_t pages = 0;
+      for (int i = first; i < n && i < first + kFanOut; ++i) {
+        pdf_obj *kid = pdf_array_get(ctx, level, i);
+        pdf_array_push(ctx, kids, kid);
+        pages += leaves ? 1 : pdf_dict_get_int(ctx, kid, PDF_NAME(Count));
+      }
+      pdf_dict_put(ctx, node, PDF_NAME(Type), PDF_NAME(Pages));
+      pdf_dict_put_int(ctx, node, PDF_NAME(Count), pages);
+    }
+  }
+  fz_catch(ctx) {
+    pdf_drop_obj(ctx, grouped);
+    fz_rethrow(ctx);
+  }
+  return grouped;
+}
+
+bool allPageLeaves(fz_context *ctx, pdf_obj *kids) {
+  for (int i = 0, n = pdf_array_len(ctx, kids); i < n; ++i)
+    if (!isPageLeaf(ctx, pdf_array_get(ctx, kids, i)))
+      return false;
+  return true;
+}
+
+// Never fails: a tree that cannot be read or deepened stays as it is.
+void deepenFlatPageTree(fz_context *ctx, pdf_document *doc) {
+  pdf_obj *volatile level = nullptr;
+  fz_try(ctx) {
+    pdf_obj *root = pdf_dict_getp(ctx, pdf_trailer(ctx, doc), "Root/Pages");
+    pdf_obj *kids = pdf_dict_get(ctx, root, PDF_NAME(Kids));
+    if (pdf_array_len(ctx, kids) > kFanOut && allPageLeaves(ctx, kids)) {
+      level = pdf_keep_obj(ctx, kids);
+      for (bool leaves = true; pdf_array_len(ctx, level) > kFanOut; leaves = false) {
+        pdf_obj *grouped = groupKids(ctx, doc, level, leaves);
+        pdf_drop_obj(ctx, level);
+        level = grouped;
+      }
+      pdf_dict_put(ctx, root, PDF_NAME(Kids), level);
+    }
+  }
+  fz_always(ctx) { pdf_drop_obj(ctx, level); }
+  fz_catch(ctx) {} // the root stays flat: slower, and as right
+}
+
 pdf_document *openChecked(fz_context *ctx, const char *path, const char *password, FILE *file, int *error,
                           int *pageCount) {
   pdf_document *volatile doc = nullptr;
@@ -98,6 +164,7 @@ pdf_document *openChecked(fz_context *ctx, const char *path, const char *passwor
       code = PDFKIT_ERROR_PASSWORD;
     } else {
       pages = pdf_count_pages(ctx, doc);
+      deepenFlatPageTree(ctx, doc);
       if (pages <= 0)
         code = PDFKIT_ERROR_DAMAGED;
       else if (pdf_was_repaired(ctx, doc))
@@ -385,7 +452,7 @@ int PdfDocument::extractBlocks(int number, const TextOptions &options, std::vect
   const PageInfo *info = page(number);
   if (!info)
     return PDFKIT_ERROR_HANDLE;
-  PhraseBuilder builder(options);
+  PhraseBuilder builder(options, duplicates_);
   const fz_rect media = fz_make_rect(static_cast<float>(info->x0), static_cast<float>(info->y0),
                                      static_cast<float>(info->x1), static_cast<float>(info->y1));
   const int code = runPage(ctx_, doc_, number - 1, media, info->rotate, &builder);

@@ -54,6 +54,7 @@ private:
   pdf_document *doc_;
   int pageCount_;
   std::vector<PageInfo> pages_;
+  DuplicateTable duplicates_; // serves every page in turn
 };
 
 // A MuPDF context whose warnings and errors go nowhere (they come back as codes instead).

@@ -17,67 +17,15 @@ constexpr double kBackwardLimit = 0.1;     // a step back from the last glyph's 
                                            // read as the same run (beyond it the text goes backwards)
 constexpr double kBlankGap = 0.1;          // a gap this wide between letters reads as a blank
 constexpr double kSizeTolerance = 0.01;    // relative size difference still counted as one font
-constexpr double kDuplicateDistance = 0.1; // in font sizes
-constexpr double kDuplicateCell = 4.0;     // grid cell of the duplicate search, points
 constexpr double kCoordinateLimit = 1.0e6; // glyphs beyond this are not on any page
-
-int64_t cellOf(double v) { return static_cast<int64_t>(std::floor(v / kDuplicateCell)); }
-
-uint64_t seenKey(char32_t ch, int64_t cx, int64_t cy) {
-  return (uint64_t{1} << 63) | (static_cast<uint64_t>(ch) << 42) |
-         ((static_cast<uint64_t>(cx) & 0x1fffff) << 21) | (static_cast<uint64_t>(cy) & 0x1fffff);
-}
-
-size_t slotOf(uint64_t key, size_t mask) {
-  return static_cast<size_t>((key * 0x9e3779b97f4a7c15ull) >> 20) & mask;
-}
 } // namespace
 
-PhraseBuilder::PhraseBuilder(const TextOptions &options) : options_(options) {}
+PhraseBuilder::PhraseBuilder(const TextOptions &options, DuplicateTable &duplicates)
+    : options_(options), duplicates_(duplicates) {
+  duplicates_.clear();
+}
 
 bool PhraseBuilder::isUpright(const Glyph &g) { return g.dirX > 0 && std::fabs(g.dirY) <= kUprightSlope; }
-
-bool PhraseBuilder::seenNear(uint64_t key, const Glyph &g, double tol) const {
-  if (seen_.empty())
-    return false;
-  const size_t mask = seen_.size() - 1;
-  for (size_t i = slotOf(key, mask); seen_[i].key != 0; i = (i + 1) & mask) {
-    if (seen_[i].key == key && std::fabs(seen_[i].x - g.x) <= tol && std::fabs(seen_[i].y - g.y) <= tol)
-      return true;
-  }
-  return false;
-}
-
-void PhraseBuilder::placeSeen(const Seen &entry) {
-  const size_t mask = seen_.size() - 1;
-  size_t i = slotOf(entry.key, mask);
-  while (seen_[i].key != 0)
-    i = (i + 1) & mask;
-  seen_[i] = entry;
-  ++seenCount_;
-}
-
-void PhraseBuilder::remember(uint64_t key, const Glyph &g) {
-  if ((seenCount_ + 1) * 2 > seen_.size()) {
-    const size_t grown = std::max<size_t>(1024, seen_.size() * 2);
-    const std::vector<Seen> previous = std::exchange(seen_, std::vector<Seen>(grown, Seen{0, 0, 0}));
-    seenCount_ = 0;
-    for (const Seen &entry : previous)
-      if (entry.key != 0)
-        placeSeen(entry);
-  }
-  placeSeen(Seen{key, static_cast<float>(g.x), static_cast<float>(g.y)});
-}
-
-bool PhraseBuilder::isDuplicate(const Glyph &g) {
-  const double tol = std::max(kDuplicateDistance * g.size, 0.01);
-  for (int64_t cx = cellOf(g.x - tol); cx <= cellOf(g.x + tol); ++cx)
-    for (int64_t cy = cellOf(g.y - tol); cy <= cellOf(g.y + tol); ++cy)
-      if (seenNear(seenKey(g.ch, cx, cy), g, tol))
-        return true;
-  remember(seenKey(g.ch, cellOf(g.x), cellOf(g.y)), g);
-  return false;
-}
 
 bool PhraseBuilder::continuesBlock(const Glyph &g, bool blank, bool upright) const {
   const OpenBlock &b = open_;
@@ -111,7 +59,7 @@ void PhraseBuilder::add(const Glyph &g) {
   const bool upright = isUpright(g);
   if (!upright && options_.ignoreRotated)
     return;
-  if (options_.ignoreDuplicates && isDuplicate(g))
+  if (options_.ignoreDuplicates && duplicates_.seenBefore(g.ch, g.x, g.y, g.size))
     return;
   if (isBlank(g.ch)) {
     addBlank(g, upright);
@@ -227,8 +175,7 @@ std::vector<TextBlock> PhraseBuilder::finish() {
       return std::min(a.bounds[0], a.bounds[6]) < std::min(b.bounds[0], b.bounds[6]);
     });
   }
-  std::fill(seen_.begin(), seen_.end(), Seen{0, 0, 0});
-  seenCount_ = 0;
+  duplicates_.clear();
   lastGlyphKept_ = false;
   std::vector<TextBlock> done = std::move(blocks_);
   blocks_.clear();

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/pdfkit/DuplicateTable.h"
+
 namespace pdfkit {
 
 struct TextOptions {
@@ -40,7 +42,8 @@ struct TextBlock {
 
 class PhraseBuilder {
 public:
-  explicit PhraseBuilder(const TextOptions &options);
+  // The duplicate table is the document's, so that its capacity serves every page; it starts empty here.
+  PhraseBuilder(const TextOptions &options, DuplicateTable &duplicates);
 
   void add(const Glyph &glyph);
   // Further characters of the glyph added last (a ligature standing for several letters).
@@ -67,7 +70,6 @@ private:
   static bool isBlank(char32_t ch) { return ch == U' ' || ch == U'\t'; }
   static bool isControl(char32_t ch) { return ch < 0x20 || (ch >= 0x7f && ch < 0xa0) || ch > 0x10ffff; }
   static bool isUpright(const Glyph &g);
-  bool isDuplicate(const Glyph &g);
   bool continuesBlock(const Glyph &g, bool blank, bool upright) const;
   void addBlank(const Glyph &g, bool upright);
   void startBlock(const Glyph &g, bool upright);
@@ -79,17 +81,7 @@ private:
   bool lastGlyphKept_ = false;
   std::vector<TextBlock> blocks_;
 
-  // Glyphs seen so far, keyed by character and a coarse grid cell, for finding duplicates: an open-addressing
-  // table (key 0 marks a free slot) that keeps its capacity from page to page.
-  struct Seen {
-    uint64_t key;
-    float x, y;
-  };
-  bool seenNear(uint64_t key, const Glyph &g, double tol) const;
-  void remember(uint64_t key, const Glyph &g);
-  void placeSeen(const Seen &entry);
-  std::vector<Seen> seen_;
-  size_t seenCount_ = 0;
+  DuplicateTable &duplicates_;
 };
 
 } // namespace pdfkit

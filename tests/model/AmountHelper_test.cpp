@@ -154,6 +154,13 @@ TEST_F(AmountHelperWithDot, ReadsGluedAndWordDebitCreditMarkers) {
   // The markers are read, not dropped: the strict test accepts them.
   for (const char *text : {"45.00DR", "45.00 Dr.", "45.00 Debit", "45.00 CREDITED"})
     EXPECT_TRUE(TAmountHelper::isThisAmount(QString::fromUtf8(text))) << "input: " << text;
+  // A marker or direction word alone, as in a CSV column of transaction types, is no amount.
+  for (const char *text : {"Debit", "CREDIT", "DEBITED", "Credited", "DR", "Dr.", "\u2212", "- Debit"}) {
+    double d = 7.5;
+    EXPECT_FALSE(TAmountHelper::TryConvertAmount(QString::fromUtf8(text), d, false)) << "input: " << text;
+    EXPECT_EQ(d, 0) << "input: " << text;
+    EXPECT_FALSE(TAmountHelper::isThisAmount(QString::fromUtf8(text))) << "input: " << text;
+  }
   // Only words of their own count.
   expectAmountsWithWas({{"45.00 NODEBIT", 45, "45"}, {"45.00 DISCREDIT", 45, "45"}});
 }

@@ -310,6 +310,51 @@ TEST_F(PdfKit, KeepsAWordWhoseFontClaimsTooWideLetters) {
   EXPECT_EQ(texts(doc, 7), std::vector<std::string>{"SAVINGS"});
 }
 
+TEST_F(PdfKit, ReadsOnceALetterDrawnAgainWhateverItsSize) {
+  const int doc = open("huge-glyph.pdf");
+  ASSERT_GT(doc, 0);
+  EXPECT_EQ(texts(doc, 1), std::vector<std::string>{"AB"});
+  ASSERT_EQ(kit.DPLDASetTextExtractionOptions(id, 8, 0), 1);
+  EXPECT_EQ(texts(doc, 1), std::vector<std::string>{"AAB"});
+}
+
+TEST_F(PdfKit, KeepsEveryOneOfManyCloseLettersThatAreNoDuplicates) {
+  const int doc = open("crowd.pdf");
+  ASSERT_GT(doc, 0);
+  const auto stops = [&] {
+    size_t n = 0;
+    for (const std::string &text : texts(doc, 1))
+      n += static_cast<size_t>(std::count(text.begin(), text.end(), '.'));
+    return n;
+  };
+  // 40,000 distinct full stops, and one drawn again on the first of them; the page read twice, so that the
+  // second read starts from a table that already has its capacity.
+  EXPECT_EQ(stops(), 40000u);
+  EXPECT_EQ(stops(), 40000u);
+  ASSERT_EQ(kit.DPLDASetTextExtractionOptions(id, 8, 0), 1);
+  EXPECT_EQ(stops(), 40001u);
+}
+
+TEST_F(PdfKit, FindsEveryPageOfALongFlatPageTreeInItsPlace) {
+  const int doc = open("page-tree.pdf");
+  ASSERT_GT(doc, 0);
+  ASSERT_EQ(kit.DPLDAGetPageCount(id, doc), 70);
+  ASSERT_EQ(kit.DPLDASetTextExtractionOptions(id, 12, 0), 1); // the turned pages show their text turned
+  for (int n = 70; n >= 1; n -= 1) { // backwards: no page found by walking on from the one before
+    SCOPED_TRACE("page " + std::to_string(n));
+    if (n == 50) {
+      EXPECT_EQ(kit.DPLDAFindPage(id, doc, n), 0);
+      continue;
+    }
+    const int ref = kit.DPLDAFindPage(id, doc, n);
+    ASSERT_GT(ref, 0);
+    const bool inherits = n == 33 || n >= 65; // the root's 600 x 800, turned by 90 degrees
+    EXPECT_DOUBLE_EQ(kit.DPLDAGetPageWidth(id, doc, ref), inherits ? 800 : 500 + n);
+    EXPECT_DOUBLE_EQ(kit.DPLDAGetPageHeight(id, doc, ref), inherits ? 600 : 792);
+    EXPECT_EQ(texts(doc, n), std::vector<std::string>{"Page " + std::to_string(n)});
+  }
+}
+
 TEST_F(PdfKit, OpensAProtectedFileOnlyWithItsPassword) {
   struct Case {
     const char *file;
