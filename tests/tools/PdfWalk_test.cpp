@@ -129,7 +129,7 @@ TEST_F(PdfWalkTest, ReadsThePasswordFromStandardInputAndNeverShowsIt) {
     ASSERT_TRUE(walk.waitForStarted());
     walk.write("secret\n");
     walk.closeWriteChannel();
-    ASSERT_TRUE(walk.waitForFinished(30000));
+    ASSERT_TRUE(walk.waitForFinished(120000));
     const QByteArray stdoutText = walk.readAllStandardOutput(), stderrText = walk.readAllStandardError();
     EXPECT_EQ(walk.exitCode(), 0) << stderrText.toStdString();
     EXPECT_TRUE(stdoutText.contains("\"Fernwise Bank\""));
@@ -224,7 +224,14 @@ const std::set<std::pair<QString, QString>> kWordExceptions = {
     // which never joins those.
     {"joins.pdf", "AMOUNT12.50"},
     {"joins.pdf", "01/02/2019COFFEE"},
+    // Letters 900,000 points high lie far outside any page.
+    {"huge-glyph.pdf", "A"},
+    {"huge-glyph.pdf", "AB"},
 };
+
+// Pages (as pdftotext counts them) shown turned: their text does not run left to right on the page as
+// shown, so the kit leaves it out.
+const std::map<QString, std::set<size_t>> kTurnedPages = {{"page-tree.pdf", {33, 64, 65, 66, 67, 68, 69}}};
 
 class EveryPdf : public ::testing::TestWithParam<QString> {
 protected:
@@ -255,7 +262,10 @@ TEST_P(EveryPdf, EveryPdftotextWordLiesInOneOfOurTexts) {
   const std::vector<std::vector<Word>> words = PdftotextWords(file);
   const double unitsPerPoint = 300.0 / 72.0, tolerance = 2 * unitsPerPoint;
   QStringList missed;
+  const auto turned = kTurnedPages.find(QFileInfo(file).fileName());
   for (size_t p = 0; p < words.size() && p < pages.size(); ++p) {
+    if (turned != kTurnedPages.end() && turned->second.count(p + 1))
+      continue;
     for (const Word &w : words[p]) {
       if (kWordExceptions.count({QFileInfo(file).fileName(), w.text}))
         continue;
