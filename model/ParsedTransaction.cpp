@@ -385,6 +385,35 @@ void TParsedTransaction::SetAddress2(const QString &value) {
   FAddress2 = CleanupText(value);
   Touch();
 }
+// Cleaning the new line alone gives what cleaning the whole joined text would: the one replaced sequence
+// that holds blanks, " &amp; ", reads as its "&amp;" alone does, so nothing reaches across the joining blank.
+// Only the new line is cleaned and the end trimmed, so many lines append in linear time.
+namespace {
+void AppendLine(QString &field, const QString &line) {
+  const QString cleaned = CleanupText(line);
+  if (!field.isEmpty() && field[0].unicode() <= u' ')
+    field = rtl::Trim(field);
+  if (field.isEmpty()) {
+    field = rtl::Trim(cleaned);
+    return;
+  }
+  field += u' ';
+  field += cleaned;
+  qsizetype end = field.size();
+  while (end > 0 && field[end - 1].unicode() <= u' ')
+    --end;
+  field.truncate(end);
+}
+} // namespace
+
+void TParsedTransaction::AppendAddress(const QString &line) {
+  AppendLine(FAddress, line);
+  Touch();
+}
+void TParsedTransaction::AppendAddress2(const QString &line) {
+  AppendLine(FAddress2, line);
+  Touch();
+}
 void TParsedTransaction::SetCleared(const QString &value) {
   FCleared = value;
   Touch();

@@ -196,6 +196,9 @@ public:
   void SetAddress(const QString &value);
   QString Address2() const { return FAddress2; }
   void SetAddress2(const QString &value);
+  // One more address line: cleaned, after a blank; the result trimmed, as if the joined text were set.
+  void AppendAddress(const QString &line);
+  void AppendAddress2(const QString &line);
   QString Cleared() const { return FCleared; }
   void SetCleared(const QString &value);
   QString Reimbursed() const { return FReimbursed; }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "model/AmountHelper.h"
@@ -18,9 +19,12 @@ namespace {
 // Cutting the text into tag/value pairs.
 //
 // Lines are trimmed and joined without a separator, starting after the root element. Every tag is paired with
-// the text that follows it up to the next "<", which serves SGML leaves (no closing tag) and XML alike. The
-// text is walked by offset: consumed text is dropped only in large blocks, so a file on one line reads in
-// linear time.
+// the text that follows it up to the next "<", which serves SGML leaves (no closing tag) and XML alike; a
+// CDATA section in a value gives the text inside it, whatever it holds. The text is walked by offset:
+// consumed text is dropped only in large blocks, so a file on one line reads in linear time.
+
+constexpr QStringView kCDataOpen = u"<![CDATA[";
+constexpr QStringView kCDataClose = u"]]>";
 
 class PairCutter {
 public:
@@ -71,15 +75,18 @@ public:
       lineNeeded_ = true;
       return;
     }
-    const qsizetype p = FindFrom(QLatin1Char('<'), ltSearched_);
     if (tagHeld_) {
-      if (p < 0)
+      const qsizetype end = ValueEnd();
+      if (end < 0)
         return;
-      value_ = TrimView(QStringView(buffer_).mid(pos_, p - pos_)).toString();
+      value_ = ValueText(QStringView(buffer_).mid(pos_, end - pos_));
       valueHeld_ = true;
-      Advance(p);
+      valueSearched_ = 0;
+      inCData_ = false;
+      Advance(end);
       return;
     }
+    const qsizetype p = FindFrom(QLatin1Char('<'), ltSearched_);
     const qsizetype q = FindFrom(QLatin1Char('>'), gtSearched_);
     if (p < 0 || q < 0)
       return;
@@ -113,6 +120,56 @@ private:
     return s.mid(first, last - first);
   }
 
+  // The end of the value that starts at the offset: the first "<" that opens no CDATA section. -1 means: wait
+  // for the next line; with no line left, an unfinished value runs to the end of the text.
+  qsizetype ValueEnd() {
+    qsizetype from = std::max(pos_, valueSearched_);
+    for (;;) {
+      if (inCData_) {
+        const qsizetype close = buffer_.indexOf(kCDataClose, from);
+        if (close < 0)
+          return WaitForLine(std::max(from, buffer_.size() - kCDataClose.size() + 1));
+        inCData_ = false;
+        from = close + kCDataClose.size();
+        continue;
+      }
+      const qsizetype p = buffer_.indexOf(QLatin1Char('<'), from);
+      if (p < 0)
+        return WaitForLine(buffer_.size());
+      const QStringView rest = QStringView(buffer_).sliced(p);
+      if (rest.startsWith(kCDataOpen)) {
+        inCData_ = true;
+        from = p + kCDataOpen.size();
+        continue;
+      }
+      if (linesRemain_ && rest.size() < kCDataOpen.size() && kCDataOpen.startsWith(rest))
+        return WaitForLine(p); // the line may end inside "<![CDATA["
+      return p;
+    }
+  }
+
+  qsizetype WaitForLine(qsizetype resumeAt) {
+    valueSearched_ = resumeAt;
+    lineNeeded_ = true;
+    return linesRemain_ ? -1 : buffer_.size();
+  }
+
+  // A value with each CDATA section replaced by the text inside it, trimmed.
+  static QString ValueText(QStringView text) {
+    if (!text.contains(kCDataOpen))
+      return TrimView(text).toString();
+    QString value;
+    for (qsizetype open = text.indexOf(kCDataOpen); open >= 0; open = text.indexOf(kCDataOpen)) {
+      value += text.first(open);
+      text = text.sliced(open + kCDataOpen.size());
+      const qsizetype close = text.indexOf(kCDataClose);
+      value += close < 0 ? text : text.first(close);
+      text = close < 0 ? QStringView() : text.sliced(close + kCDataClose.size());
+    }
+    value += text;
+    return TrimView(value).toString();
+  }
+
   // Position of c at or after the current offset. When it is absent, a line is needed; with no line left the
   // position is one past the end. -1 means: wait for the next line. searched remembers how far a failed
   // search went, so text waiting for more lines is not searched again.
@@ -129,10 +186,11 @@ private:
     pos_ = to;
     if (pos_ >= buffer_.size()) {
       buffer_.clear();
-      pos_ = ltSearched_ = gtSearched_ = 0;
+      pos_ = ltSearched_ = gtSearched_ = valueSearched_ = 0;
     } else if (pos_ > (1 << 16) && pos_ * 2 > buffer_.size()) {
       buffer_.remove(0, pos_);
       ltSearched_ = std::max<qsizetype>(0, ltSearched_ - pos_);
+      valueSearched_ = std::max<qsizetype>(0, valueSearched_ - pos_);
       gtSearched_ = std::max<qsizetype>(0, gtSearched_ - pos_);
       pos_ = 0;
     }
@@ -147,6 +205,8 @@ private:
   qsizetype pos_ = 0;
   qsizetype ltSearched_ = 0;
   qsizetype gtSearched_ = 0;
+  qsizetype valueSearched_ = 0; // where the search for the end of a value goes on
+  bool inCData_ = false;        // valueSearched_ stands inside a CDATA section
   QString tag_, value_;
   bool tagHeld_ = false;
   bool valueHeld_ = false;
@@ -246,67 +306,62 @@ enum Rule {
   rLedgerBalEnd,
   rBalAmt,
   rBankTrnOpen,
-  rBankTrnClose
+  rBankTrnClose,
+  rInvestmentTrnOpen, // "<BUYSTOCK>", "<INCOME>", ...: the name is the transaction's kind
+  rInvestmentTrnClose
+};
+
+// Investment transaction aggregates; a tag names one only with the whole name.
+constexpr std::array<std::u16string_view, 20> kInvestmentTransactionNames = {
+    u"BUYDEBT",    u"BUYMF",    u"BUYOPT",    u"BUYOTHER",       u"BUYSTOCK", u"CLOSUREOPT", u"INCOME",
+    u"INVEXPENSE", u"JRNLFUND", u"JRNLSEC",   u"MARGININTEREST", u"REINVEST", u"RETOFCAP",   u"SELLDEBT",
+    u"SELLMF",     u"SELLOPT",  u"SELLOTHER", u"SELLSTOCK",      u"SPLIT",    u"TRANSFER",
 };
 
 const QHash<QString, Rule> &RuleTags() {
-  static const QHash<QString, Rule> tags = {
-      {QStringLiteral("<SECLIST>"), rSecListOpen},
-      {QStringLiteral("</SECINFO>"), rSecInfoClose},
-      {QStringLiteral("</SECLIST>"), rSecListClose},
-      {QStringLiteral("<UNIQUEID>"), rSecUniqueId},
-      {QStringLiteral("<UNIQUEIDTYPE>"), rSecUniqueIdType},
-      {QStringLiteral("<SECNAME>"), rSecName},
-      {QStringLiteral("<TICKER>"), rSecTicker},
-      {QStringLiteral("<STMTRS>"), rStatementBank},
-      {QStringLiteral("<CCSTMTRS>"), rStatementCard},
-      {QStringLiteral("<INVSTMTRS>"), rStatementInvestment},
-      {QStringLiteral("<BANKTRANLIST>"), rBankTranList},
-      {QStringLiteral("</STMTRS>"), rStatementClose},
-      {QStringLiteral("</CCSTMTRS>"), rStatementClose},
-      {QStringLiteral("</INVSTMTRS>"), rStatementClose},
-      {QStringLiteral("<ACCTID>"), rAcctId},
-      {QStringLiteral("<CCACCTTO>"), rCardTargetOpen},
-      {QStringLiteral("</CCACCTTO>"), rCardTargetClose},
-      {QStringLiteral("<BANKACCTTO>"), rBankTargetOpen},
-      {QStringLiteral("</BANKACCTTO>"), rBankTargetClose},
-      {QStringLiteral("<BANKID>"), rBankId},
-      {QStringLiteral("<BRANCHID>"), rBranchId},
-      {QStringLiteral("<INTU.BID>"), rIntuBid},
-      {QStringLiteral("<ORG>"), rOrg},
-      {QStringLiteral("<FID>"), rFid},
-      {QStringLiteral("<ACCTTYPE>"), rAcctType},
-      {QStringLiteral("<CURDEF>"), rCurDef},
-      {QStringLiteral("<LEDGERBAL>"), rLedgerBalOpen},
-      {QStringLiteral("<AVAILBAL>"), rLedgerBalEnd},
-      {QStringLiteral("</LEDGERBAL>"), rLedgerBalEnd},
-      {QStringLiteral("<BALAMT>"), rBalAmt},
-      {QStringLiteral("<STMTTRN>"), rBankTrnOpen},
-      {QStringLiteral("</STMTTRN>"), rBankTrnClose},
-  };
+  static const QHash<QString, Rule> tags = [] {
+    QHash<QString, Rule> t = {
+        {QStringLiteral("<SECLIST>"), rSecListOpen},
+        {QStringLiteral("</SECINFO>"), rSecInfoClose},
+        {QStringLiteral("</SECLIST>"), rSecListClose},
+        {QStringLiteral("<UNIQUEID>"), rSecUniqueId},
+        {QStringLiteral("<UNIQUEIDTYPE>"), rSecUniqueIdType},
+        {QStringLiteral("<SECNAME>"), rSecName},
+        {QStringLiteral("<TICKER>"), rSecTicker},
+        {QStringLiteral("<STMTRS>"), rStatementBank},
+        {QStringLiteral("<CCSTMTRS>"), rStatementCard},
+        {QStringLiteral("<INVSTMTRS>"), rStatementInvestment},
+        {QStringLiteral("<BANKTRANLIST>"), rBankTranList},
+        {QStringLiteral("</STMTRS>"), rStatementClose},
+        {QStringLiteral("</CCSTMTRS>"), rStatementClose},
+        {QStringLiteral("</INVSTMTRS>"), rStatementClose},
+        {QStringLiteral("<ACCTID>"), rAcctId},
+        {QStringLiteral("<CCACCTTO>"), rCardTargetOpen},
+        {QStringLiteral("</CCACCTTO>"), rCardTargetClose},
+        {QStringLiteral("<BANKACCTTO>"), rBankTargetOpen},
+        {QStringLiteral("</BANKACCTTO>"), rBankTargetClose},
+        {QStringLiteral("<BANKID>"), rBankId},
+        {QStringLiteral("<BRANCHID>"), rBranchId},
+        {QStringLiteral("<INTU.BID>"), rIntuBid},
+        {QStringLiteral("<ORG>"), rOrg},
+        {QStringLiteral("<FID>"), rFid},
+        {QStringLiteral("<ACCTTYPE>"), rAcctType},
+        {QStringLiteral("<CURDEF>"), rCurDef},
+        {QStringLiteral("<LEDGERBAL>"), rLedgerBalOpen},
+        {QStringLiteral("<AVAILBAL>"), rLedgerBalEnd},
+        {QStringLiteral("</LEDGERBAL>"), rLedgerBalEnd},
+        {QStringLiteral("<BALAMT>"), rBalAmt},
+        {QStringLiteral("<STMTTRN>"), rBankTrnOpen},
+        {QStringLiteral("</STMTTRN>"), rBankTrnClose},
+    };
+    for (const std::u16string_view name : kInvestmentTransactionNames) {
+      const QString text = QString::fromUtf16(name.data(), qsizetype(name.size()));
+      t.insert(u'<' + text + u'>', rInvestmentTrnOpen);
+      t.insert(QStringLiteral("</") + text + u'>', rInvestmentTrnClose);
+    }
+    return t;
+  }();
   return tags;
-}
-
-// Investment transaction aggregates: a name counts when it occurs anywhere within this text.
-const QString &InvestmentTransactionNames() {
-  static const QString names = QStringLiteral(
-      "BUYDEBT,BUYMF,BUYOPT,BUYOTHER,BUYSTOCK,CLOSUREOPT,INCOME,INVEXPENSE,JRNLFUND,JRNLSEC,MARGININTEREST,"
-      "REINVEST,RETOFCAP,SELLDEBT,SELLMF,SELLOPT,SELLOTHER,SELLSTOCK,SPLIT,TRANSFER");
-  return names;
-}
-
-// Whether a tag opens or closes an investment transaction aggregate ("<NAME>" / "</NAME>").
-enum class InvestmentTag { None, Opening, Closing };
-
-InvestmentTag ClassifyInvestmentTag(const QString &tag) {
-  const bool closing = tag.startsWith(QLatin1String("</"));
-  const qsizetype start = closing ? 2 : 1;
-  if (tag.size() <= start + 1 || !tag.endsWith(QLatin1Char('>')))
-    return InvestmentTag::None;
-  const QStringView name = QStringView(tag).mid(start, tag.size() - start - 1);
-  if (!InvestmentTransactionNames().contains(name))
-    return InvestmentTag::None;
-  return closing ? InvestmentTag::Closing : InvestmentTag::Opening;
 }
 
 QString DecodeAmpersands(const QString &s) {
@@ -533,29 +588,17 @@ private:
     case rBankTrnClose:
       CloseTransaction();
       break;
+    case rInvestmentTrnOpen:
+      return OpenTransaction(tag.mid(1, tag.size() - 2));
+    case rInvestmentTrnClose:
+      CloseTransaction();
+      return false;
     default:
-      switch (InvestmentTagOf(tag)) {
-      case InvestmentTag::Opening:
-        return OpenTransaction(tag.mid(1, tag.size() - 2));
-      case InvestmentTag::Closing:
-        CloseTransaction();
-        return false;
-      case InvestmentTag::None:
-        break;
-      }
       break;
     }
     if (inTransaction_)
       CollectField(tag, value);
     return false;
-  }
-
-  // Tags repeat through a file: each is classified once.
-  InvestmentTag InvestmentTagOf(const QString &tag) {
-    auto found = investmentTags_.constFind(tag);
-    if (found == investmentTags_.constEnd())
-      found = investmentTags_.insert(tag, ClassifyInvestmentTag(tag));
-    return *found;
   }
 
   // The balance text with its first "." turned into the locale's decimal separator.
@@ -706,7 +749,6 @@ private:
   bool inLedgerBalance_ = false;
   bool inSecurityList_ = false;
   QString kind_;
-  QHash<QString, InvestmentTag> investmentTags_;
   std::array<QString, FieldCount> fields_;
   std::array<QString, 4> security_; // identifier, identifier type, name, ticker
   int count_ = 0;

@@ -1,8 +1,10 @@
 // Writing OFX 1.02 (SGML): the writer's settings and lists, the header, message-set, account and
 // transaction blocks, and the file in the encoding its header names.
 #include <QRegularExpression>
+#include <QStringBuilder>
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "model/utils.h"
@@ -65,7 +67,15 @@ constexpr quint8 kSavingKind = 8;
 
 constexpr int kNotFilled = -2;
 
+// The clock's now and the zone suffix of its offset from UTC.
+struct ClockReading {
+  rtl::TDateTime now = 0;
+  QString zone;
+};
+
 struct WriterSettings {
+  // Read once for the file being written (reading the local zone costs a look-up in the file system).
+  std::optional<ClockReading> FileClock;
   QString DefaultCurrency = QStringLiteral("USD");
   QString DefaultBankID = QStringLiteral("122000661");
   QString DefaultAccountID = QStringLiteral("10000001");
@@ -104,6 +114,23 @@ WriterSettings &Settings() {
 void ResetOFXWriter() { Settings() = WriterSettings(); }
 FERNWISE_UNIT_RESET(ResetOFXWriter);
 
+ClockReading ReadClock() {
+  if (Settings().FileClock)
+    return *Settings().FileClock;
+  const QDateTime now = rtl::CurrentDateTime();
+  const int hours = std::min(now.offsetFromUtc() / 3600, 12);
+  return {rtl::FromQDateTime(now), u'[' + QString::number(hours) + u']'};
+}
+
+// Reads the clock once for one file, and lets it go on every way out.
+class ClockForOneFile {
+public:
+  ClockForOneFile() { Settings().FileClock = ReadClock(); }
+  ~ClockForOneFile() { Settings().FileClock.reset(); }
+  ClockForOneFile(const ClockForOneFile &) = delete;
+  ClockForOneFile &operator=(const ClockForOneFile &) = delete;
+};
+
 // A target counts as chosen only once its list gave it an identifier.
 bool IsTarget(OFXTargetIndex target) {
   const int id = Settings().TargetIds[target];
@@ -125,6 +152,52 @@ void FillFrom(rtl::TStringList &list, const auto &names) {
   for (std::u16string_view name : names)
     list.Add(QString::fromUtf16(name.data(), qsizetype(name.size())));
 }
+
+bool IsBlank(QStringView s) {
+  return std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() <= 0x20; });
+}
+
+// Where the writer's lines go: a caller's list, or the text of a whole file (one buffer, as a file holds a
+// dozen lines for every transaction).
+class OFXOut {
+public:
+  explicit OFXOut(rtl::TStringList &list) : list_(&list) {}
+  explicit OFXOut(QString &text) : text_(&text) {}
+
+  void Add(QStringView a, QStringView b = {}, QStringView c = {}, QStringView d = {}) {
+    if (text_) {
+      text_->append(a).append(b).append(c).append(d).append(u'\n');
+      return;
+    }
+    QString line;
+    line.reserve(a.size() + b.size() + c.size() + d.size());
+    list_->Add(line.append(a).append(b).append(c).append(d));
+  }
+
+  // The tag and the value (and the closing tag with close all tags or close); nothing for a blank value.
+  void Tag(QStringView tag, const QString &value, bool close = false) {
+    if (IsBlank(value))
+      return;
+    if (Settings().CloseAllTags || close)
+      Add(tag, value, u"</", tag.mid(1));
+    else
+      Add(tag, value);
+  }
+
+  // A transaction's value: trimmed, without "<" and ">".
+  void Item(QStringView tag, const QString &value) {
+    QString text = rtl::Trim(value);
+    if (text.contains(u'<') || text.contains(u'>')) {
+      text.remove(u'>');
+      text.remove(u'<');
+    }
+    Tag(tag, text);
+  }
+
+private:
+  rtl::TStringList *list_ = nullptr;
+  QString *text_ = nullptr;
+};
 
 // ---------------------------------------------------------------------------------------------------------
 // Message sets.
@@ -164,12 +237,12 @@ MessageSet MessageSetOf(quint8 kind) {
   return MessageSet::Bank;
 }
 
-void AddStatus(rtl::TStringList &lines) {
+void AddStatus(OFXOut &lines) {
   lines.Add(QStringLiteral("<STATUS>"));
-  TOFXParser::AddOFXTag(lines, QStringLiteral("<CODE>"), QStringLiteral("0"), false);
-  TOFXParser::AddOFXTag(lines, QStringLiteral("<SEVERITY>"), QStringLiteral("INFO"), false);
+  lines.Tag(QStringLiteral("<CODE>"), QStringLiteral("0"), false);
+  lines.Tag(QStringLiteral("<SEVERITY>"), QStringLiteral("INFO"), false);
   if (!IsTarget(kDominioContabil))
-    TOFXParser::AddOFXTag(lines, QStringLiteral("<MESSAGE>"), QStringLiteral("OK"), false);
+    lines.Tag(QStringLiteral("<MESSAGE>"), QStringLiteral("OK"), false);
   lines.Add(QStringLiteral("</STATUS>"));
 }
 
@@ -202,18 +275,18 @@ QString AccountTypeText(quint8 kind) {
   return QStringLiteral("CHECKING");
 }
 
-void AddAccountFrom(rtl::TStringList &lines, const TParsedAccount *A, quint8 kind) {
+void AddAccountFrom(OFXOut &lines, const TParsedAccount *A, quint8 kind) {
   const MessageSetNames names = NamesOf(MessageSetOf(kind));
   lines.Add(Open(names.accountFrom));
   if (kind == kInvestmentKind) {
-    TOFXParser::AddOFXTag(lines, QStringLiteral("<BROKERID>"), QStringLiteral("1"), false);
+    lines.Tag(QStringLiteral("<BROKERID>"), QStringLiteral("1"), false);
   } else if (kind != kCreditCardKind) {
-    TOFXParser::AddOFXTag(lines, QStringLiteral("<BANKID>"), BankIdOf(A), false);
-    TOFXParser::AddOFXTag(lines, QStringLiteral("<BRANCHID>"), Settings().BranchID, false);
+    lines.Tag(QStringLiteral("<BANKID>"), BankIdOf(A), false);
+    lines.Tag(QStringLiteral("<BRANCHID>"), Settings().BranchID, false);
   }
-  TOFXParser::AddOFXTag(lines, QStringLiteral("<ACCTID>"), AccountIdOf(A), false);
+  lines.Tag(QStringLiteral("<ACCTID>"), AccountIdOf(A), false);
   if (kind != kCreditCardKind && kind != kInvestmentKind)
-    TOFXParser::AddOFXTag(lines, QStringLiteral("<ACCTTYPE>"), AccountTypeText(kind), false);
+    lines.Tag(QStringLiteral("<ACCTTYPE>"), AccountTypeText(kind), false);
   lines.Add(Close(names.accountFrom));
 }
 
@@ -287,8 +360,9 @@ NameAndMemo TextsOf(const TParsedTransaction &T) {
   const int nameLength = IsTarget(kYNAB) || IsQFXVersion(kQFXYNAB) ? 255 : 32;
   t.name = TOFXParser::NormalizeASCII(CutText(rtl::Trim(t.name), nameLength));
   t.memo = TOFXParser::NormalizeASCII(CutText(rtl::Trim(t.memo), Settings().MemoLength));
-  t.name.replace(u'&', u' ');
-  t.memo.replace(u'&', u' ');
+  for (QString *text : {&t.name, &t.memo})
+    if (text->contains(u'&'))
+      text->replace(u'&', u' ');
   if (IsTarget(kSage))
     t.memo = CutText(t.memo, 99);
   return t;
@@ -302,30 +376,28 @@ QString FitIdOf(const TParsedTransaction &T, const QString &name) {
   if (Settings().DeterministicReference)
     return QStringLiteral("R") + StringHash(TOFXParser::OFXDateToStr(T.Date(), QString()) +
                                             Amount(T.Amount()) + rtl::UpperCase(CutText(name, 30)));
-  return QStringLiteral("R") + rtl::FormatDateTime(QStringLiteral("YYYYMMDDHHNNSSZZZ"), rtl::Now()) +
+  return QStringLiteral("R") + rtl::FormatDateTime(QStringLiteral("YYYYMMDDHHNNSSZZZ"), ReadClock().now) +
          NextCounterText();
 }
 
-void AddOneTransaction(rtl::TStringList &lines, TParsedTransaction &T) {
+void AddOneTransaction(OFXOut &lines, TParsedTransaction &T) {
   lines.Add(QStringLiteral("<STMTTRN>"));
-  TOFXParser::TransactionItemToOFX(lines, QStringLiteral("<TRNTYPE>"), TransactionType(T));
-  TOFXParser::TransactionItemToOFX(lines, QStringLiteral("<DTPOSTED>"),
-                                   TOFXParser::OFXDateToStr(T.Date(), QString()));
-  TOFXParser::TransactionItemToOFX(lines, QStringLiteral("<TRNAMT>"), Amount(T.Amount()));
+  lines.Item(QStringLiteral("<TRNTYPE>"), TransactionType(T));
+  lines.Item(QStringLiteral("<DTPOSTED>"), TOFXParser::OFXDateToStr(T.Date(), QString()));
+  lines.Item(QStringLiteral("<TRNAMT>"), Amount(T.Amount()));
   const NameAndMemo texts = TextsOf(T);
   if (T.CheckNum() != WithoutMarkup(T.CheckNum()))
     T.SetCheckNum(WithoutMarkup(T.CheckNum()));
-  TOFXParser::TransactionItemToOFX(lines, QStringLiteral("<FITID>"), FitIdOf(T, texts.name));
+  lines.Item(QStringLiteral("<FITID>"), FitIdOf(T, texts.name));
   if (IsTarget(kDominioContabil))
-    TOFXParser::TransactionItemToOFX(lines, QStringLiteral("<CHECKNUM>"),
-                                     rtl::FormatDateTime(QStringLiteral("yyyyMMDD"), T.Date()) +
-                                         QString::number(T.Row()));
+    lines.Item(QStringLiteral("<CHECKNUM>"),
+               rtl::FormatDateTime(QStringLiteral("yyyyMMDD"), T.Date()) + QString::number(T.Row()));
   else if (IsCheck(T))
-    TOFXParser::TransactionItemToOFX(lines, QStringLiteral("<CHECKNUM>"), CutText(T.CheckNum(), 12));
-  TOFXParser::TransactionItemToOFX(lines, QStringLiteral("<REFNUM>"), T.Reference2());
+    lines.Item(QStringLiteral("<CHECKNUM>"), CutText(T.CheckNum(), 12));
+  lines.Item(QStringLiteral("<REFNUM>"), T.Reference2());
   if (!IsTarget(kDominioContabil) || !texts.memo.startsWith(texts.name))
-    TOFXParser::TransactionItemToOFX(lines, QStringLiteral("<NAME>"), texts.name);
-  TOFXParser::TransactionItemToOFX(lines, QStringLiteral("<MEMO>"), texts.memo);
+    lines.Item(QStringLiteral("<NAME>"), texts.name);
+  lines.Item(QStringLiteral("<MEMO>"), texts.memo);
   lines.Add(QStringLiteral("</STMTTRN>"));
 }
 
@@ -349,38 +421,6 @@ template <typename WriteOne> void ForEachWrittenPart(TParsedTransaction &T, Writ
   }
 }
 
-// ---------------------------------------------------------------------------------------------------------
-// The file: runs of one account, grouped by message set in the order OFX requires.
-
-struct AccountRun {
-  const TParsedAccount *account;
-  MessageSet set;
-  std::vector<TParsedTransaction *> transactions;
-};
-
-std::vector<AccountRun> AccountRuns(const TParsedTransactionList &list) {
-  std::vector<AccountRun> runs;
-  for (const auto &T : list) {
-    if (T->Amount() == 0)
-      continue;
-    if (runs.empty() || runs.back().account != T->Account())
-      runs.push_back({T->Account(), MessageSetOf(KindOf(T->Account())), {}});
-    runs.back().transactions.push_back(T.get());
-  }
-  return runs;
-}
-
-void AddRun(rtl::TStringList &lines, const AccountRun &run) {
-  TOFXParser::AddAccountHeader(lines, run.account);
-  for (TParsedTransaction *T : run.transactions) {
-    if (run.set == MessageSet::Investment)
-      TOFXParser::AddInvestmentBankTransaction(lines, *T);
-    else
-      TOFXParser::AddTransaction(lines, *T);
-  }
-  TOFXParser::AddAccountFooter(lines, run.account);
-}
-
 int CodePageOf(const QString &encoding) {
   if (encoding == u"UTF8" || encoding == u"Unicode" || encoding == u"Polish")
     return rtl::CP_UTF8;
@@ -391,54 +431,10 @@ int CodePageOf(const QString &encoding) {
   return 1252;
 }
 
-// Uses another encoding name for one file, then gives the setting back.
-class EncodingForOneFile {
-public:
-  explicit EncodingForOneFile(const QString &encoding) : saved_(Settings().Encoding) {
-    if (!encoding.isEmpty())
-      Settings().Encoding = encoding;
-  }
-  ~EncodingForOneFile() { Settings().Encoding = saved_; }
-  EncodingForOneFile(const EncodingForOneFile &) = delete;
-  EncodingForOneFile &operator=(const EncodingForOneFile &) = delete;
-
-private:
-  QString saved_;
-};
-
-} // namespace
-
 // ---------------------------------------------------------------------------------------------------------
+// The blocks of a file.
 
-bool TOFXParser::CreateOFXFile(const QString &aFileName, const QString &encoding, quint8 OFXTarget,
-                               const TParsedTransactionList &Transactionlist, const QString &bankid,
-                               const QString &branchid, const QString &intubid) {
-  const EncodingForOneFile scoped(encoding);
-  rtl::TStringList lines;
-  CreateOFX(OFXTarget, Transactionlist, lines, bankid, branchid, intubid);
-  const int codePage = CodePageOf(Settings().Encoding);
-  return lines.SaveToFile(aFileName, codePage, codePage == rtl::CP_UTF8);
-}
-
-void TOFXParser::CreateOFX(quint8, const TParsedTransactionList &Transactionlist, rtl::TStringList &lines,
-                           const QString &, const QString &, const QString &intubid) {
-  AddOFXHeader(lines, intubid);
-  const std::vector<AccountRun> runs = AccountRuns(Transactionlist);
-  for (MessageSet set : {MessageSet::Bank, MessageSet::CreditCard, MessageSet::Investment}) {
-    const auto inSet = [set](const AccountRun &run) { return run.set == set; };
-    const auto first = std::find_if(runs.begin(), runs.end(), inSet);
-    if (first == runs.end())
-      continue;
-    AddAccountTypeHeader(lines, first->account);
-    for (const AccountRun &run : runs)
-      if (inSet(run))
-        AddRun(lines, run);
-    AddAccountTypeFooter(lines, first->account);
-  }
-  AddOFXFooter(lines);
-}
-
-void TOFXParser::AddOFXHeader(rtl::TStringList &OFXLines, const QString &) {
+void AddOFXHeader(OFXOut &OFXLines) {
   const QString &encoding = Settings().Encoding;
   OFXLines.Add(QStringLiteral("OFXHEADER:100"));
   OFXLines.Add(QStringLiteral("DATA:OFXSGML"));
@@ -457,59 +453,59 @@ void TOFXParser::AddOFXHeader(rtl::TStringList &OFXLines, const QString &) {
   OFXLines.Add(QStringLiteral("<SIGNONMSGSRSV1>"));
   OFXLines.Add(QStringLiteral("<SONRS>"));
   AddStatus(OFXLines);
-  AddOFXTag(OFXLines, QStringLiteral("<DTSERVER>"), OFXDateToStr(rtl::Now(), QString()), false);
-  AddOFXTag(OFXLines, QStringLiteral("<LANGUAGE>"),
-            IsTarget(kDominioContabil) ? QStringLiteral("POR") : QStringLiteral("ENG"), false);
+  OFXLines.Tag(QStringLiteral("<DTSERVER>"), TOFXParser::OFXDateToStr(ReadClock().now, QString()), false);
+  OFXLines.Tag(QStringLiteral("<LANGUAGE>"),
+               IsTarget(kDominioContabil) ? QStringLiteral("POR") : QStringLiteral("ENG"), false);
   OFXLines.Add(QStringLiteral("</SONRS>"));
   OFXLines.Add(QStringLiteral("</SIGNONMSGSRSV1>"));
 }
 
-void TOFXParser::AddOFXFooter(rtl::TStringList &OFXLines) { OFXLines.Add(QStringLiteral("</OFX>")); }
+void AddOFXFooter(OFXOut &OFXLines) { OFXLines.Add(QStringLiteral("</OFX>")); }
 
-void TOFXParser::AddAccountTypeHeader(rtl::TStringList &OFXLines, const TParsedAccount *A) {
+void AddAccountTypeHeader(OFXOut &OFXLines, const TParsedAccount *A) {
   OFXLines.Add(Open(NamesOf(MessageSetOf(KindOf(A))).set));
 }
 
-void TOFXParser::AddAccountTypeFooter(rtl::TStringList &OFXLines, const TParsedAccount *A) {
+void AddAccountTypeFooter(OFXOut &OFXLines, const TParsedAccount *A) {
   OFXLines.Add(Close(NamesOf(MessageSetOf(KindOf(A))).set));
 }
 
-void TOFXParser::AddAccountHeader(rtl::TStringList &OFXLines, const TParsedAccount *A) {
+void AddAccountHeader(OFXOut &OFXLines, const TParsedAccount *A) {
   const quint8 kind = KindOf(A);
   const MessageSetNames names = NamesOf(MessageSetOf(kind));
   const Period period = PeriodOf(A);
   OFXLines.Add(Open(names.response));
-  AddOFXTag(OFXLines, QStringLiteral("<TRNUID>"), QStringLiteral("0"), false);
+  OFXLines.Tag(QStringLiteral("<TRNUID>"), QStringLiteral("0"), false);
   AddStatus(OFXLines);
   OFXLines.Add(Open(names.statement));
   if (kind == kInvestmentKind)
-    AddOFXTag(OFXLines, QStringLiteral("<DTASOF>"), OFXDateToStr(period.last, QString()), false);
-  AddOFXTag(OFXLines, QStringLiteral("<CURDEF>"), CurrencyOf(A), false);
+    OFXLines.Tag(QStringLiteral("<DTASOF>"), TOFXParser::OFXDateToStr(period.last, QString()), false);
+  OFXLines.Tag(QStringLiteral("<CURDEF>"), CurrencyOf(A), false);
   AddAccountFrom(OFXLines, A, kind);
   OFXLines.Add(Open(names.transactionList));
-  AddOFXTag(OFXLines, QStringLiteral("<DTSTART>"), OFXDateToStr(period.first, QString()), false);
-  AddOFXTag(OFXLines, QStringLiteral("<DTEND>"), OFXDateToStr(period.last, QString()), false);
+  OFXLines.Tag(QStringLiteral("<DTSTART>"), TOFXParser::OFXDateToStr(period.first, QString()), false);
+  OFXLines.Tag(QStringLiteral("<DTEND>"), TOFXParser::OFXDateToStr(period.last, QString()), false);
 }
 
-void TOFXParser::AddAccountFooter(rtl::TStringList &OFXLines, const TParsedAccount *A) {
+void AddAccountFooter(OFXOut &OFXLines, const TParsedAccount *A) {
   const quint8 kind = KindOf(A);
   const MessageSetNames names = NamesOf(MessageSetOf(kind));
   OFXLines.Add(Close(names.transactionList));
   if (kind != kInvestmentKind) {
     OFXLines.Add(QStringLiteral("<LEDGERBAL>"));
-    AddOFXTag(OFXLines, QStringLiteral("<BALAMT>"), Amount(A ? A->Balance() : 0), false);
-    AddOFXTag(OFXLines, QStringLiteral("<DTASOF>"), OFXDateToStr(PeriodOf(A).last, QString()), false);
+    OFXLines.Tag(QStringLiteral("<BALAMT>"), Amount(A ? A->Balance() : 0), false);
+    OFXLines.Tag(QStringLiteral("<DTASOF>"), TOFXParser::OFXDateToStr(PeriodOf(A).last, QString()), false);
     OFXLines.Add(QStringLiteral("</LEDGERBAL>"));
   }
   OFXLines.Add(Close(names.statement));
   OFXLines.Add(Close(names.response));
 }
 
-void TOFXParser::AddTransaction(rtl::TStringList &OFXLines, TParsedTransaction &T) {
+void AddTransaction(OFXOut &OFXLines, TParsedTransaction &T) {
   ForEachWrittenPart(T, [&OFXLines](TParsedTransaction &part) { AddOneTransaction(OFXLines, part); });
 }
 
-void TOFXParser::AddInvestmentBankTransaction(rtl::TStringList &OFXLines, TParsedTransaction &T) {
+void AddInvestmentBankTransaction(OFXOut &OFXLines, TParsedTransaction &T) {
   if (T.Amount() == 0)
     return;
   ForEachWrittenPart(T, [&OFXLines](TParsedTransaction &part) {
@@ -520,8 +516,8 @@ void TOFXParser::AddInvestmentBankTransaction(rtl::TStringList &OFXLines, TParse
   });
 }
 
-void TOFXParser::AddInvestmentTransaction(rtl::TStringList &OFXLines, TParsedTransaction &T) {
-  QString action = GetInvestmentAction(T.InvestmentAction());
+void AddInvestmentTransaction(OFXOut &OFXLines, TParsedTransaction &T) {
+  QString action = TOFXParser::GetInvestmentAction(T.InvestmentAction());
   if (action != u"BUY" && action != u"SELL") {
     if (T.Quantity() == 0)
       return;
@@ -536,24 +532,22 @@ void TOFXParser::AddInvestmentTransaction(rtl::TStringList &OFXLines, TParsedTra
                                   rtl::FormatDateTime(QStringLiteral("YYYYMMDDHHNNSS"), T.Date()) +
                                   NextCounterText()
                             : T.Reference();
-  AddOFXTag(OFXLines, QStringLiteral("<FITID>"), fitId, false);
-  AddOFXTag(OFXLines, QStringLiteral("<REFNUM>"), T.Reference2(), false);
-  AddOFXTag(OFXLines, QStringLiteral("<DTTRADE>"), OFXDateToStr(T.Date(), QString()), false);
-  AddOFXTag(OFXLines, QStringLiteral("<DTSETTLE>"), OFXDateToStr(T.Date(), QString()), false);
+  OFXLines.Tag(QStringLiteral("<FITID>"), fitId, false);
+  OFXLines.Tag(QStringLiteral("<REFNUM>"), T.Reference2(), false);
+  OFXLines.Tag(QStringLiteral("<DTTRADE>"), TOFXParser::OFXDateToStr(T.Date(), QString()), false);
+  OFXLines.Tag(QStringLiteral("<DTSETTLE>"), TOFXParser::OFXDateToStr(T.Date(), QString()), false);
   OFXLines.Add(QStringLiteral("</INVTRAN>"));
   OFXLines.Add(QStringLiteral("<SECID>"));
-  AddOFXTag(OFXLines, QStringLiteral("<UNIQUEID>"), T.SecurityID(), false);
-  AddOFXTag(OFXLines, QStringLiteral("<UNIQUEIDTYPE>"), T.SecurityType(), false);
+  OFXLines.Tag(QStringLiteral("<UNIQUEID>"), T.SecurityID(), false);
+  OFXLines.Tag(QStringLiteral("<UNIQUEIDTYPE>"), T.SecurityType(), false);
   OFXLines.Add(QStringLiteral("</SECID>"));
   const double units = buy ? std::abs(T.Quantity()) : -std::abs(T.Quantity());
-  AddOFXTag(OFXLines, QStringLiteral("<UNITS>"), rtl::FormatFloat(kSharesFormat, units), false);
-  AddOFXTag(OFXLines, QStringLiteral("<UNITPRICE>"), rtl::FormatFloat(kSharesFormat, std::abs(T.Price())),
-            false);
-  AddOFXTag(OFXLines, QStringLiteral("<COMMISSION>"), Amount(std::abs(T.Commission())), false);
-  AddOFXTag(OFXLines, QStringLiteral("<TOTAL>"), Amount(buy ? -std::abs(T.Amount()) : std::abs(T.Amount())),
-            false);
-  AddOFXTag(OFXLines, QStringLiteral("<SUBACCTSEC>"), QStringLiteral("CASH"), false);
-  AddOFXTag(OFXLines, QStringLiteral("<SUBACCTFUND>"), QStringLiteral("CASH"), false);
+  OFXLines.Tag(QStringLiteral("<UNITS>"), rtl::FormatFloat(kSharesFormat, units), false);
+  OFXLines.Tag(QStringLiteral("<UNITPRICE>"), rtl::FormatFloat(kSharesFormat, std::abs(T.Price())), false);
+  OFXLines.Tag(QStringLiteral("<COMMISSION>"), Amount(std::abs(T.Commission())), false);
+  OFXLines.Tag(QStringLiteral("<TOTAL>"), Amount(buy ? -std::abs(T.Amount()) : std::abs(T.Amount())), false);
+  OFXLines.Tag(QStringLiteral("<SUBACCTSEC>"), QStringLiteral("CASH"), false);
+  OFXLines.Tag(QStringLiteral("<SUBACCTFUND>"), QStringLiteral("CASH"), false);
   if (buy) {
     OFXLines.Add(QStringLiteral("</INVBUY>"));
     OFXLines.Add(QStringLiteral("<BUYTYPE>BUY</BUYTYPE>"));
@@ -565,7 +559,7 @@ void TOFXParser::AddInvestmentTransaction(rtl::TStringList &OFXLines, TParsedTra
   }
 }
 
-void TOFXParser::OFXSecurities(rtl::TStringList &OFXLines, const TSecurityList &LSecurities) {
+void OFXSecurities(OFXOut &OFXLines, const TSecurityList &LSecurities) {
   OFXLines.Add(QStringLiteral("<SECLISTMSGSRSV1>"));
   OFXLines.Add(QStringLiteral("<SECLIST>"));
   for (int i = 0; i < LSecurities.Count(); ++i) {
@@ -591,22 +585,158 @@ void TOFXParser::OFXSecurities(rtl::TStringList &OFXLines, const TSecurityList &
   OFXLines.Add(QStringLiteral("</SECLISTMSGSRSV1>"));
 }
 
+// ---------------------------------------------------------------------------------------------------------
+// The file: runs of one account, grouped by message set in the order OFX requires.
+
+struct AccountRun {
+  const TParsedAccount *account;
+  MessageSet set;
+  std::vector<TParsedTransaction *> transactions;
+};
+
+std::vector<AccountRun> AccountRuns(const TParsedTransactionList &list) {
+  std::vector<AccountRun> runs;
+  for (const auto &T : list) {
+    if (T->Amount() == 0)
+      continue;
+    if (runs.empty() || runs.back().account != T->Account())
+      runs.push_back({T->Account(), MessageSetOf(KindOf(T->Account())), {}});
+    runs.back().transactions.push_back(T.get());
+  }
+  return runs;
+}
+
+void AddRun(OFXOut &lines, const AccountRun &run) {
+  AddAccountHeader(lines, run.account);
+  for (TParsedTransaction *T : run.transactions) {
+    if (run.set == MessageSet::Investment)
+      AddInvestmentBankTransaction(lines, *T);
+    else
+      AddTransaction(lines, *T);
+  }
+  AddAccountFooter(lines, run.account);
+}
+
+void WriteFile(OFXOut &out, const TParsedTransactionList &list) {
+  const ClockForOneFile clock;
+  AddOFXHeader(out);
+  const std::vector<AccountRun> runs = AccountRuns(list);
+  for (MessageSet set : {MessageSet::Bank, MessageSet::CreditCard, MessageSet::Investment}) {
+    const auto inSet = [set](const AccountRun &run) { return run.set == set; };
+    const auto first = std::find_if(runs.begin(), runs.end(), inSet);
+    if (first == runs.end())
+      continue;
+    AddAccountTypeHeader(out, first->account);
+    for (const AccountRun &run : runs)
+      if (inSet(run))
+        AddRun(out, run);
+    AddAccountTypeFooter(out, first->account);
+  }
+  AddOFXFooter(out);
+}
+
+// Uses another encoding name for one file, then gives the setting back.
+class EncodingForOneFile {
+public:
+  explicit EncodingForOneFile(const QString &encoding) : saved_(Settings().Encoding) {
+    if (!encoding.isEmpty())
+      Settings().Encoding = encoding;
+  }
+  ~EncodingForOneFile() { Settings().Encoding = saved_; }
+  EncodingForOneFile(const EncodingForOneFile &) = delete;
+  EncodingForOneFile &operator=(const EncodingForOneFile &) = delete;
+
+private:
+  QString saved_;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+
+bool TOFXParser::CreateOFXFile(const QString &aFileName, const QString &encoding, quint8,
+                               const TParsedTransactionList &Transactionlist, const QString &,
+                               const QString &, const QString &) {
+  const EncodingForOneFile scoped(encoding);
+  QString text;
+  text.reserve(qsizetype(Transactionlist.Count()) * 400 + 1024);
+  OFXOut out(text);
+  WriteFile(out, Transactionlist);
+  text.chop(1); // saving ends every line, the last one too
+  rtl::TStringList file;
+  file.Add(text);
+  const int codePage = CodePageOf(Settings().Encoding);
+  return file.SaveToFile(aFileName, codePage, codePage == rtl::CP_UTF8);
+}
+
+void TOFXParser::CreateOFX(quint8, const TParsedTransactionList &Transactionlist, rtl::TStringList &lines,
+                           const QString &, const QString &, const QString &) {
+  lines.Items().reserve(lines.Count() + 16 * Transactionlist.Count() + 64);
+  OFXOut out(lines);
+  WriteFile(out, Transactionlist);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The blocks for a caller's list.
+
+void TOFXParser::AddOFXHeader(rtl::TStringList &OFXLines, const QString &) {
+  OFXOut out(OFXLines);
+  ::AddOFXHeader(out);
+}
+
+void TOFXParser::AddOFXFooter(rtl::TStringList &OFXLines) {
+  OFXOut out(OFXLines);
+  ::AddOFXFooter(out);
+}
+
+void TOFXParser::AddAccountTypeHeader(rtl::TStringList &OFXLines, const TParsedAccount *A) {
+  OFXOut out(OFXLines);
+  ::AddAccountTypeHeader(out, A);
+}
+
+void TOFXParser::AddAccountTypeFooter(rtl::TStringList &OFXLines, const TParsedAccount *A) {
+  OFXOut out(OFXLines);
+  ::AddAccountTypeFooter(out, A);
+}
+
+void TOFXParser::AddAccountHeader(rtl::TStringList &OFXLines, const TParsedAccount *A) {
+  OFXOut out(OFXLines);
+  ::AddAccountHeader(out, A);
+}
+
+void TOFXParser::AddAccountFooter(rtl::TStringList &OFXLines, const TParsedAccount *A) {
+  OFXOut out(OFXLines);
+  ::AddAccountFooter(out, A);
+}
+
+void TOFXParser::AddTransaction(rtl::TStringList &OFXLines, TParsedTransaction &T) {
+  OFXOut out(OFXLines);
+  ::AddTransaction(out, T);
+}
+
+void TOFXParser::AddInvestmentBankTransaction(rtl::TStringList &OFXLines, TParsedTransaction &T) {
+  OFXOut out(OFXLines);
+  ::AddInvestmentBankTransaction(out, T);
+}
+
+void TOFXParser::AddInvestmentTransaction(rtl::TStringList &OFXLines, TParsedTransaction &T) {
+  OFXOut out(OFXLines);
+  ::AddInvestmentTransaction(out, T);
+}
+
+void TOFXParser::OFXSecurities(rtl::TStringList &OFXLines, const TSecurityList &LSecurities) {
+  OFXOut out(OFXLines);
+  ::OFXSecurities(out, LSecurities);
+}
+
 void TOFXParser::AddOFXTag(rtl::TStringList &OFXLines, const QString &OFXTag, const QString &value,
                            bool CloseThisTag) {
-  if (rtl::Trim(value).isEmpty())
-    return;
-  QString line = OFXTag + value;
-  if (Settings().CloseAllTags || CloseThisTag)
-    line += QStringLiteral("</") + OFXTag.mid(1);
-  OFXLines.Add(line);
+  OFXOut(OFXLines).Tag(OFXTag, value, CloseThisTag);
 }
 
 void TOFXParser::TransactionItemToOFX(rtl::TStringList &OFXLines, const QString &OFXType,
                                       const QString &OFXValue) {
-  QString value = rtl::Trim(OFXValue);
-  value.remove(u'>');
-  value.remove(u'<');
-  AddOFXTag(OFXLines, OFXType, value, false);
+  OFXOut(OFXLines).Item(OFXType, OFXValue);
 }
 
 QString TOFXParser::OFXDateToStr(rtl::TDateTime d, const QString &ADateFormat) {
@@ -618,11 +748,8 @@ QString TOFXParser::OFXDateToStr(rtl::TDateTime d, const QString &ADateFormat) {
     format = QStringLiteral("YYYYMMDDHHNNSS");
   if (plain)
     return rtl::FormatDateTime(format, d);
-  const QDateTime now = rtl::CurrentDateTime();
-  if (d == 0)
-    d = rtl::FromQDateTime(now);
-  const int hours = std::min(now.offsetFromUtc() / 3600, 12);
-  return rtl::FormatDateTime(format, d) + u'[' + QString::number(hours) + u']';
+  const ClockReading clock = ReadClock();
+  return rtl::FormatDateTime(format, d == 0 ? clock.now : d) + clock.zone;
 }
 
 QString TOFXParser::OFXDateToStrShort(rtl::TDateTime d) {

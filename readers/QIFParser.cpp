@@ -371,9 +371,9 @@ void QIFReader::ReadRecordField(const TagValue &tv) {
     if (r.Amount() == 0)
       r.SetAmount(TAmountHelper::ConvertAmount(v));
   } else if (tag == u"A") {
-    r.SetAddress(rtl::Trim(r.Address() + u' ' + v));
+    r.AppendAddress(v);
   } else if (tag == u"XA") {
-    r.SetAddress2(rtl::Trim(r.Address2() + u' ' + v));
+    r.AppendAddress2(v);
   } else if (tag == u"L") {
     r.SetRawCategory(v);
   } else if (tag == u"C") {

@@ -59,11 +59,12 @@ std::optional<int> TStatementLoader::InputEncodingCodePage(const QString &choice
   return std::nullopt;
 }
 
-void TStatementLoader::PopulateMoreTransactionDetails(const TParsedTransactionList &transactions) {
+void TStatementLoader::PopulateMoreTransactionDetails(const TParsedTransactionList &transactions, int from) {
   const bool reconvert = TDateHelper::RescanNeeded();
   if (reconvert)
     TDateHelper::SetConfirmedAsPreferredDateFormat();
-  for (const auto &t : transactions) {
+  for (int k = qMax(from, 0); k < transactions.Count(); ++k) {
+    TParsedTransaction *t = transactions[k];
     if ((!t->SecurityName().isEmpty() || !t->SecurityID().isEmpty()) && t->Ticker().isEmpty())
       t->PopulateSecurityByName();
     rtl::TDateTime date = 0;
@@ -74,7 +75,14 @@ void TStatementLoader::PopulateMoreTransactionDetails(const TParsedTransactionLi
 
 void TStatementLoader::PostParse(const TParsedTransactionList &transactions, bool getMissingNameFromMemo,
                                  const std::function<void(TParsedTransaction &)> &adjustColumnWidths) {
-  for (const auto &t : transactions) {
+  PostParse(transactions, 0, getMissingNameFromMemo, adjustColumnWidths);
+}
+
+void TStatementLoader::PostParse(const TParsedTransactionList &transactions, int from,
+                                 bool getMissingNameFromMemo,
+                                 const std::function<void(TParsedTransaction &)> &adjustColumnWidths) {
+  for (int k = qMax(from, 0); k < transactions.Count(); ++k) {
+    TParsedTransaction *t = transactions[k];
     t->SetMemo(t->RawMemo());
     if (!t->RawName().isEmpty() || !getMissingNameFromMemo)
       t->SetPayee(t->RawName());
@@ -92,10 +100,11 @@ TStatementReadResult TStatementLoader::ReadStatementFile(const QString &path,
   result.Load = LoadLines(path, result.Lines);
   if (result.Load == TStatementLoad::Undecodable)
     return result;
+  const int before = transactions.Count();
   result.Found = TParserHelper::GetImportTransactions(path, result.Lines, transactions, options.LoadCallback,
                                                       options.DateFormat, options.Currency);
-  PopulateMoreTransactionDetails(transactions);
+  PopulateMoreTransactionDetails(transactions, before);
   if (result.Found > 0)
-    PostParse(transactions, options.GetMissingNameFromMemo, options.AdjustColumnWidths);
+    PostParse(transactions, before, options.GetMissingNameFromMemo, options.AdjustColumnWidths);
   return result;
 }

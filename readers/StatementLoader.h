@@ -15,6 +15,9 @@ enum class TStatementLoad {
 };
 
 struct TStatementReadOptions {
+  // The "Input Encoding" choice (InputEncodingCodePage). It is for delimited text: QIF and OFX files keep
+  // their own rule (byte-order mark, else UTF-8, else the ANSI code page) whatever it says.
+  QString Encoding;
   QString DateFormat;                 // input date order for QIF files: "m/d/y", "d/m/y" or "y/m/d"
   QString Currency;                   // currency given to QIF accounts; empty for none
   bool GetMissingNameFromMemo = true; // derive an empty payee from the memo
@@ -47,17 +50,21 @@ public:
   // "Japanese"; matched by the words they contain); nullopt for a text that names none.
   static std::optional<int> InputEncodingCodePage(const QString &choice);
 
-  // After a QIF or OFX file: dates read again when the voted date order differs from the preferred one,
-  // securities looked up by name.
-  static void PopulateMoreTransactionDetails(const TParsedTransactionList &transactions);
+  // After a QIF or OFX file, for the transactions from position `from` on (those the file added): dates read
+  // again when the voted date order differs from the preferred one, securities looked up by name.
+  static void PopulateMoreTransactionDetails(const TParsedTransactionList &transactions, int from = 0);
 
   // Memo from the raw memo; payee from the raw name or, when that is empty and getMissingNameFromMemo, from
   // the memo.
   static void PostParse(const TParsedTransactionList &transactions, bool getMissingNameFromMemo,
                         const std::function<void(TParsedTransaction &)> &adjustColumnWidths = {});
+  // The same for the transactions from position `from` on.
+  static void PostParse(const TParsedTransactionList &transactions, int from, bool getMissingNameFromMemo,
+                        const std::function<void(TParsedTransaction &)> &adjustColumnWidths = {});
 
   // One QIF/OFX-family file: load, dispatch, PopulateMoreTransactionDetails, and PostParse when the reader
-  // found something. Transactions are appended to the list. An undecodable file is not dispatched.
+  // found something; both only for the transactions this file added. Transactions are appended to the list.
+  // An undecodable file is not dispatched.
   static TStatementReadResult ReadStatementFile(const QString &path, TParsedTransactionList &transactions,
                                                 const TStatementReadOptions &options);
 };

@@ -73,6 +73,7 @@ QString ReadFile(const QString &path, const DumpOptions &options, TParsedTransac
     return QStringLiteral("no reader for this file type: ") + path;
   TStatementReadOptions read;
   read.DateFormat = options.DateFormat;
+  read.Encoding = options.Encoding;
   const TStatementReadResult result = TStatementLoader::ReadStatementFile(path, transactions, read);
   switch (result.Load) {
   case TStatementLoad::Loaded:

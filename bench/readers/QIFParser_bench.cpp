@@ -91,4 +91,25 @@ void BM_QIFLoadAndParseFile100k(benchmark::State &state) {
 }
 BENCHMARK(BM_QIFLoadAndParseFile100k)->Unit(benchmark::kMillisecond);
 
+// One record whose address runs over 64,000 "A" lines: each line is added to the address, never the whole
+// address rebuilt and cleaned again. Goal: under 0.2 s.
+void BM_QIFAddressLines64k(benchmark::State &state) {
+  constexpr int kAddressLines = 64000;
+  QStringList lines = {"!Type:Bank", "D01/02/2020", "T-1.00"};
+  for (int i = 0; i < kAddressLines; ++i)
+    lines << QStringLiteral("A%1 Long Road &amp; Side Street").arg(i);
+  lines << "^";
+  for (auto _ : state) {
+    TParsedTransactionList transactions;
+    if (TQIFParser::ParseStrings(lines, transactions, nullptr, "m/d/y", "") != 1)
+      state.SkipWithError("wrong transaction count");
+    transactions.Clear();
+    state.PauseTiming();
+    rtl::ResetAllUnitState();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kAddressLines);
+}
+BENCHMARK(BM_QIFAddressLines64k)->Unit(benchmark::kMillisecond);
+
 } // namespace

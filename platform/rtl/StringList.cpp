@@ -63,7 +63,11 @@ int TStringList::IndexOf(const QString &s) const {
 }
 
 QString TStringList::Text() const {
+  qsizetype size = 0;
+  for (const QString &item : items_)
+    size += item.size() + LineBreak.size();
   QString text;
+  text.reserve(size);
   for (const QString &item : items_) {
     text += item;
     text += LineBreak;
@@ -244,12 +248,31 @@ bool TStringList::LoadFromFile(const QString &path, std::optional<int> codePage)
 
 void TStringList::LoadFromBytes(const QByteArray &bytes, int codePage) { loadBytes(bytes, codePage, false); }
 
+// The text is encoded and written a block of whole lines at a time, so a large list never needs the
+// whole text in memory twice.
 bool TStringList::SaveToFile(const QString &path, int codePage, bool writeBOM) const {
+  constexpr qsizetype kBlock = 1 << 20;
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly))
     return false;
-  const QByteArray bytes = (writeBOM ? Preamble(codePage) : QByteArray()) + Encode(Text(), codePage);
-  if (file.write(bytes) != bytes.size()) {
+  const auto write = [&file](const QByteArray &bytes) { return file.write(bytes) == bytes.size(); };
+  bool written = !writeBOM || write(Preamble(codePage));
+  QString block;
+  block.reserve(kBlock + 1024);
+  for (qsizetype i = 0; written && i < items_.size(); ++i) {
+    if (items_[i].size() >= kBlock && block.isEmpty()) {
+      written =
+          write(Encode(items_[i], codePage)) && write(Encode(LineBreak, codePage)); // a long line as it is
+      continue;
+    }
+    block += items_[i];
+    block += LineBreak;
+    if (block.size() >= kBlock || i + 1 == items_.size()) {
+      written = write(Encode(block, codePage));
+      block.truncate(0);
+    }
+  }
+  if (!written) {
     file.cancelWriting();
     return false;
   }

@@ -10,6 +10,7 @@
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/Dates.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/Strings.h"
 #include "platform/rtl/UnitState.h"
 #include "tests/support/QtPrinters.h"
 
@@ -156,6 +157,8 @@ TEST_F(ParsedTransactionTest, EverySetterButSelectedAndRawInvestmentActionMarksT
       {"Billable", [](auto &T) { T.SetBillable(false); }},
       {"Address", [&](auto &T) { T.SetAddress(s); }},
       {"Address2", [&](auto &T) { T.SetAddress2(s); }},
+      {"AppendAddress", [&](auto &T) { T.AppendAddress(QString()); }},
+      {"AppendAddress2", [&](auto &T) { T.AppendAddress2(QString()); }},
       {"Cleared", [&](auto &T) { T.SetCleared(s); }},
       {"Reimbursed", [&](auto &T) { T.SetReimbursed(s); }},
       {"InvestmentAction", [&](auto &T) { T.SetInvestmentAction(s); }},
@@ -232,6 +235,30 @@ TEST_F(ParsedTransactionTest, TextSettersCleanOnlyTheFieldsMeantForIt) {
   EXPECT_EQ(T.MappedPayee(), MiddleDotCleaned) << "Payee also sets MappedPayee";
   T.SetRawCategory(MiddleDot);
   EXPECT_EQ(T.MappedCategory(), MiddleDotCleaned) << "RawCategory also sets MappedCategory";
+}
+
+TEST_F(ParsedTransactionTest, AppendingAddressLinesGivesWhatSettingTheJoinedTextGives) {
+  // Each case: the address lines; the reference is the old way, the whole text joined, trimmed and set anew
+  // after every line.
+  const std::vector<QStringList> cases = {
+      {"12 Main St", "Springfield"},
+      {"", "  12 Main St", "", "Springfield  "},
+      {"R &amp;", "D Dept"},
+      {"R", "&amp; D"},
+      {"Smith &AMP; Sons", QStringLiteral(u"Unit 4 \u2022 Block\u00B7B"), QStringLiteral(u"\u2018Hill")},
+      {" ", "\t", ""},
+      {"\tTabbed\t", "x"},
+  };
+  for (const QStringList &lines : cases) {
+    TParsedTransaction appended, reference;
+    for (const QString &line : lines) {
+      appended.AppendAddress(line);
+      appended.AppendAddress2(line);
+      reference.SetAddress(rtl::Trim(reference.Address() + u' ' + line));
+    }
+    EXPECT_EQ(appended.Address(), reference.Address()) << lines.join(u'|').toStdString();
+    EXPECT_EQ(appended.Address2(), reference.Address()) << lines.join(u'|').toStdString();
+  }
 }
 
 TEST_F(ParsedTransactionTest, RawCategoryJoinsCategoryAndTags) {

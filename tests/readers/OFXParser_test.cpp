@@ -303,6 +303,68 @@ TEST_F(OFXParserTest, DecodesOnlyTheAmpersandEntityInNamesAndMemos) {
   EXPECT_EQ(S(list[1]->Memo()), "Rent");
 }
 
+TEST_F(OFXParserTest, CDataSectionGivesTheTextInsideIt) {
+  const struct {
+    const char *transaction; // lines joined by "\n"
+    const char *payee;
+    const char *memo;
+  } cases[] = {
+      {"<NAME><![CDATA[ALDI STORE]]>\n<MEMO>Groceries", "ALDI STORE", "Groceries"},
+      {"<NAME><![CDATA[ALDI STORE]]></NAME><MEMO><![CDATA[a <b> & c]]></MEMO>", "ALDI STORE", "a <b> & c"},
+      {"<NAME><![CDATA[ AT&amp;T ]]>", "AT&T", ""}, // trimmed; "&amp;" read as everywhere in names
+      {"<NAME>ACME <![CDATA[<&>]]> CO<MEMO><![CDATA[]]>", "ACME <&> CO", ""},
+      {"<MEMO><![CDATA[Rent for\nMay]]>", "", "Rent forMay"}, // lines join without a blank
+      {"<NAME><![CD\nATA[Split marker]]>", "Split marker", ""},
+      {"<NAME><![CDATA[x]]\n>y]]>", "xy]]>", ""}, // "]]>" broken over two lines still closes it
+      {"<NAME><![CDATA[]]]]><![CDATA[>]]>", "]]>", ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.transaction);
+    list.Clear();
+    ASSERT_EQ(ReadText(QStringLiteral("<OFX><STMTRS><BANKTRANLIST>\n<STMTTRN>\n") +
+                       QString::fromUtf8(c.transaction) + QStringLiteral("\n</STMTTRN>\n</BANKTRANLIST>")),
+              1);
+    EXPECT_EQ(S(list[0]->RawName()), c.payee);
+    EXPECT_EQ(S(list[0]->Memo()), c.memo);
+  }
+  // A section never closed runs to the end of the text: the transaction it stands in is never finished.
+  list.Clear();
+  EXPECT_EQ(ReadText(QStringLiteral("<OFX><STMTRS><STMTTRN><TRNAMT>1</STMTTRN><STMTTRN><NAME><![CDATA[open\n"
+                                    "</STMTTRN></STMTRS></OFX>")),
+            1);
+}
+
+TEST_F(OFXParserTest, InvestmentTagsOpenATransactionOnlyWithTheWholeName) {
+  const struct {
+    const char *tag;
+    int transactions;
+  } cases[] = {
+      {"A", 0},         {"IN", 0},    {"SELL", 0},   {"BUY", 0},      {"STOCK", 0},  {"MF,", 0},
+      {"BUYSTOCKS", 0}, {"SPLIT", 1}, {"INCOME", 1}, {"BUYSTOCK", 1}, {"SELLMF", 1}, {"TRANSFER", 1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.tag);
+    list.Clear();
+    const QString name = QString::fromLatin1(c.tag);
+    const QString text = QStringLiteral("<OFX><INVSTMTRS><INVTRANLIST><%1><TOTAL>5</%1><%1><TOTAL>6</%1>"
+                                        "</INVTRANLIST></INVSTMTRS></OFX>")
+                             .arg(name);
+    EXPECT_EQ(ReadText(text), 2 * c.transactions);
+    if (c.transactions > 0) {
+      EXPECT_EQ(S(list[0]->InvestmentAction()), c.tag);
+    }
+  }
+  // A long run of short tags makes no transaction and leaves no account.
+  list.Clear();
+  const qsizetype accounts = Accounts().size();
+  QStringList lines = {QStringLiteral("<OFX><STMTRS><BANKTRANLIST>")};
+  for (int i = 0; i < 20000; ++i)
+    lines << QStringLiteral("<A>");
+  EXPECT_EQ(Read(lines), 0);
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(Accounts().size(), accounts);
+}
+
 TEST_F(OFXParserTest, AppendsToTheCallersListWithoutEmptyingIt) {
   list.Add(std::make_unique<TParsedTransaction>());
   TParsedTransaction *earlier = list[0];

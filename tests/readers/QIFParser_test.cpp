@@ -132,6 +132,25 @@ TEST_F(QIFParserTest, BankListFillsEveryFieldInFileOrder) {
   EXPECT_NEAR(account->Balance(), 1277.19, 1e-9);
 }
 
+TEST_F(QIFParserTest, AddressLinesJoinWithOneBlankAndAreCleaned) {
+  // Blanks at the ends of a line are dropped, an empty line adds nothing.
+  ASSERT_EQ(ReadFixture("addresses.qif"), 2);
+  EXPECT_EQ(At(0).Address(), QStringLiteral("Hillside Grocery and Deli Unit 4 - Market Square Springfield"));
+  EXPECT_EQ(At(0).Address2(), QStringLiteral("Accounts dept. PO Box 7"));
+  EXPECT_EQ(At(1).Address(), QString());
+
+  // A long address reads whole.
+  transactions.Clear();
+  QString text = QStringLiteral("!Type:Bank\nD03/01/2020\nT-1\n");
+  QStringList expected;
+  for (int i = 0; i < 5000; ++i) {
+    text += QStringLiteral("ALine %1\n").arg(i);
+    expected << QStringLiteral("Line %1").arg(i);
+  }
+  ASSERT_EQ(ReadText(text + u'^'), 1);
+  EXPECT_EQ(At(0).Address(), expected.join(u' '));
+}
+
 TEST_F(QIFParserTest, RepairsCaretLinesAndBlankLinesBeforeClearedStatus) {
   ASSERT_EQ(ReadFixture("repairs.qif"), 3);
   ASSERT_EQ(transactions.Count(), 3);

@@ -157,4 +157,30 @@ TEST_F(StatementLoaderTest, PopulateMoreTransactionDetailsRereadsDatesAndLooksUp
   EXPECT_EQ(rtl::FormatDateTime(QStringLiteral("yyyy-mm-dd"), list[0]->Date()), QStringLiteral("2024-04-03"));
 }
 
+TEST_F(StatementLoaderTest, EachFileTouchesOnlyTheTransactionsItAdded) {
+  const QString first = Write(QStringLiteral("first.qif"), "!Type:Bank\nD03/04/2024\nPFirst\nT-1\n^\n");
+  // A day-first date proves the order while the second file is read: its own dates are read again.
+  const QString second =
+      Write(QStringLiteral("second.qif"),
+            "!Type:Bank\nD15/01/2024\nPSecond\nT-2\n^\nD02/01/2024\nMPOS PURCHASE CAFE\n^\n");
+  TStatementReadOptions options;
+  options.DateFormat = QStringLiteral("m/d/y");
+  QList<int> adjusted;
+  options.AdjustColumnWidths = [&adjusted](TParsedTransaction &t) { adjusted << t.Row(); };
+  TParsedTransactionList list;
+  ASSERT_EQ(TStatementLoader::ReadStatementFile(first, list, options).Found, 1);
+  list[0]->SetPayee(QStringLiteral("Edited")); // what a later file's post-processing must leave alone
+  ASSERT_EQ(TStatementLoader::ReadStatementFile(second, list, options).Found, 2);
+  ASSERT_EQ(list.Count(), 3);
+  const auto day = [&list](int i) {
+    return S(rtl::FormatDateTime(QStringLiteral("yyyy-mm-dd"), list[i]->Date()));
+  };
+  EXPECT_EQ(day(0), "2024-03-04");
+  EXPECT_EQ(S(list[0]->Payee()), "Edited");
+  EXPECT_EQ(day(1), "2024-01-15");
+  EXPECT_EQ(day(2), "2024-01-02");
+  EXPECT_EQ(S(list[2]->Payee()), S(DescriptionToPayee(QStringLiteral("POS PURCHASE CAFE"))));
+  EXPECT_EQ(adjusted, (QList<int>{1, 1, 2}));
+}
+
 } // namespace

@@ -65,6 +65,18 @@ TEST_F(StatementDumpTest, PrintsOneLinePerTransactionAndACountPerFile) {
   EXPECT_TRUE(err.isEmpty());
 }
 
+TEST_F(StatementDumpTest, QIFAndOFXFilesKeepTheirOwnEncodingRuleWhateverEncodingIsGiven) {
+  // latin1.qfx is not UTF-8 and has no byte-order mark: it is read in the ANSI code page every time.
+  ASSERT_EQ(Run({Fixtures + "latin1.qfx"}), 0);
+  const QString expected = out;
+  ASSERT_TRUE(expected.contains(QStringLiteral("Caf\u00e9 M\u00e9tro")));
+  for (const char *encoding : {"UTF8", "Western (ANSI)", "Unicode", "Polish", "Hebrew", "Japanese"}) {
+    SCOPED_TRACE(encoding);
+    EXPECT_EQ(Run({QStringLiteral("--encoding"), QString::fromLatin1(encoding), Fixtures + "latin1.qfx"}), 0);
+    EXPECT_EQ(S(out), S(expected));
+  }
+}
+
 TEST_F(StatementDumpTest, FileNotReadGivesOneAndTheOthersStillPrint) {
   EXPECT_EQ(Run({Fixtures + "missing.ofx", Fixtures + "card.qfx", Fixtures + "notes.txt.bak"}), 1);
   EXPECT_TRUE(err.contains(QStringLiteral("missing.ofx")));

@@ -223,6 +223,22 @@ TEST_F(StringListTest, LoadTellsAMissingFileFromTextThatIsNotUtf8) {
   EXPECT_EQ(list.Items(), QStringList{QString::fromUtf16(u"a\ufffd")});
 }
 
+// Saving goes a block of lines at a time: lines on both sides of a block's end, a line longer than a block
+// and an empty list all come out as the whole text would.
+TEST_F(StringListTest, SaveWritesALargeListAsItsWholeText) {
+  TStringList list;
+  for (int i = 0; i < 4000; ++i)
+    list.Add(QString(300, QChar(u'a' + i % 26)) + QString::fromUtf16(u"\u6771") + QString::number(i));
+  list.Insert(2000, QString((1 << 20) + 7, u'x'));
+  const QString path = dir_.filePath("large.txt");
+  for (int codePage : {CP_UTF8, 932}) {
+    ASSERT_TRUE(list.SaveToFile(path, codePage, codePage == CP_UTF8));
+    EXPECT_EQ(readAll(path), Preamble(codePage) + Encode(list.Text(), codePage)) << codePage;
+  }
+  ASSERT_TRUE(TStringList().SaveToFile(path, CP_UTF8, true));
+  EXPECT_EQ(readAll(path), Preamble(CP_UTF8));
+}
+
 TEST_F(StringListTest, SaveWritesTheCodePageWithOrWithoutMark) {
   TStringList list;
   list.Items() = items({"caf\xc3\xa9", "\xd0\x96"});

@@ -1,0 +1,78 @@
+// Reading a generated 100,000-row XLSX statement into lines, and a 65,000-row XLS written by our own writer.
+// The generated files stay in the temporary folder (fernwise-bench-100k.xlsx, fernwise-bench-65k.xls) so that
+// other readers can be timed on the same input, e.g. openpyxl's load_workbook(read_only=True) or xlrd's
+// open_workbook in python3.
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "platform/rtl/Dates.h"
+#include "platform/sheets/SheetReader.h"
+#include "platform/sheets/SheetWriter.h"
+
+namespace {
+
+// Date, description, reference, debit, credit, balance.
+QString Generate(const QString &name, int rows) {
+  const QString path = QDir::temp().filePath(name);
+  if (QFileInfo::exists(path))
+    return path;
+  sheets::TSheetWriter sheet;
+  const QStringList header = {QStringLiteral("Date"),      QStringLiteral("Description"),
+                              QStringLiteral("Reference"), QStringLiteral("Debit"),
+                              QStringLiteral("Credit"),    QStringLiteral("Balance")};
+  for (int c = 0; c < header.size(); ++c)
+    sheet.SetText(0, c, header[c]);
+  double balance = 10000;
+  for (int i = 1; i <= rows; ++i) {
+    const double amount = ((i * 7919) % 500000 - 250000) / 100.0;
+    balance += amount;
+    sheet.SetDate(i, 0, rtl::EncodeDate(2024, 1, 1) + i % 366, QStringLiteral("dd/mm/yyyy"));
+    sheet.SetText(i, 1, QStringLiteral("CARD PURCHASE %1 HILLSIDE GROCERY, SPRINGFIELD").arg(i % 5000));
+    sheet.SetText(i, 2, QStringLiteral("RF%1").arg(qint64(i) * 31, 10, 10, QLatin1Char('0')));
+    sheet.SetNumber(i, amount < 0 ? 3 : 4, qAbs(amount), QStringLiteral("#,##0.00"));
+    sheet.SetNumber(i, 5, balance, QStringLiteral("#,##0.00"));
+  }
+  if (sheet.Save(path) != sheets::TSheetSaveFailure::None)
+    return QString();
+  return path;
+}
+
+void Read(benchmark::State &state, const QString &path) {
+  if (path.isEmpty()) {
+    state.SkipWithError("the workbook could not be generated");
+    return;
+  }
+  qsizetype lines = 0;
+  for (auto _ : state) {
+    const sheets::TSheetReadResult result = sheets::ReadSheetLines(path, {});
+    if (result.Failure != sheets::TSheetReadFailure::None) {
+      state.SkipWithError("the workbook could not be read");
+      return;
+    }
+    lines = result.Lines.size();
+    benchmark::DoNotOptimize(lines);
+  }
+  state.counters["lines"] = static_cast<double>(lines);
+}
+
+void BM_Read100kRowXlsx(benchmark::State &state) {
+  Read(state, Generate(QStringLiteral("fernwise-bench-100k.xlsx"), 100000));
+}
+BENCHMARK(BM_Read100kRowXlsx)->Unit(benchmark::kMillisecond);
+
+void BM_Read65kRowXls(benchmark::State &state) {
+  Read(state, Generate(QStringLiteral("fernwise-bench-65k.xls"), 65000));
+}
+BENCHMARK(BM_Read65kRowXls)->Unit(benchmark::kMillisecond);
+
+void BM_Write65kRowXls(benchmark::State &state) {
+  for (auto _ : state) {
+    QFile::remove(QDir::temp().filePath(QStringLiteral("fernwise-bench-65k-write.xls")));
+    benchmark::DoNotOptimize(Generate(QStringLiteral("fernwise-bench-65k-write.xls"), 65000));
+  }
+}
+BENCHMARK(BM_Write65kRowXls)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,52 @@
+#pragma once
+// Inside the sheet reader: number formats, cell texts and the lines a sheet's cells make.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <vector>
+
+#include "platform/sheets/SheetReader.h"
+
+namespace sheets::detail {
+
+// How a number format shows a number.
+struct TNumberFormat {
+  enum Kind { General, Fixed, Percent, Date, DateTime, Time, Elapsed }; // Elapsed: hours past 24 ([h]:mm)
+  Kind kind = General;
+  int decimals = 0; // Fixed and Percent
+};
+
+// Built-in format ids of XLSX and XLS (0 General, 2 "0.00", 14 a date, ...).
+TNumberFormat BuiltinNumberFormat(int id);
+// A format code ("#,##0.00", "dd/mm/yyyy", "[Red]0.0%"); only its first section counts.
+TNumberFormat ParseNumberFormat(QStringView code);
+
+// Up to 15 significant digits, no exponent between 1e-9 and 1e15, no grouping.
+QString GeneralNumberText(double value, QChar decimalSeparator);
+QString NumberCellText(double value, const TNumberFormat &format, QChar decimalSeparator);
+// A date serial of the 1900 system ("yyyy-mm-dd" or "yyyy-mm-dd hh:mm:ss"); empty when it is no date.
+QString DateSerialText(double serial, bool withDate, bool withTime);
+
+// Collects a sheet's cells row by row (rows and the cells of a row ascending) into lines.
+class TLineBuilder {
+public:
+  explicit TLineBuilder(const TSheetReadOptions &options) : options_(options) {}
+  // False when the cell comes before one already added (a damaged sheet).
+  bool Add(qint64 row, qint64 column, const QString &text);
+  // False when the text has grown past the bound.
+  bool WithinBound() const { return chars_ <= options_.MaxSheetChars; }
+  QStringList TakeLines();
+
+private:
+  const TSheetReadOptions &options_;
+  QStringList lines_;
+  qint64 row_ = -1;
+  qint64 column_ = -1;
+  qint64 chars_ = 0;
+};
+
+// The text itself, or quoted with inner quotes doubled when it holds the separator, a quote or a line break.
+void AppendField(QString &line, const QString &text, QChar separator);
+
+} // namespace sheets::detail

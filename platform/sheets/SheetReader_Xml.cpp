@@ -1,0 +1,219 @@
+// XML Spreadsheet 2003: one XML file of worksheets, tables, rows and cells with typed data.
+#include <QDateTime>
+#include <QHash>
+#include <QXmlStreamReader>
+#include <cmath>
+
+#include "platform/sheets/SheetReader_Cells.h"
+#include "platform/sheets/SheetReader_Formats.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace sheets::detail {
+
+namespace {
+
+const QString kSpreadsheetNamespace = QStringLiteral("urn:schemas-microsoft-com:office:spreadsheet");
+constexpr qint64 kMaxRows = 1048576;
+constexpr qint64 kMaxColumns = 16384;
+
+// The spreadsheet namespace's attribute, or the unqualified one some writers put instead.
+QStringView Attribute(const QXmlStreamAttributes &a, QLatin1StringView name) {
+  for (const QXmlStreamAttribute &attribute : a)
+    if (attribute.name() == name && attribute.namespaceUri() == kSpreadsheetNamespace)
+      return attribute.value();
+  return a.value(name);
+}
+
+// The named formats of the format, else a format code.
+TNumberFormat NamedNumberFormat(QStringView name) {
+  struct TNamed {
+    QStringView name;
+    TNumberFormat format;
+  };
+  static const TNamed kNamed[] = {
+      {u"General", {TNumberFormat::General, 0}},       {u"General Number", {TNumberFormat::General, 0}},
+      {u"Fixed", {TNumberFormat::Fixed, 2}},           {u"Standard", {TNumberFormat::Fixed, 2}},
+      {u"Currency", {TNumberFormat::Fixed, 2}},        {u"Euro Currency", {TNumberFormat::Fixed, 2}},
+      {u"Percent", {TNumberFormat::Percent, 2}},       {u"Scientific", {TNumberFormat::General, 0}},
+      {u"General Date", {TNumberFormat::DateTime, 0}}, {u"Long Date", {TNumberFormat::Date, 0}},
+      {u"Medium Date", {TNumberFormat::Date, 0}},      {u"Short Date", {TNumberFormat::Date, 0}},
+      {u"Long Time", {TNumberFormat::Time, 0}},        {u"Medium Time", {TNumberFormat::Time, 0}},
+      {u"Short Time", {TNumberFormat::Time, 0}},       {u"Yes/No", {TNumberFormat::General, 0}},
+      {u"True/False", {TNumberFormat::General, 0}},    {u"On/Off", {TNumberFormat::General, 0}},
+  };
+  for (const TNamed &named : kNamed)
+    if (named.name.compare(name, Qt::CaseInsensitive) == 0)
+      return named.format;
+  return ParseNumberFormat(name);
+}
+
+QString IsoDateTimeText(const QString &value) {
+  QDateTime moment = QDateTime::fromString(value, Qt::ISODateWithMs);
+  if (!moment.isValid())
+    moment = QDateTime(QDate::fromString(value, Qt::ISODate), QTime(0, 0));
+  if (!moment.isValid())
+    return value;
+  QString text = moment.date().toString(u"yyyy-MM-dd");
+  if (moment.time() != QTime(0, 0))
+    text += moment.time().toString(u" HH:mm:ss");
+  return text;
+}
+
+struct TXmlSheet {
+  QXmlStreamReader &xml;
+  const TSheetReadOptions &options;
+  const QHash<QString, TNumberFormat> &styles;
+  TLineBuilder lines;
+  bool failed = false;
+  bool tooLarge = false;
+};
+
+QString DataText(QXmlStreamReader &xml, QStringView type, const TNumberFormat &format,
+                 QChar decimalSeparator) {
+  const QString value = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+  if (type == u"Number") {
+    bool ok = false;
+    const double number = value.trimmed().toDouble(&ok);
+    return ok && std::isfinite(number) ? NumberCellText(number, format, decimalSeparator) : value;
+  }
+  if (type == u"DateTime")
+    return IsoDateTimeText(value.trimmed());
+  if (type == u"Boolean")
+    return value.trimmed() == u"0" ? QStringLiteral("FALSE") : QStringLiteral("TRUE");
+  return value;
+}
+
+// A cell element's text; the reader stands on its start and ends on its end.
+QString CellText(TXmlSheet &sheet, const TNumberFormat &format) {
+  QString text;
+  while (!sheet.xml.atEnd()) {
+    const QXmlStreamReader::TokenType token = sheet.xml.readNext();
+    if (token == QXmlStreamReader::EndElement)
+      break;
+    if (token != QXmlStreamReader::StartElement)
+      continue;
+    if (sheet.xml.name() == u"Data")
+      text = DataText(sheet.xml, Attribute(sheet.xml.attributes(), "Type"_L1), format,
+                      sheet.options.DecimalSeparator);
+    else
+      sheet.xml.skipCurrentElement();
+  }
+  return text;
+}
+
+void ReadTable(TXmlSheet &sheet) {
+  qint64 row = -1;
+  qint64 column = -1;
+  int depth = 1;
+  while (depth > 0 && !sheet.xml.atEnd() && !sheet.failed) {
+    const QXmlStreamReader::TokenType token = sheet.xml.readNext();
+    if (token == QXmlStreamReader::EndElement)
+      --depth;
+    if (token != QXmlStreamReader::StartElement)
+      continue;
+    ++depth;
+    const QXmlStreamAttributes a = sheet.xml.attributes();
+    const QStringView index = Attribute(a, "Index"_L1);
+    if (sheet.xml.name() == u"Row") {
+      row = index.isEmpty() ? row + 1 : index.toLongLong() - 1;
+      column = -1;
+      sheet.failed = row < 0 || row >= kMaxRows;
+    } else if (sheet.xml.name() == u"Cell" && row >= 0) {
+      column = index.isEmpty() ? column + 1 : index.toLongLong() - 1;
+      const TNumberFormat format = sheet.styles.value(Attribute(a, "StyleID"_L1).toString());
+      const QString text = CellText(sheet, format);
+      --depth;
+      sheet.failed = column < 0 || column >= kMaxColumns || !sheet.lines.Add(row, column, text);
+      sheet.tooLarge = !sheet.lines.WithinBound();
+      sheet.failed = sheet.failed || sheet.tooLarge;
+      column += Attribute(a, "MergeAcross"_L1).toLongLong();
+    } else if (sheet.xml.name() != u"Row") {
+      sheet.xml.skipCurrentElement();
+      --depth;
+    }
+  }
+}
+
+QHash<QString, TNumberFormat> ReadStyles(QXmlStreamReader &xml) {
+  QHash<QString, TNumberFormat> styles;
+  QString id;
+  int depth = 1;
+  while (depth > 0 && !xml.atEnd()) {
+    const QXmlStreamReader::TokenType token = xml.readNext();
+    if (token == QXmlStreamReader::EndElement)
+      --depth;
+    if (token != QXmlStreamReader::StartElement)
+      continue;
+    ++depth;
+    if (xml.name() == u"Style")
+      id = Attribute(xml.attributes(), "ID"_L1).toString();
+    else if (xml.name() == u"NumberFormat")
+      styles.insert(id, NamedNumberFormat(Attribute(xml.attributes(), "Format"_L1)));
+  }
+  return styles;
+}
+
+} // namespace
+
+bool IsXmlSpreadsheet(const QString &text) {
+  QXmlStreamReader xml(text);
+  return xml.readNextStartElement() && xml.name() == u"Workbook" &&
+         xml.namespaceUri() == kSpreadsheetNamespace;
+}
+
+namespace {
+
+// Reads the worksheet at the index (the active one when negative, as the workbook names it); false when the
+// workbook has no such worksheet.
+bool ReadWorksheetAt(const QString &text, int wanted, const TSheetReadOptions &options,
+                     TSheetReadResult &result) {
+  QXmlStreamReader xml(text);
+  QHash<QString, TNumberFormat> styles;
+  TXmlSheet sheet{xml, options, styles, TLineBuilder(options)};
+  int active = 0;
+  int worksheet = 0;
+  bool found = false;
+  while (!xml.atEnd() && !sheet.failed && !found) {
+    if (xml.readNext() != QXmlStreamReader::StartElement)
+      continue;
+    if (xml.name() == u"ActiveSheet") {
+      active = xml.readElementText().trimmed().toInt();
+    } else if (xml.name() == u"Styles") {
+      styles = ReadStyles(xml);
+    } else if (xml.name() == u"Worksheet") {
+      if (worksheet++ != (wanted < 0 ? active : wanted))
+        xml.skipCurrentElement();
+      else
+        found = true;
+    }
+  }
+  while (found && !xml.atEnd() && !sheet.failed) {
+    const QXmlStreamReader::TokenType token = xml.readNext();
+    if (token == QXmlStreamReader::EndElement && xml.name() == u"Worksheet")
+      break;
+    if (token == QXmlStreamReader::StartElement && xml.name() == u"Table")
+      ReadTable(sheet);
+  }
+  if (sheet.tooLarge)
+    result.Failure = TSheetReadFailure::TooLarge;
+  else if (sheet.failed || xml.hasError())
+    result.Failure = TSheetReadFailure::Damaged;
+  else
+    result.Failure = TSheetReadFailure::None;
+  if (result.Failure == TSheetReadFailure::None && found)
+    result.Lines = sheet.lines.TakeLines();
+  return found || result.Failure != TSheetReadFailure::None;
+}
+
+} // namespace
+
+TSheetReadResult ReadXmlSpreadsheet(const QString &text, const TSheetReadOptions &options) {
+  TSheetReadResult result;
+  result.Kind = TSheetKind::XmlSpreadsheet;
+  if (!ReadWorksheetAt(text, -1, options, result) && !ReadWorksheetAt(text, 0, options, result))
+    result.Failure = TSheetReadFailure::Damaged;
+  return result;
+}
+
+} // namespace sheets::detail

@@ -1,0 +1,66 @@
+#pragma once
+// A one-sheet workbook of text, number and date cells, saved as XLSX (through libxlsxwriter) or XLS (BIFF8 in
+// a compound file, written here) as the file's extension says. A save writes a temporary file beside the
+// target and renames it over the target only when it is complete, so a failed save leaves the old file as it
+// was.
+//
+// Files: SheetWriter.cpp (cells, saving, XLSX), SheetWriter_Xls.cpp (BIFF8 records and the compound file).
+#include <QString>
+#include <vector>
+
+#include "platform/rtl/Dates.h"
+
+namespace sheets {
+
+enum class TSheetSaveFailure {
+  None,             // the file was written
+  UnknownExtension, // neither ".xls" nor ".xlsx"
+  TooManyRows,      // more rows than the format holds (XLS 65,536; XLSX 1,048,576)
+  TooManyColumns,   // more columns than the format holds (XLS 256; XLSX 16,384)
+  TextTooLong,      // a text of more than 32,767 characters, the most a cell holds
+  InvalidValue,     // a number that is not finite, or a date before 1900
+  CannotWrite,      // the file could not be written or put in place
+};
+
+class TSheetWriter {
+public:
+  static constexpr int kMaxTextLength = 32767;
+
+  // Rows and columns count from 0; a cell set again takes the last value. An empty text leaves the cell
+  // empty. False for a negative index or one past what any format holds.
+  bool SetText(int row, int column, const QString &text);
+  // format: an Excel number format code ("0.00", "#,##0.000000"); empty for General.
+  bool SetNumber(int row, int column, double value, const QString &format = QString());
+  // A day number (as everywhere, counted from 30 December 1899) shown with the date format given
+  // ("yyyy-mm-dd", "dd/mm/yyyy hh:mm").
+  bool SetDate(int row, int column, rtl::TDateTime date, const QString &format);
+
+  int RowCount() const { return static_cast<int>(rows_.size()); }
+  int ColumnCount() const { return columns_; }
+
+  // By the extension, in any letter case: ".xlsx" or ".xls".
+  TSheetSaveFailure Save(const QString &path) const;
+
+  struct TCell {
+    enum Kind { Empty, Text, Number };
+    Kind kind = Empty;
+    QString text;
+    double number = 0;
+    int format = 0; // index into Formats(); 0 is General
+  };
+  const std::vector<std::vector<TCell>> &Rows() const { return rows_; }
+  const std::vector<QString> &Formats() const { return formats_; }
+
+private:
+  TCell *Cell(int row, int column);
+  int FormatIndex(const QString &format);
+
+  std::vector<std::vector<TCell>> rows_;
+  std::vector<QString> formats_{QString()};
+  int columns_ = 0;
+};
+
+// A short English description of a failure, for tools and logs.
+QString SheetSaveFailureText(TSheetSaveFailure failure);
+
+} // namespace sheets

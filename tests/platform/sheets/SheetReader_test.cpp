@@ -1,0 +1,348 @@
+// Reading a workbook's sheet as delimited text: every form by its content, cell texts, and bad inputs.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "platform/rtl/CodePages.h"
+#include "platform/sheets/SheetReader.h"
+#include "platform/sheets/SheetReader_Cells.h"
+#include "platform/sheets/SheetReader_FastXml.h"
+
+using namespace sheets;
+
+namespace {
+
+QString Fixture(const char *name) {
+  return QStringLiteral(FERNWISE_FIXTURES "/sheets/") + QLatin1String(name);
+}
+
+std::string Joined(const QStringList &lines) { return lines.join(u'|').toStdString(); }
+
+class SheetReaderTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    rtl::SetAnsiCodePage(1252);
+    ASSERT_TRUE(dir.isValid());
+  }
+  void TearDown() override { rtl::ResetAnsiCodePage(); }
+
+  QString Write(const QString &name, const QByteArray &bytes) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+  }
+
+  QTemporaryDir dir;
+};
+
+// The statement table that every fixture workbook holds: two empty rows, a leading empty column, dates with
+// and without a time, amounts formatted with two decimals and in parentheses when negative, a rate with six,
+// texts holding the separator, quotes and a line break, an empty row between.
+const QStringList kStatementLines = {
+    QString(),
+    QString(),
+    QStringLiteral(",Date,Description,Amount,Balance,Rate,Posted"),
+    QStringLiteral(",2024-01-05,\"Coffee, large\",-3.50,1234.50,0.012500,TRUE"),
+    QStringLiteral(",2024-01-06 14:30:15,\"Say \"\"hello\"\"\",1000.00,2234.50,1.123457,FALSE"),
+    QString(),
+    QStringLiteral(",2024-02-29,\"Line one\nline two\",0.00,0.30,123456789.123000"),
+};
+
+TEST_F(SheetReaderTest, ReadsTheActiveSheetOfAnXlsxWithItsFormats) {
+  const TSheetReadResult result = ReadSheetLines(Fixture("statement.xlsx"), {});
+  ASSERT_EQ(result.Failure, TSheetReadFailure::None);
+  EXPECT_EQ(result.Kind, TSheetKind::Xlsx);
+  // The formula's cached value; a rich string without its phonetic run; an inline rich string; escaped
+  // characters ("_x000D_" a carriage return, "_x005F_" an underscore).
+  QStringList expected = kStatementLines;
+  expected << QString() << QStringLiteral(",Total,,996.50")
+           << QStringLiteral(",Rich bold,Inline ,\"Cut\rhere_x0041_\"");
+  EXPECT_EQ(Joined(result.Lines), Joined(expected));
+}
+
+TEST_F(SheetReaderTest, ReadsDatesOfThe1904System) {
+  const TSheetReadResult result = ReadSheetLines(Fixture("date1904.xlsx"), {});
+  ASSERT_EQ(result.Failure, TSheetReadFailure::None);
+  QStringList expected = kStatementLines;
+  expected << QString() << QStringLiteral(",Total"); // a formula without a cached value is empty
+  EXPECT_EQ(Joined(result.Lines), Joined(expected));
+}
+
+TEST_F(SheetReaderTest, ReadsTheFirstSheetOfAnXlsWithGeneralNumbers) {
+  const TSheetReadResult result = ReadSheetLines(Fixture("statement.xls"), {});
+  ASSERT_EQ(result.Failure, TSheetReadFailure::None);
+  EXPECT_EQ(result.Kind, TSheetKind::Xls);
+  const QStringList expected = {
+      QString(),
+      QString(),
+      QStringLiteral(",Date,Description,Amount,Balance,Rate,Posted"),
+      QStringLiteral(",2024-01-05,\"Coffee, large\",-3.5,1234.5,0.0125"),
+      QStringLiteral(",2024-01-06 14:30:15,\"Say \"\"hello\"\"\",1000,2234.5,1.123456789"),
+      QString(),
+      QStringLiteral(",2024-02-29,\"Line one\nline two\",-0.004,0.3,123456789.123"),
+      QString(),
+      QString(),
+      QStringLiteral(",Zürich €"),
+  };
+  EXPECT_EQ(Joined(result.Lines), Joined(expected));
+}
+
+TEST_F(SheetReaderTest, ReadsTheActiveSheetOfAnXmlSpreadsheet) {
+  const TSheetReadResult result = ReadSheetLines(Fixture("spreadsheetml.xls"), {});
+  ASSERT_EQ(result.Failure, TSheetReadFailure::None);
+  EXPECT_EQ(result.Kind, TSheetKind::XmlSpreadsheet);
+  // Row and cell indexes, a merged cell taking two columns, text split by markup, a number in a date style.
+  const QStringList expected = {
+      QString(),
+      QStringLiteral(",Date,Description,,Amount,Rate"),
+      QStringLiteral(",2024-01-05,\"Coffee, large\",,-3.50,0.012500,TRUE"),
+      QStringLiteral(",2024-01-06 14:30:15,\"Say \"\"hello\"\"\ntwice\",,1000.00,2024-02-29"),
+  };
+  EXPECT_EQ(Joined(result.Lines), Joined(expected));
+}
+
+TEST_F(SheetReaderTest, UsesTheSeparatorsItIsGiven) {
+  rtl::TFormatSettings fs = rtl::TFormatSettings::Invariant();
+  fs.DecimalSeparator = u',';
+  fs.ListSeparator = u';';
+  const TSheetReadResult result = ReadSheetLines(Fixture("statement.xlsx"), SheetReadOptionsFor(fs));
+  ASSERT_EQ(result.Failure, TSheetReadFailure::None);
+  EXPECT_EQ(result.Lines.value(3).toStdString(), ";2024-01-05;Coffee, large;-3,50;1234,50;0,012500;TRUE");
+  const TSheetReadResult xls = ReadSheetLines(Fixture("statement.xls"), SheetReadOptionsFor(fs));
+  EXPECT_EQ(xls.Lines.value(3).toStdString(), ";2024-01-05;Coffee, large;-3,5;1234,5;0,0125");
+}
+
+TEST_F(SheetReaderTest, ReadsPlainTextNamedAsAWorkbookAsAStatementFileIsDecoded) {
+  struct Case {
+    const char *name;
+    QByteArray bytes;
+    QStringList lines;
+  } cases[] = {
+      {"utf8.xls",
+       QByteArray("Date,Amount\r\n2024-01-05,\"-3,50\"\n"),
+       {"Date,Amount", "2024-01-05,\"-3,50\""}},
+      {"bom.xls", QByteArray("\xEF\xBB\xBFZ\xC3\xBCrich;1"), {"Zürich;1"}},
+      {"ansi.xls", QByteArray("Z\xFCrich\t\x80 1"), {"Zürich\t€ 1"}},
+  };
+  for (const Case &c : cases) {
+    const TSheetReadResult result = ReadSheetLines(Write(QLatin1String(c.name), c.bytes), {});
+    EXPECT_EQ(result.Failure, TSheetReadFailure::None) << c.name;
+    EXPECT_EQ(result.Kind, TSheetKind::Text) << c.name;
+    EXPECT_EQ(Joined(result.Lines), Joined(c.lines)) << c.name;
+  }
+}
+
+TEST_F(SheetReaderTest, RefusesWhatIsNoReadableWorkbookWithItsReason) {
+  struct Case {
+    QString path;
+    TSheetReadFailure failure;
+    TSheetReadOptions options;
+  };
+  TSheetReadOptions smallParts;
+  smallParts.MaxPartBytes = 1 << 20;
+  TSheetReadOptions smallSheet;
+  smallSheet.MaxSheetChars = 100;
+  const Case cases[] = {
+      {dir.filePath(QStringLiteral("missing.xls")), TSheetReadFailure::CannotOpen, {}},
+      {Write(QStringLiteral("empty.xls"), QByteArray()), TSheetReadFailure::NotAWorkbook, {}},
+      {Write(QStringLiteral("blank.xls"), QByteArray(" \r\n\r\n")), TSheetReadFailure::NotAWorkbook, {}},
+      {Write(QStringLiteral("page.xls"), "<html><body><table><tr><td>Date</td></tr></table></body></html>"),
+       TSheetReadFailure::NotAWorkbook,
+       {}},
+      {Write(QStringLiteral("other.xls"), "<?xml version=\"1.0\"?><Workbook><Row/></Workbook>"),
+       TSheetReadFailure::NotAWorkbook,
+       {}},
+      {Write(QStringLiteral("binary.xls"), QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)),
+       TSheetReadFailure::NotAWorkbook,
+       {}},
+      {Fixture("document.docx"), TSheetReadFailure::NotAWorkbook, {}},
+      {Fixture("binary.xlsb"), TSheetReadFailure::Unsupported, {}},
+      {Fixture("encrypted.xls"), TSheetReadFailure::Encrypted, {}},
+      {Fixture("encrypted.xlsx"), TSheetReadFailure::Encrypted, {}},
+      {Fixture("truncated.xls"), TSheetReadFailure::Damaged, {}},
+      {Fixture("truncated.xlsx"), TSheetReadFailure::Damaged, {}},
+      {Fixture("broken-sheet.xlsx"), TSheetReadFailure::Damaged, {}},
+      {Fixture("bad-string-index.xlsx"), TSheetReadFailure::Damaged, {}},
+      {Write(QStringLiteral("cut.xls"),
+             "<?xml version=\"1.0\"?><Workbook xmlns=\"urn:schemas-microsoft-com:office:"
+             "spreadsheet\"><Worksheet><Table><Row><Cell>"),
+       TSheetReadFailure::Damaged,
+       {}},
+      // A sheet part whose headers claim 4 GB, one that really inflates past the bound, a sheet whose text
+      // would.
+      {Fixture("bomb-declared.xlsx"), TSheetReadFailure::TooLarge, {}},
+      {Fixture("bomb-rows.xlsx"), TSheetReadFailure::TooLarge, smallParts},
+      {Fixture("statement.xlsx"), TSheetReadFailure::TooLarge, smallSheet},
+      {Fixture("statement.xls"), TSheetReadFailure::TooLarge, smallSheet},
+  };
+  for (const Case &c : cases) {
+    const TSheetReadResult result = ReadSheetLines(c.path, c.options);
+    EXPECT_EQ(result.Failure, c.failure)
+        << c.path.toStdString() << ": " << SheetReadFailureText(result.Failure).toStdString();
+    EXPECT_TRUE(result.Lines.isEmpty()) << c.path.toStdString();
+  }
+}
+
+TEST_F(SheetReaderTest, ReadsTheSixWorkbooksOfTheCorpus) {
+  struct Case {
+    const char *name;
+    TSheetKind kind;
+    int lines;
+    const char *line; // one line in full
+    int at;
+  } cases[] = {
+      {"bank2ynab-lt-swedbank-csv-as.xls", TSheetKind::Text, 18,
+       "\"LT357300000000000000\",\"86\",\"2014-10-06\",\"\",\"Closing "
+       "balance\",\"12952.97\",\"LTL\",\"K\",\"\",\"LS\","
+       "\"\",\"\",",
+       17},
+      {"beangulp-spreadsheetml-broker.xls", TSheetKind::XmlSpreadsheet, 7,
+       "2013-06-28,DAQ0215,ULE GIIX OVSN IQFSOM N (9887) BC SP 87/30/03 ENJZJZYY @ $4.2416,DIV "
+       "F6,31,,0,CAD,2013-07-03",
+       5},
+      {"ofxstatement-fineco-it-cards.xls", TSheetKind::Xls, 8,
+       ",NAME SURNAME,0000 **** **** 0000,31/12/2024,31/12/2024,Lorem ipsum dolor sit "
+       "amet,contabilizzato,pagamento,"
+       "VISA,a saldo,-50",
+       4},
+      {"ofxstatement-fineco-it-movements.xlsx", TSheetKind::Xlsx, 9,
+       "31/12/2024,150.62,,Bonifico SEPA Italia,\"Lorem ipsum dolor sit amet, consectetur adipiscing elit.\","
+       "Contabilizzato",
+       8},
+      {"ofxstatement-otp-hu-new.xlsx", TSheetKind::Xlsx, 19,
+       "11111111-22222222,,MOL TOLTOALLOMAS,VÁSÁRLÁS KÁRTYÁVAL,Tankolás,Üzemanyag,2024010718450011004,"
+       "2024-01-07 18:45:00,2024-01-07,-15500.5,HUF",
+       12},
+      {"ofxstatement-otp-hu-old.xlsx", TSheetKind::Xlsx, 11,
+       "2024-01-20 00:00:00,,FÜGGŐ TÉTEL,K,Pending,,,Nem könyvelt tétel,Lakossági "
+       "számla,11773016-12345678,-999,HUF",
+       10},
+  };
+  for (const Case &c : cases) {
+    const TSheetReadResult result =
+        ReadSheetLines(QStringLiteral(FERNWISE_CORPUS "/xls/") + QLatin1String(c.name), {});
+    ASSERT_EQ(result.Failure, TSheetReadFailure::None) << c.name;
+    EXPECT_EQ(result.Kind, c.kind) << c.name;
+    EXPECT_EQ(result.Lines.size(), c.lines) << c.name;
+    EXPECT_EQ(result.Lines.value(c.at).toStdString(), c.line) << c.name;
+  }
+}
+
+} // namespace
+
+namespace sheets::detail {
+namespace {
+
+TEST(SheetCells, ShowsNumbersAsTheirFormatDoes) {
+  struct Case {
+    const char *format;
+    double value;
+    const char *text;
+  } cases[] = {
+      {"General", 1234.5, "1234.5"},
+      {"General", 0.1 + 0.2, "0.3"},
+      {"General", -45000, "-45000"},
+      {"General", 123456789012.345, "123456789012.345"},
+      {"General", 1.0 / 3, "0.333333333333333"},
+      {"General", 0.00001234, "0.00001234"},
+      {"General", 1e20, "1E20"},
+      {"#,##0.00", 1234567.891, "1234567.89"},
+      {"#,##0.00;[Red](#,##0.00)", -2.675, "-2.68"},
+      {"0.000000", 0.0125, "0.012500"},
+      {"0", 2.5, "3"},
+      {"0.00", -0.004, "0.00"},
+      {"\"EUR\" #,##0.00", 12, "12.00"},
+      {"0.0%", 0.1234, "12.3%"},
+      {"0.00E+00", 12345, "12345"},
+      {"@", 42, "42"},
+      {"dd/mm/yyyy", 45296, "2024-01-05"},
+      {"m/d/yy h:mm", 45297.604340277778, "2024-01-06 14:30:15"},
+      {"[$-409]mmmm d, yyyy;@", 45351.5, "2024-02-29 12:00:00"},
+      {"yyyy-mm-dd", 45296.99999999, "2024-01-06"},
+      {"hh:mm", 0.75, "18:00:00"},
+      {"[h]:mm:ss", 1.5, "36:00:00"},
+      {"d-mmm", 59, "1900-02-28"},
+      {"d-mmm", 60, "60"},
+      {"d-mmm", 61, "1900-03-01"},
+      {"yyyy-mm-dd", -1, "-1"},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(NumberCellText(c.value, ParseNumberFormat(QString::fromUtf8(c.format)), u'.').toStdString(),
+              c.text)
+        << c.format << " " << c.value;
+}
+
+TEST(SheetCells, KnowsTheBuiltInFormats) {
+  EXPECT_EQ(NumberCellText(3.14159, BuiltinNumberFormat(0), u'.').toStdString(), "3.14159");
+  EXPECT_EQ(NumberCellText(3.14159, BuiltinNumberFormat(4), u','), "3,14");
+  EXPECT_EQ(NumberCellText(45296, BuiltinNumberFormat(14), u'.'), "2024-01-05");
+  EXPECT_EQ(NumberCellText(45296.5, BuiltinNumberFormat(22), u'.'), "2024-01-05 12:00:00");
+  EXPECT_EQ(NumberCellText(0.5, BuiltinNumberFormat(10), u'.'), "50.00%");
+}
+
+} // namespace
+} // namespace sheets::detail
+
+namespace sheets::detail {
+namespace {
+
+// The text of the first element named "v" in each document; "!" when the document is refused.
+std::string FirstValue(const char *document) {
+  TFastXml xml{QByteArray(document)};
+  for (TFastXml::Token token = xml.Next(); token != TFastXml::End; token = xml.Next()) {
+    if (token == TFastXml::Error)
+      return "!";
+    if (token == TFastXml::StartElement && xml.Name() == "v") {
+      const QString text = xml.SelfClosing() ? QString() : xml.ReadText();
+      return xml.HasError() ? "!" : text.toStdString();
+    }
+  }
+  return "(none)";
+}
+
+TEST(SheetFastXml, ReadsTextAsAnXmlReaderWould) {
+  struct Case {
+    const char *document, *text;
+  } cases[] = {
+      {"<?xml version=\"1.0\"?><a><v>plain</v></a>", "plain"},
+      {"<x:a xmlns:x=\"u\"><x:v>prefixed</x:v></x:a>", "prefixed"},
+      {"<a><v>A &amp; B &lt;&gt; &quot;q&quot; &apos;s&apos; &#233;&#x20AC;</v></a>",
+       "A & B <> \"q\" 's' é€"},
+      {"<a><v>line\r\nbreak\rhere</v></a>", "line\nbreak\nhere"},
+      {"<a><v>1<!-- note -->2<?pi x?>3<![CDATA[<4&>]]>5</v></a>", "123<4&>5"},
+      {"<a><v>in<b>ner</b> <c/>text</v></a>", "inner text"},
+      {"<a><v/></a>", ""},
+      {"<a attr='x>y'><v>quoted</v></a>", "quoted"},
+      {"<!DOCTYPE a [<!ENTITY e \"lol\">]><a><v>&e;</v></a>", "!"},
+      {"<a><v>&unknown;</v></a>", "!"},
+      {"<a><v>&#0;</v></a>", "!"},
+      {"<a><v>cut", "!"},
+      {"<a><v>1</v></a><b/>", "1"},
+      {"<a <v>", "!"},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(FirstValue(c.document), c.text) << c.document;
+}
+
+TEST(SheetFastXml, KnowsWhenTheDocumentIsWhole) {
+  for (const char *document : {"<a><b/></a>", "<?xml version=\"1.0\"?>\n<a>text</a>\n"}) {
+    TFastXml xml{QByteArray(document)};
+    while (xml.Next() != TFastXml::End && !xml.HasError()) {
+    }
+    EXPECT_TRUE(xml.Complete()) << document;
+  }
+  for (const char *document : {"<a><b/>", "<a></a><c/>", "", "</a>"}) {
+    TFastXml xml{QByteArray(document)};
+    TFastXml::Token token;
+    do
+      token = xml.Next();
+    while (token != TFastXml::End && token != TFastXml::Error);
+    EXPECT_EQ(token, TFastXml::Error) << document;
+  }
+}
+
+} // namespace
+} // namespace sheets::detail

@@ -1,0 +1,244 @@
+// Writing one-sheet workbooks: round trips through other readers and our own, the formats' limits, and saves
+// that fail without touching the file that was there.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "platform/rtl/Dates.h"
+#include "platform/sheets/SheetReader.h"
+#include "platform/sheets/SheetWriter.h"
+
+using namespace sheets;
+
+namespace {
+
+const QString kReadBack = QStringLiteral(FERNWISE_FIXTURES "/sheets/readback.py");
+
+struct TValue {
+  enum Kind { Text, Number, Date } kind;
+  QString text;
+  double number = 0;
+  QString format;
+};
+
+TValue Text(const QString &text) { return {TValue::Text, text, 0, QString()}; }
+TValue Number(double value, const QString &format = QString()) {
+  return {TValue::Number, QString(), value, format};
+}
+TValue Date(double day, const QString &format) { return {TValue::Date, QString(), day, format}; }
+
+// A statement-like sheet: a header, 1,200 rows with a distinct description each (so more than 1,000 distinct
+// strings and a string table spread over several records), amounts with 2 decimals, rates with 6, dates,
+// empty cells, non-ASCII texts, a text that looks like a formula and one of 10,000 characters.
+std::vector<std::vector<TValue>> SampleRows() {
+  std::vector<std::vector<TValue>> rows;
+  rows.push_back({Text(QStringLiteral("Date")), Text(QStringLiteral("Description")),
+                  Text(QStringLiteral("Amount")), Text(QStringLiteral("Rate"))});
+  for (int i = 0; i < 1200; ++i) {
+    std::vector<TValue> row = {
+        Date(rtl::EncodeDate(2024, 1, 1) + i, QStringLiteral("yyyy-mm-dd")),
+        Text(QStringLiteral("Payee %1").arg(i)),
+        Number((i % 7 - 3) * 12.25 + i / 100.0, QStringLiteral("0.00")),
+        Number(1 + i / 1e6, QStringLiteral("0.000000")),
+    };
+    if (i % 10 == 5)
+      row[1] = Text(QString()); // an empty cell
+    rows.push_back(row);
+  }
+  rows.push_back({Text(QStringLiteral("Zürich € — 東京 🙂")), Text(QStringLiteral("=SUM(A1:A2)")),
+                  Text(QString(10000, u'x') + QStringLiteral("ü")), Number(-1234567.891)});
+  return rows;
+}
+
+TSheetWriter SampleSheet() {
+  TSheetWriter sheet;
+  const auto rows = SampleRows();
+  for (size_t r = 0; r < rows.size(); ++r)
+    for (size_t c = 0; c < rows[r].size(); ++c) {
+      const TValue &v = rows[r][c];
+      const int row = static_cast<int>(r), column = static_cast<int>(c);
+      if (v.kind == TValue::Text)
+        EXPECT_TRUE(sheet.SetText(row, column, v.text));
+      else if (v.kind == TValue::Number)
+        EXPECT_TRUE(sheet.SetNumber(row, column, v.number, v.format));
+      else
+        EXPECT_TRUE(sheet.SetDate(row, column, v.number, v.format));
+    }
+  return sheet;
+}
+
+QString Number17(double value) {
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%.15g", value);
+  return QString::fromLatin1(buffer);
+}
+
+// What readback.py prints for the sample.
+QString ExpectedDump() {
+  QString dump;
+  const auto rows = SampleRows();
+  for (size_t r = 0; r < rows.size(); ++r)
+    for (size_t c = 0; c < rows[r].size(); ++c) {
+      const TValue &v = rows[r][c];
+      if (v.kind == TValue::Text && v.text.isEmpty())
+        continue;
+      const QString value = v.kind == TValue::Text ? v.text
+                            : v.kind == TValue::Number
+                                ? Number17(v.number)
+                                : rtl::FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), v.number);
+      dump += QStringLiteral("%1\t%2\t%3\t%4\n")
+                  .arg(r)
+                  .arg(c)
+                  .arg(v.kind == TValue::Text     ? u"text"
+                       : v.kind == TValue::Number ? u"number"
+                                                  : u"date")
+                  .arg(value);
+    }
+  return dump;
+}
+
+QString ReadBack(const QString &reader, const QString &path) {
+  QProcess python;
+  python.start(QStringLiteral("/usr/bin/python3"), {kReadBack, reader, path});
+  EXPECT_TRUE(python.waitForFinished(60000)) << reader.toStdString();
+  EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+  return QString::fromUtf8(python.readAllStandardOutput());
+}
+
+// The sample as our reader gives it back: XLS numbers as General (freexl tells no formats), XLSX numbers with
+// their formats' decimals.
+QStringList ExpectedLines(bool formatted) {
+  QStringList lines;
+  for (const auto &row : SampleRows()) {
+    QStringList fields;
+    for (const TValue &v : row) {
+      if (v.kind == TValue::Text)
+        fields << v.text;
+      else if (v.kind == TValue::Date)
+        fields << rtl::FormatDateTime(QStringLiteral("yyyy-mm-dd"), v.number);
+      else if (formatted && !v.format.isEmpty())
+        fields << QString::number(v.number, 'f', static_cast<int>(v.format.size() - 2));
+      else
+        fields << QString::number(v.number, 'g', 15);
+    }
+    lines << fields.join(u',');
+  }
+  return lines;
+}
+
+// Empty when equal, else the first line that differs in each.
+std::string FirstDifference(const QString &actual, const QString &expected) {
+  const QStringList a = actual.split(u'\n'), e = expected.split(u'\n');
+  for (qsizetype i = 0; i < std::max(a.size(), e.size()); ++i)
+    if (a.value(i) != e.value(i))
+      return QStringLiteral("line %1: got [%2], expected [%3]")
+          .arg(i + 1)
+          .arg(a.value(i).left(80), e.value(i).left(80))
+          .toStdString();
+  return std::string();
+}
+
+class SheetWriterTest : public ::testing::Test {
+protected:
+  void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+  QString Path(const char *name) const { return dir.filePath(QLatin1String(name)); }
+  QTemporaryDir dir;
+};
+
+TEST_F(SheetWriterTest, AnXlsReadsBackTheSameInOtherReadersAndOurs) {
+  const QString path = Path("book.xls");
+  ASSERT_EQ(SampleSheet().Save(path), TSheetSaveFailure::None);
+  EXPECT_EQ(FirstDifference(ReadBack(QStringLiteral("xlrd"), path), ExpectedDump()), "");
+  const TSheetReadResult read = ReadSheetLines(path, {});
+  ASSERT_EQ(read.Failure, TSheetReadFailure::None);
+  EXPECT_EQ(read.Kind, TSheetKind::Xls);
+  EXPECT_EQ(FirstDifference(read.Lines.join(u'\n'), ExpectedLines(false).join(u'\n')), "");
+}
+
+TEST_F(SheetWriterTest, AnXlsxReadsBackTheSameInOtherReadersAndOurs) {
+  const QString path = Path("book.XLSX");
+  ASSERT_EQ(SampleSheet().Save(path), TSheetSaveFailure::None);
+  EXPECT_EQ(FirstDifference(ReadBack(QStringLiteral("openpyxl"), path), ExpectedDump()), "") << "openpyxl";
+  EXPECT_EQ(FirstDifference(ReadBack(QStringLiteral("xlrd"), path), ExpectedDump()), "") << "xlrd";
+  const TSheetReadResult read = ReadSheetLines(path, {});
+  ASSERT_EQ(read.Failure, TSheetReadFailure::None);
+  EXPECT_EQ(FirstDifference(read.Lines.join(u'\n'), ExpectedLines(true).join(u'\n')), "");
+}
+
+TEST_F(SheetWriterTest, RefusesWhatTheFormatCannotHoldAndKeepsTheOldFile) {
+  struct Case {
+    const char *name;
+    int row, column;
+    TSheetSaveFailure failure;
+  } cases[] = {
+      {"rows.xls", 65536, 0, TSheetSaveFailure::TooManyRows},
+      {"columns.xls", 0, 256, TSheetSaveFailure::TooManyColumns},
+      {"book.csv", 0, 0, TSheetSaveFailure::UnknownExtension},
+      {"book.xlsm", 0, 0, TSheetSaveFailure::UnknownExtension},
+      {"book", 0, 0, TSheetSaveFailure::UnknownExtension},
+  };
+  for (const Case &c : cases) {
+    const QString path = Path(c.name);
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    TSheetWriter sheet;
+    sheet.SetText(0, 0, QStringLiteral("first"));
+    sheet.SetNumber(c.row, c.column, 1);
+    EXPECT_EQ(sheet.Save(path), c.failure) << c.name;
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll().toStdString(), "old") << c.name;
+    old.close();
+  }
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 5) << "no temporary file is left";
+}
+
+TEST_F(SheetWriterTest, TheLastRowAndColumnAnXlsHoldsAreWritten) {
+  TSheetWriter lastRow, lastColumn;
+  lastRow.SetText(0, 0, QStringLiteral("top"));
+  lastRow.SetNumber(65535, 0, 42);
+  lastColumn.SetNumber(0, 255, 42);
+  ASSERT_EQ(lastRow.Save(Path("row.xls")), TSheetSaveFailure::None);
+  ASSERT_EQ(lastColumn.Save(Path("column.xls")), TSheetSaveFailure::None);
+  EXPECT_EQ(ReadBack(QStringLiteral("xlrd"), Path("row.xls")).toStdString(),
+            "0\t0\ttext\ttop\n65535\t0\tnumber\t42\n");
+  EXPECT_EQ(ReadBack(QStringLiteral("xlrd"), Path("column.xls")).toStdString(), "0\t255\tnumber\t42\n");
+}
+
+TEST_F(SheetWriterTest, RefusesValuesNoCellHolds) {
+  TSheetWriter longText, notANumber, early;
+  longText.SetText(0, 0, QString(TSheetWriter::kMaxTextLength + 1, u'a'));
+  notANumber.SetNumber(0, 0, std::nan(""));
+  early.SetDate(0, 0, rtl::EncodeDate(1899, 12, 31), QStringLiteral("yyyy-mm-dd"));
+  for (const char *name : {"a.xls", "a.xlsx"}) {
+    EXPECT_EQ(longText.Save(Path(name)), TSheetSaveFailure::TextTooLong) << name;
+    EXPECT_EQ(notANumber.Save(Path(name)), TSheetSaveFailure::InvalidValue) << name;
+    EXPECT_EQ(early.Save(Path(name)), TSheetSaveFailure::InvalidValue) << name;
+  }
+  EXPECT_FALSE(longText.SetText(-1, 0, QStringLiteral("x")));
+  EXPECT_FALSE(longText.SetText(0, 16384, QStringLiteral("x")));
+}
+
+TEST_F(SheetWriterTest, ReplacesAnExistingFileOnlyOnceTheNewOneIsComplete) {
+  const QString path = Path("book.xlsx");
+  TSheetWriter first;
+  first.SetText(0, 0, QStringLiteral("first"));
+  ASSERT_EQ(first.Save(path), TSheetSaveFailure::None);
+  TSheetWriter second;
+  second.SetText(0, 0, QStringLiteral("second"));
+  ASSERT_EQ(second.Save(path), TSheetSaveFailure::None);
+  EXPECT_EQ(ReadSheetLines(path, {}).Lines, QStringList{QStringLiteral("second")});
+  // A target that cannot be put in place (a folder of that name) or a folder that does not exist.
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("taken.xlsx")));
+  EXPECT_EQ(first.Save(Path("taken.xlsx")), TSheetSaveFailure::CannotWrite);
+  EXPECT_EQ(first.Save(Path("missing/book.xls")), TSheetSaveFailure::CannotWrite);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file is left";
+  EXPECT_EQ(ReadSheetLines(path, {}).Lines, QStringList{QStringLiteral("second")});
+}
+
+} // namespace
