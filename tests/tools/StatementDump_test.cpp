@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include "model/DateHelper.h"
 #include "platform/rtl/Clock.h"
@@ -87,6 +88,47 @@ TEST_F(StatementDumpTest, FileNotReadGivesOneAndTheOthersStillPrint) {
   EXPECT_EQ(S(out), "# download-failed.ofx: 0 transactions\n");
 }
 
+TEST_F(StatementDumpTest, ReadsCSVFilesInTheChosenEncoding) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString latin1 = dir.filePath(QStringLiteral("latin1.csv"));
+  QFile file(latin1);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QStringLiteral("Date,Description,Amount\n01/02/2020,Caf\u00e9,-3.50\n").toLatin1());
+  file.close();
+  // The default is the ANSI code page.
+  ASSERT_EQ(Run({latin1}), 0);
+  EXPECT_EQ(out,
+            QStringLiteral(
+                "latin1.csv\t2020-01-02\t-3.50\tCaf\u00e9\tCaf\u00e9\t\t\n# latin1.csv: 1 transactions\n"));
+  // Not UTF-8: nothing is printed for it, never a half-read file.
+  EXPECT_EQ(Run({QStringLiteral("--encoding"), QStringLiteral("UTF8"), latin1}), 1);
+  EXPECT_TRUE(out.isEmpty());
+  EXPECT_EQ(err, QStringLiteral("stmtdump: cannot decode ") + latin1 + QStringLiteral(" as UTF8\n"));
+}
+
+TEST_F(StatementDumpTest, ShowsAndTakesMappings) {
+  const QString csv = QStringLiteral(FERNWISE_FIXTURES "/readers/csv/pipe-debit-credit.csv");
+  ASSERT_EQ(Run({QStringLiteral("--show-mapping"), csv}), 0);
+  EXPECT_TRUE(out.startsWith(
+      QStringLiteral("# pipe-debit-credit.csv: layout\nDATE=Date\nMEMO=Description\nIN=Credit\n"
+                     "OUT=Debit\nHASHEADER=1\nSTARTLINE=1\nFIELDSEPARATOR=|\n"
+                     "pipe-debit-credit.csv\t2024-04-01\t-80.25\t")));
+
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString mapping = dir.filePath(QStringLiteral("swap.csvmap"));
+  QFile file(mapping);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("DATE=Date\nNAME=Description\nIN=Debit\nOUT=Credit\nHASHEADER=1\nFIELDSEPARATOR=|\n");
+  file.close();
+  ASSERT_EQ(Run({QStringLiteral("--mapping"), mapping, csv}), 0);
+  EXPECT_TRUE(out.startsWith(QStringLiteral("pipe-debit-credit.csv\t2024-04-01\t80.25\tElectricity\t")));
+  EXPECT_EQ(Run({QStringLiteral("--mapping"), dir.filePath(QStringLiteral("missing.csvmap")), csv}), 1);
+  EXPECT_TRUE(err.contains(QStringLiteral("missing.csvmap")));
+  EXPECT_TRUE(out.isEmpty());
+}
+
 TEST_F(StatementDumpTest, LineReplacesTabsAndLineBreaksAndLeavesNoDateEmpty) {
   TParsedTransaction t;
   t.SetAmount(-0.005);
@@ -161,3 +203,43 @@ TEST_F(StatementDumpTest, ReadsEveryQIFFileOfTheCorpusAsTheQIFReaderDoes) {
 }
 
 } // namespace
+
+// The six workbooks of the corpus, each in its form (a CSV text and an XML Spreadsheet named ".xls", an XLS,
+// three XLSX): how many transactions, and the first one's date and amount. What the layout guess makes of
+// each is the CSV reader's: the Italian card sheet's "Importo" and the new Hungarian sheet's header below its
+// metadata block are not recognised, so their amounts (and the latter's dates) are not read.
+TEST_F(StatementDumpTest, ReadsTheWorkbooksOfTheCorpus) {
+  struct Case {
+    const char *name;
+    int count;
+    const char *first; // date and amount of the first transaction
+  } cases[] = {
+      {"bank2ynab-lt-swedbank-csv-as.xls", 17, "2014-10-01\t10374.04"},
+      {"beangulp-spreadsheetml-broker.xls", 6, "2013-07-04\t0.00"},
+      {"ofxstatement-fineco-it-cards.xls", 2, "2024-12-31\t0.00"},
+      {"ofxstatement-fineco-it-movements.xlsx", 2, "2024-12-31\t-9.99"},
+      {"ofxstatement-otp-hu-new.xlsx", 16, "2024-06-30\t0.00"},
+      {"ofxstatement-otp-hu-old.xlsx", 10, "2024-01-02\t0.00"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = QStringLiteral(FERNWISE_CORPUS "/xls/") + QLatin1String(c.name);
+    if (!QFile::exists(path))
+      GTEST_SKIP() << "no corpus at " FERNWISE_CORPUS;
+    ASSERT_EQ(Run({path}), 0) << S(err);
+    const QStringList lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(S(lines.last()),
+              S(QStringLiteral("# %1: %2 transactions").arg(QLatin1String(c.name)).arg(c.count)));
+    EXPECT_EQ(S(lines.first().section(QLatin1Char('\t'), 1, 2)), c.first);
+  }
+}
+
+TEST_F(StatementDumpTest, AWorkbookThatCannotBeReadSaysWhy) {
+  const QString path = QStringLiteral(FERNWISE_FIXTURES "/sheets/encrypted.xlsx");
+  EXPECT_EQ(Run({path}), 1);
+  EXPECT_EQ(S(err),
+            S(QStringLiteral("stmtdump: ") + TStatementLoader::CannotOpenText +
+              QStringLiteral(" (the workbook is protected by a password) ") + path + QLatin1Char('\n')));
+  EXPECT_TRUE(out.isEmpty());
+}
