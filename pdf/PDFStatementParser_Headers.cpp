@@ -457,6 +457,10 @@ bool THeaderScan::IsComplete(const TTextElement *above) {
     complete = true;
   if (complete)
     return true;
+  QStringList titles;
+  for (const TTextElement *h : H.Texts)
+    titles << h->Value();
+  Log(QStringLiteral("header incomplete (map %1): ").arg(table_.HeaderMap()) + titles.join(u" | "));
   for (int k = 0; k < H.Texts.Count() - 1 && !(table_.CreditColumn && table_.DebitColumn); ++k) {
     TTextElement *h = H.Texts[k];
     if (IsWordOf(h->Value(), CreditColumnMatches))
