@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "model/AmountHelper.h"
@@ -407,7 +408,7 @@ public:
       for (std::size_t i = 0; i < own.size(); ++i) {
         own[i]->EnhanceMemo();
         transactions.Add(std::unique_ptr<TParsedTransaction>(own[i]));
-        if (!Call(1, int(i)))
+        if (!Call(kLoadProgress, int(i)))
           break;
       }
     }
@@ -525,8 +526,7 @@ private:
     if (current_ == nullptr || current_->HasTransactions())
       return;
     accounts_.erase(std::find(accounts_.begin(), accounts_.end(), current_));
-    delete current_;
-    current_ = nullptr;
+    FreeAccountIfEmpty(std::exchange(current_, nullptr));
   }
 
   bool ProcessInStatement(Rule rule, const QString &tag, const QString &value) {
@@ -677,7 +677,7 @@ private:
   }
 
   void FinishTransaction() {
-    auto *t = new TParsedTransaction(nullptr);
+    auto t = std::make_unique<TParsedTransaction>(nullptr);
     for (Field f : {fDtPosted, fDtUser, fDtSettle, fDtTrade}) {
       if (!F(f).isEmpty()) {
         t->SetDate(TOFXParser::OFXStrToDate(F(f)));
@@ -734,7 +734,7 @@ private:
       t->SetMarkup(AmountOf(F(fMarkup)));
     ++count_;
     t->SetRow(count_);
-    current_->AddTransaction(t);
+    current_->AddTransaction(t.release()); // the account frees it unless a list takes it over
     ClearFields();
     inBankTarget_ = false;
   }
@@ -760,9 +760,9 @@ int TOFXParser::ParseStrings(const QStringList &list, TParsedTransactionList &tr
                              const TLoadCallback &LoadCallback) {
   StatementReader reader(LoadCallback);
   PairCutter cutter(list);
-  reader.Call(0, 0);
+  reader.Call(kLoadStart, 0);
   try {
-    while (cutter.HasText() && reader.Call(1, reader.Count())) {
+    while (cutter.HasText() && reader.Call(kLoadProgress, reader.Count())) {
       cutter.TakeLines();
       if (!cutter.PairReady())
         cutter.Cut();
@@ -774,10 +774,10 @@ int TOFXParser::ParseStrings(const QStringList &list, TParsedTransactionList &tr
     reader.Finish(transactions);
   } catch (...) {
     reader.FinishAfterFailure();
-    reader.Call(2, 0);
+    reader.Call(kLoadEnd, 0);
     throw;
   }
-  reader.Call(2, 0);
+  reader.Call(kLoadEnd, 0);
   return reader.Count();
 }
 
