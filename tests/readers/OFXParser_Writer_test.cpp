@@ -155,10 +155,11 @@ const std::vector<WriterCase> &EdgeCases() {
 
 class OFXWriterEdgeCases : public ::testing::TestWithParam<WriterLocale> {};
 
-TEST_P(OFXWriterEdgeCases, WritesTheLinesEachCaseCallsFor) {
-  for (const WriterCase &c : EdgeCases()) {
+// Writes each case's file from a fresh state under the locale, and checks its lines.
+void ExpectCases(const std::vector<WriterCase> &cases, WriterLocale locale) {
+  for (const WriterCase &c : cases) {
     rtl::ResetAllUnitState();
-    FixWriterSettings(GetParam());
+    FixWriterSettings(locale);
     WriterBook book;
     c.build(book);
     const QStringList lines = Write(book);
@@ -173,9 +174,205 @@ TEST_P(OFXWriterEdgeCases, WritesTheLinesEachCaseCallsFor) {
   }
 }
 
+TEST_P(OFXWriterEdgeCases, WritesTheLinesEachCaseCallsFor) { ExpectCases(EdgeCases(), GetParam()); }
+
 INSTANTIATE_TEST_SUITE_P(Locales, OFXWriterEdgeCases,
                          ::testing::Values(WriterLocale::English, WriterLocale::German),
                          [](const auto &p) { return std::string(LocaleName(p.param)); });
+
+// The settings and the targets that change a line, each case on its own.
+const std::vector<WriterCase> &SettingCases() {
+  static const std::vector<WriterCase> cases = {
+      {"branch identifier: a number is kept, other text ignored",
+       [](WriterBook &b) {
+         TOFXParser::SetBranchID(QStringLiteral(" 0042 "));
+         TOFXParser::SetBranchID(QStringLiteral("main"));
+         CheckingTransaction(b, -1);
+       },
+       {QStringLiteral("<BRANCHID>0042")},
+       {}},
+      {"an empty default account identifier restores 10000001; dashes leave the account identifier",
+       [](WriterBook &b) {
+         TOFXParser::SetDefaultAccountID(QStringLiteral("555"));
+         TOFXParser::SetDefaultAccountID(QStringLiteral("  "));
+         CheckingTransaction(b, -1);
+         b.Add(b.Account(QStringLiteral("SAVINGS"), QStringLiteral("12-34-5")), At13(2024, 1, 2), -2, {});
+       },
+       {QStringLiteral("<ACCTID>10000001"), QStringLiteral("<ACCTID>12345"),
+        QStringLiteral("<ACCTTYPE>SAVINGS")},
+       {}},
+      {"forced currency wins over the account's",
+       [](WriterBook &b) {
+         TOFXParser::SetForceCurrency(true, QStringLiteral("eur"));
+         CheckingTransaction(b, -1).Account()->SetCurrency(QStringLiteral("CAD"));
+       },
+       {QStringLiteral("<CURDEF>EUR")},
+       {QStringLiteral("<CURDEF>CAD")}},
+      {"the account's bank identifier only when kept as in the source",
+       [](WriterBook &b) {
+         TOFXParser::SetKeepAsInSource(true);
+         CheckingTransaction(b, -1).Account()->SetBankID(QStringLiteral(" 021000021 "));
+       },
+       {QStringLiteral("<BANKID>021000021")},
+       {QStringLiteral("<BANKID>122000661")}},
+      {"description added to the payee, then cut to 32",
+       [](WriterBook &b) {
+         TOFXParser::SetAddDescriptionToPayee(true);
+         CheckingTransaction(b, -1).SetMemo(QStringLiteral("Monthly rent for the flat"));
+       },
+       {QStringLiteral("<NAME>ACME Monthly rent for the flat"),
+        QStringLiteral("<MEMO>Monthly rent for the flat")},
+       {}},
+      {"memo length",
+       [](WriterBook &b) {
+         TOFXParser::SetLimitMemo(false, 7);
+         CheckingTransaction(b, -1).SetMemo(QStringLiteral("Monthly rent"));
+       },
+       {QStringLiteral("<MEMO>Monthly")},
+       {}},
+      {"Sage cuts the memo to 99",
+       [](WriterBook &b) {
+         ChooseTarget(QStringLiteral("Sage"));
+         CheckingTransaction(b, -1).SetMemo(QString(120, u'm'));
+       },
+       {QStringLiteral("<MEMO>") + QString(99, u'm')},
+       {}},
+      {"YNAB keeps a long payee",
+       [](WriterBook &b) {
+         ChooseTarget(QStringLiteral("YNAB"));
+         CheckingTransaction(b, -1, QString(40, u'p'));
+       },
+       {QStringLiteral("<NAME>") + QString(40, u'p')},
+       {}},
+      {"the QFX version YNAB keeps a long payee too",
+       [](WriterBook &b) {
+         rtl::TStringList versions;
+         TOFXParser::FillQFXVersions(versions);
+         TOFXParser::SetQFXVersion(versions.IndexOf(QStringLiteral("YNAB")));
+         CheckingTransaction(b, -1, QString(40, u'p'));
+       },
+       {QStringLiteral("<NAME>") + QString(40, u'p')},
+       {}},
+      {"MS Money 99 dates carry no fraction and no zone",
+       [](WriterBook &b) {
+         ChooseTarget(QStringLiteral("MS Money 99"));
+         CheckingTransaction(b, -1);
+       },
+       {QStringLiteral("<DTPOSTED>20240131130000")},
+       {}},
+      {"a unique reference is generated even where the transaction has one",
+       [](WriterBook &b) {
+         TOFXParser::SetGenerateUniqueReference(true);
+         CheckingTransaction(b, -1).SetReference(QStringLiteral("BANK-1"));
+         CheckingTransaction(b, -1).SetReference(QStringLiteral("BANK-2"));
+       },
+       {QStringLiteral("<FITID>R202406301200000001"), QStringLiteral("<FITID>R202406301200000002")},
+       {QStringLiteral("<FITID>BANK-1")}},
+      {"no check number in a card account",
+       [](WriterBook &b) {
+         b.Add(b.Account(QStringLiteral("CREDITCARD")), At13(2024, 1, 31), -1, QStringLiteral("ACME"))
+             .SetCheckNum(QStringLiteral("77"));
+       },
+       {QStringLiteral("<TRNTYPE>DEBIT")},
+       {QStringLiteral("<CHECKNUM>77")}},
+      {"Western keeps 7-bit ASCII: a question mark for each other character, blanks for control characters",
+       [](WriterBook &b) {
+         CheckingTransaction(b, -1, QString::fromUtf16(u"Caf\u00e9 \U0001F600"))
+             .SetMemo(QStringLiteral("a\tb"));
+       },
+       {QStringLiteral("<NAME>Caf? ?"), QStringLiteral("<MEMO>a b")},
+       {}},
+  };
+  return cases;
+}
+
+TEST_P(OFXWriterEdgeCases, WritesTheLinesEachSettingCallsFor) { ExpectCases(SettingCases(), GetParam()); }
+
+TEST(OFXWriter, FillsTheListsOfASettingsScreen) {
+  rtl::TStringList list;
+  list.Add(QStringLiteral("left over"));
+  TOFXParser::FillOFXVersions(list);
+  EXPECT_EQ(list.Items(),
+            QStringList({"Regular OFX", "QB Online", "Xero", "Sage", "YNAB", "iBank", "Ariett", "MS Money 99",
+                         "GoDaddy Outright", "PeachTree", QString::fromUtf16(u"Dom\u00EDnio Cont\u00E1bil"),
+                         "Simply Accounting"}));
+  TOFXParser::FillQFXVersions(list);
+  EXPECT_EQ(list.Items(),
+            QStringList({"Quicken 2018+", "Quicken 2017", "Quicken 2016", "YNAB", "As regular QFX"}));
+  TOFXParser::FillOFXEncoding(list);
+  EXPECT_EQ(list.Items(), QStringList({"Western", "UTF8", "Polish", "Hebrew", "Japanese"}));
+  TOFXParser::FillAccountTypes(list);
+  EXPECT_EQ(list.Items(), QStringList({"CHECKING", "SAVINGS", "CREDITCARD", "CREDITLINE", "INVESTMENT"}));
+}
+
+TEST(OFXWriter, ChoosesNoTargetBeforeItsListIsFilled) {
+  FixWriterSettings(WriterLocale::English);
+  TOFXParser::SetOFXVersion(2); // Xero's place in the list, not yet filled
+  WriterBook book;
+  CheckingTransaction(book, -1).SetCheckNum(QStringLiteral("12"));
+  EXPECT_TRUE(Write(book).contains(QStringLiteral("<TRNTYPE>CHECK")));
+}
+
+TEST(OFXWriter, NamesAccountTypesAndInvestmentActions) {
+  const std::pair<const char *, const char *> types[] = {
+      {"Credit Card", "CREDITCARD"}, {"401k", "INVESTMENT"}, {"CREDITLINE", "CREDITLINE"},
+      {"Savings", "SAVINGS"},        {"CASH", "CHECKING"},   {"", "CHECKING"}};
+  for (const auto &[raw, type] : types)
+    EXPECT_EQ(TOFXParser::OFXAccountType(QString::fromLatin1(raw)), QString::fromLatin1(type)) << raw;
+  EXPECT_EQ(TOFXParser::GetInvestmentAction(QStringLiteral(" buyx ")), QStringLiteral("BUY"));
+  EXPECT_EQ(TOFXParser::GetInvestmentAction(QStringLiteral("SellStock")), QStringLiteral("SELL"));
+  EXPECT_EQ(TOFXParser::GetInvestmentAction(QStringLiteral("div")), QStringLiteral("DIV"));
+}
+
+TEST(OFXWriter, WritesABuyOrSellOfASecurity) {
+  FixWriterSettings(WriterLocale::English);
+  WriterBook book;
+  TParsedAccount *account = book.Account(QStringLiteral("INVESTMENT"));
+  TParsedTransaction &sell = book.Add(account, At13(2024, 3, 1), 1500, QStringLiteral("SELL ACME"));
+  sell.SetQuantity(-10);
+  sell.SetPrice(150);
+  sell.SetCommission(-4.95);
+  sell.SetSecurityID(QStringLiteral("000123456"));
+  sell.SetSecurityType(QStringLiteral("CUSIP"));
+  rtl::TStringList lines;
+  TOFXParser::AddInvestmentTransaction(lines, sell);
+  EXPECT_EQ(lines.Items(), QStringList({"<SELLMF>",
+                                        "<INVSELL>",
+                                        "<INVTRAN>",
+                                        "<FITID>R202403011300001",
+                                        "<DTTRADE>20240301130000.000[-5]",
+                                        "<DTSETTLE>20240301130000.000[-5]",
+                                        "</INVTRAN>",
+                                        "<SECID>",
+                                        "<UNIQUEID>000123456",
+                                        "<UNIQUEIDTYPE>CUSIP",
+                                        "</SECID>",
+                                        "<UNITS>-10.0000",
+                                        "<UNITPRICE>150.0000",
+                                        "<COMMISSION>4.95",
+                                        "<TOTAL>1500.00",
+                                        "<SUBACCTSEC>CASH",
+                                        "<SUBACCTFUND>CASH",
+                                        "</INVSELL>",
+                                        "<SELLTYPE>SELL</SELLTYPE>",
+                                        "</SELLMF>"}));
+  TParsedTransaction &nothing = book.Add(account, At13(2024, 3, 2), 10, QStringLiteral("NO ACTION"));
+  lines.Clear();
+  TOFXParser::AddInvestmentTransaction(lines, nothing);
+  EXPECT_EQ(lines.Count(), 0);
+}
+
+TEST(OFXWriter, WritesTheSecurityListWithEscapedNames) {
+  TSecurityList securities;
+  *securities.Add(QStringLiteral("CUSIP:1")) = {QStringLiteral("1"), QStringLiteral("CUSIP"),
+                                                QStringLiteral("Smith & <Co>"), QString()};
+  rtl::TStringList lines;
+  TOFXParser::OFXSecurities(lines, securities);
+  EXPECT_EQ(lines.Items(),
+            QStringList({"<SECLISTMSGSRSV1>", "<SECLIST>", "<MFINFO>", "<SECINFO>", "<SECID>", "<UNIQUEID>1",
+                         "<UNIQUEIDTYPE>CUSIP", "</SECID>", "<SECNAME>Smith &amp; &lt;Co&gt;", "</SECINFO>",
+                         "<MFTYPE>OTHER", "</MFINFO>", "</SECLIST>", "</SECLISTMSGSRSV1>"}));
+}
 
 struct GoldenCase {
   const char *target;

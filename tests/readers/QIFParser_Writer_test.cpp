@@ -188,10 +188,133 @@ const std::vector<QIFCase> &EdgeCases() {
 
 class QIFWriterEdgeCases : public ::testing::TestWithParam<WriterLocale> {};
 
-TEST_P(QIFWriterEdgeCases, WritesTheRecordEachCaseCallsForAndGivesTheSeparatorBack) {
-  for (const QIFCase &c : EdgeCases()) {
+// The settings, investment records and account headers, each case on its own.
+const std::vector<QIFCase> &SettingCases() {
+  static const std::vector<QIFCase> cases = {
+      {"limit memo cuts payee and memo to 64, limit category the category to 32",
+       [](WriterBook &b) {
+         TQIFParser::SetLimitMemo(true);
+         TQIFParser::SetLimitCategory(true);
+         TParsedTransaction &t = BankTransaction(b, -1, QString(70, u'p'));
+         t.SetMemo(QString(70, u'm'));
+         t.SetRawCategory(QString(40, u'c'));
+         return Record(t);
+       },
+       {QStringLiteral("D01/31'2024"), QStringLiteral("T-1.00"), QStringLiteral("L") + QString(32, u'c'),
+        QStringLiteral("M") + QString(64, u'm'), QStringLiteral("P") + QString(64, u'p'),
+        QStringLiteral("^")}},
+      {"a target without its own date format takes the setting, separators as they stand",
+       [](WriterBook &b) {
+         TQIFParser::SetDateFormat(QStringLiteral("YYYY-MM-DD"));
+         RecordOptions o;
+         o.target = QStringLiteral("Banktivity");
+         return Record(BankTransaction(b, -1), o);
+       },
+       {QStringLiteral("D2024-01-31"), QStringLiteral("T-1.00"), QStringLiteral("PACME"),
+        QStringLiteral("^")}},
+      {"the transaction identifier as number, without its plus signs",
+       [](WriterBook &b) {
+         TQIFParser::SetPassTransactionID(true);
+         TParsedTransaction &t = BankTransaction(b, -1);
+         t.SetReference(QStringLiteral("AB+12+"));
+         const QStringList record = Record(t);
+         return record + QStringList{t.Reference()};
+       },
+       {QStringLiteral("D01/31'2024"), QStringLiteral("NAB12"), QStringLiteral("T-1.00"),
+        QStringLiteral("PACME"), QStringLiteral("^"), QStringLiteral("AB12")}},
+      {"address, reimbursed and cleared status",
+       [](WriterBook &b) {
+         TParsedTransaction &t = BankTransaction(b, -1);
+         t.SetAddress(QStringLiteral("12 Main St"));
+         t.SetReimbursed(QStringLiteral("R"));
+         t.SetCleared(QStringLiteral("c"));
+         return Record(t);
+       },
+       {QStringLiteral("D01/31'2024"), QStringLiteral("T-1.00"), QStringLiteral("A12 Main St"),
+        QStringLiteral("Cc"), QStringLiteral("FR"), QStringLiteral("PACME"), QStringLiteral("^")}},
+      {"a buy of a security: no check number, the amount positive, the investment lines",
+       [](WriterBook &b) {
+         TParsedTransaction &t = b.Add(b.Account(QStringLiteral("Invst")), At13(2024, 1, 31), -129.95,
+                                       QStringLiteral("ACME Corp"), QStringLiteral("Monthly plan"));
+         t.SetCheckNum(QStringLiteral("9"));
+         t.SetSecurityName(QStringLiteral(" ACME Corp "));
+         t.SetInvestmentAction(QStringLiteral("Buy"));
+         t.SetQuantity(10);
+         t.SetPrice(12.5);
+         t.SetCommission(4.95);
+         return Record(t);
+       },
+       {QStringLiteral("D01/31'2024"), QStringLiteral("T129.95"), QStringLiteral("YACME Corp"),
+        QStringLiteral("NBUY"), QStringLiteral("I12.5000"), QStringLiteral("Q10.0000"),
+        QStringLiteral("O4.9500"), QStringLiteral("MMonthly plan"), QStringLiteral("PACME Corp"),
+        QStringLiteral("^")}},
+      {"a buy that is a change in market value is a reinvested dividend; interest income is INTINC",
+       [](WriterBook &b) {
+         TParsedTransaction &t = b.Add(b.Account(QStringLiteral("Invst")), At13(2024, 1, 31), 5,
+                                       QStringLiteral("Fund"), QStringLiteral("Change in market value"));
+         t.SetInvestmentAction(QStringLiteral("BuyStock"));
+         TParsedTransaction &u =
+             b.Add(b.Account(QStringLiteral("Invst")), At13(2024, 1, 31), 2, QStringLiteral("Bank"));
+         u.SetInvestmentAction(QStringLiteral("interest income"));
+         return Record(t) + Record(u);
+       },
+       {QStringLiteral("D01/31'2024"), QStringLiteral("T5.00"), QStringLiteral("NReinvDiv"),
+        QStringLiteral("I0.0000"), QStringLiteral("Q0.0000"), QStringLiteral("MChange in market value"),
+        QStringLiteral("PFund"), QStringLiteral("^"), QStringLiteral("D01/31'2024"), QStringLiteral("T2.00"),
+        QStringLiteral("NINTINC"), QStringLiteral("I0.0000"), QStringLiteral("Q0.0000"),
+        QStringLiteral("PBank"), QStringLiteral("^")}},
+      {"an invoice account marks each record",
+       [](WriterBook &b) {
+         return Record(
+             b.Add(b.Account(QStringLiteral("Invoice")), At13(2024, 1, 31), -7, QStringLiteral("ACME")));
+       },
+       {QStringLiteral("D01/31'2024"), QStringLiteral("T-7.00"), QStringLiteral("PACME"),
+        QStringLiteral("XI3"), QStringLiteral("^")}},
+      {"account headers of the French targets",
+       [](WriterBook &b) {
+         rtl::TStringList lines, accountLines;
+         QStringList all;
+         TParsedAccount &invest = *b.Account(QStringLiteral("Invst"), {}, QStringLiteral("Titres"));
+         TParsedAccount &bank = *b.Account(QStringLiteral("Bank"), {}, QStringLiteral("Courant"));
+         all += TQIFParser::QIFAccountInfo(bank, lines, accountLines,
+                                           Target(QStringLiteral("Quicken French before 2015-16")), 1)
+                    .Items();
+         all += TQIFParser::QIFAccountInfo(bank, lines, accountLines,
+                                           Target(QStringLiteral("Quicken French 2015-16")), 1)
+                    .Items();
+         all += TQIFParser::QIFAccountInfo(invest, lines, accountLines,
+                                           Target(QStringLiteral("Quicken French 2015-16")), 1)
+                    .Items();
+         return all + accountLines.Items();
+       },
+       {QStringLiteral("!COMPTE"), QStringLiteral("NCourant"), QStringLiteral("TBank"), QStringLiteral("^"),
+        QStringLiteral("!Type:Bank"), QStringLiteral("!Type:Bank"), QStringLiteral("!ACCOUNT"),
+        QStringLiteral("NTitres"), QStringLiteral("TInvst"), QStringLiteral("^"),
+        QStringLiteral("!Type:Invst"), QStringLiteral("!COMPTE"), QStringLiteral("NCourant"),
+        QStringLiteral("TBank"), QStringLiteral("^"), QStringLiteral("!ACCOUNT"), QStringLiteral("NTitres"),
+        QStringLiteral("TInvst"), QStringLiteral("^")}},
+      {"the account list goes before what the lines held",
+       [](WriterBook &b) {
+         rtl::TStringList lines;
+         lines.Add(QStringLiteral("!Type:Bank"));
+         TQIFParser::QIFAccountListInfo({b.Account(QStringLiteral("Bank"), {}, QStringLiteral("Checking")),
+                                         nullptr,
+                                         b.Account(QStringLiteral("CCard"), {}, QStringLiteral("Visa"))},
+                                        lines);
+         return lines.Items();
+       },
+       {QStringLiteral("!OPTION:AUTOSWITCH"), QStringLiteral("NChecking"), QStringLiteral("TBank"),
+        QStringLiteral("^"), QStringLiteral("NVisa"), QStringLiteral("TCCard"), QStringLiteral("^"),
+        QStringLiteral("!CLEAR:AUTOSWITCH"), QStringLiteral("!OPTION:AUTOSWITCH"),
+        QStringLiteral("!Type:Bank")}},
+  };
+  return cases;
+}
+
+void ExpectCases(const std::vector<QIFCase> &cases, WriterLocale locale) {
+  for (const QIFCase &c : cases) {
     rtl::ResetAllUnitState();
-    FixWriterSettings(GetParam());
+    FixWriterSettings(locale);
     const QChar separator = rtl::FormatSettings().DecimalSeparator;
     WriterBook book;
     EXPECT_EQ(c.write(book), c.expected) << c.name;
@@ -199,9 +322,39 @@ TEST_P(QIFWriterEdgeCases, WritesTheRecordEachCaseCallsForAndGivesTheSeparatorBa
   }
 }
 
+TEST_P(QIFWriterEdgeCases, WritesTheRecordEachCaseCallsForAndGivesTheSeparatorBack) {
+  ExpectCases(EdgeCases(), GetParam());
+}
+
+TEST_P(QIFWriterEdgeCases, WritesTheLinesEachSettingCallsFor) { ExpectCases(SettingCases(), GetParam()); }
+
 INSTANTIATE_TEST_SUITE_P(Locales, QIFWriterEdgeCases,
                          ::testing::Values(WriterLocale::English, WriterLocale::German),
                          [](const auto &p) { return std::string(LocaleName(p.param)); });
+
+TEST(QIFWriter, NamesTargetsAccountTypesAndActions) {
+  rtl::TStringList list;
+  list.Add(QStringLiteral("left over"));
+  FillQIFTargets(&list);
+  ASSERT_EQ(list.Count(), 16);
+  EXPECT_EQ(list[0], QStringLiteral("Quicken 2018+ Win"));
+  EXPECT_EQ(list[15], QStringLiteral("Quicken French before 2015-16"));
+  FillQIFTargets(nullptr);
+  TQIFParser::FillAccountTypes(list);
+  EXPECT_EQ(list.Items(), QStringList({"Bank", "CCard", "Cash", "Invst", "Invoice"}));
+  const std::pair<const char *, const char *> types[] = {{"CHECKING", "Bank"},   {"Credit Card", "CCard"},
+                                                         {"Cash", "Cash"},       {"401k", "Invst"},
+                                                         {"CREDITLINE", "Bank"}, {"SAVINGS", "Bank"},
+                                                         {"Invoice", "Invoice"}, {"Bills", "Bill"},
+                                                         {"Oth A", "Bank"},      {"", "Bank"}};
+  for (const auto &[raw, type] : types)
+    EXPECT_EQ(TQIFParser::QIFAccountType(QString::fromLatin1(raw)), QString::fromLatin1(type)) << raw;
+  EXPECT_EQ(TQIFParser::GetInvestmentAction(QStringLiteral(" buystock ")), QStringLiteral("BUY"));
+  EXPECT_EQ(TQIFParser::GetInvestmentAction(QStringLiteral("BuyX")), QStringLiteral("BUYX"));
+  EXPECT_EQ(TQIFParser::GetInvestmentAction(QStringLiteral("SellX")), QStringLiteral("SELLX"));
+  EXPECT_EQ(TQIFParser::Cleanup(QString::fromUtf16(u"Wait… it's *here*!")),
+            QStringLiteral("Wait. it s -here-."));
+}
 
 // The list's transactions as a file gives them: grouped by account, accounts in the order they first appear.
 std::vector<std::pair<TParsedAccount *, std::vector<TParsedTransaction *>>>
