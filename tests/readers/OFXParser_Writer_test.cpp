@@ -543,9 +543,10 @@ std::vector<WrittenRecord> ExpectedRecords(const TParsedTransactionList &list) {
   return records;
 }
 
-std::vector<WrittenFile> WriteCorpusAsOFX(const QString &folder) {
+std::vector<WrittenFile> WriteCorpusAsOFX(const QString &folder,
+                                          const QStringList &sources = CorpusStatementFiles()) {
   std::vector<WrittenFile> files;
-  for (const QString &source : CorpusStatementFiles()) {
+  for (const QString &source : sources) {
     rtl::ResetAllUnitState();
     FixRoundTripSettings();
     TParsedTransactionList list;
@@ -634,13 +635,19 @@ QString OfxDumpDay(const QString &line) {
   return at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd")) : text;
 }
 
-TEST(OFXWriter, WrittenCorpusFilesReadTheSameInLibofx) {
+// The outside readers take the files written from each corpus folder in a test of its own.
+class OFXWriterCorpusFolder : public ::testing::TestWithParam<const char *> {
+protected:
+  QStringList Sources() const { return CorpusStatementFiles({GetParam()}); }
+};
+
+TEST_P(OFXWriterCorpusFolder, WrittenFilesReadTheSameInLibofx) {
   const QString ofxdump = QStandardPaths::findExecutable(QStringLiteral("ofxdump"));
   if (ofxdump.isEmpty())
     GTEST_SKIP() << "ofxdump is not installed";
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  const std::vector<WrittenFile> files = WriteCorpusAsOFX(dir.path());
+  const std::vector<WrittenFile> files = WriteCorpusAsOFX(dir.path(), Sources());
   std::vector<QStringList> argLists;
   for (const WrittenFile &file : files)
     argLists.push_back({file.path});
@@ -667,14 +674,14 @@ TEST(OFXWriter, WrittenCorpusFilesReadTheSameInLibofx) {
   }
 }
 
-TEST(OFXWriter, WrittenCorpusFilesReadTheSameInOfxparse) {
+TEST_P(OFXWriterCorpusFolder, WrittenFilesReadTheSameInOfxparse) {
   const QString python = QStringLiteral("/usr/bin/python3");
   if (!QFileInfo::exists(python) ||
       RunProgram(python, {QStringLiteral("-c"), QStringLiteral("import ofxparse")}) != QString())
     GTEST_SKIP() << "Debian's python3 with ofxparse is not installed";
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  const std::vector<WrittenFile> files = WriteCorpusAsOFX(dir.path());
+  const std::vector<WrittenFile> files = WriteCorpusAsOFX(dir.path(), Sources());
   QStringList args{QStringLiteral("-c"), QStringLiteral(R"(
 import sys, ofxparse
 for path in sys.argv[1:]:
@@ -694,5 +701,8 @@ for path in sys.argv[1:]:
   ASSERT_TRUE(output.has_value());
   ExpectSameLines(output->split(u'\n', Qt::SkipEmptyParts), want);
 }
+
+INSTANTIATE_TEST_SUITE_P(Corpus, OFXWriterCorpusFolder, ::testing::Values("ofx", "qif"),
+                         [](const auto &p) { return std::string(p.param); });
 
 } // namespace

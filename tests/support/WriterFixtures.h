@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QTimeZone>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <memory>
 
 #include "model/DateHelper.h"
@@ -209,10 +210,10 @@ inline void FixRoundTripSettings() {
   rtl::SetClock(QDateTime(QDate(2024, 6, 30), QTime(12, 0), QTimeZone(0)));
 }
 
-// Every OFX-family and QIF file of the corpus.
-inline QStringList CorpusStatementFiles() {
+// Every OFX-family and QIF file of the corpus, or of one of its folders ("ofx", "qif").
+inline QStringList CorpusStatementFiles(std::initializer_list<const char *> folders = {"ofx", "qif"}) {
   QStringList files;
-  for (const char *folder : {"ofx", "qif"}) {
+  for (const char *folder : folders) {
     const QDir dir(QStringLiteral(FERNWISE_CORPUS "/") + QLatin1String(folder));
     for (const QFileInfo &info : dir.entryInfoList(QDir::Files, QDir::Name))
       if (TParserHelper::HasReader(info.filePath()))
