@@ -1,5 +1,6 @@
 // Line repair, separator detection, splitting, row signatures, the header line search and column names.
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -40,6 +41,10 @@ QString TrimLine(const QString &line, QChar separator) {
 
 // The field's final form: trimmed, enclosing quote pairs removed, trimmed again.
 void FinishField(QString &f, QStringList &fields) {
+  if (f.isEmpty()) {
+    fields.append(QString());
+    return;
+  }
   QString field = rtl::Trim(f);
   while (field.size() >= 3 && field.startsWith(kQuote) && field.endsWith(kQuote))
     field = field.mid(1, field.size() - 2);
@@ -112,9 +117,11 @@ void NumberDuplicateNames(QStringList &names) {
   keys.reserve(size_t(names.size()));
   for (qsizetype k = 0; k < names.size(); ++k)
     keys.push_back(key(k));
-  std::vector<QString> sorted = keys;
-  std::sort(sorted.begin(), sorted.end());
-  if (std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end())
+  QSet<QString> distinct;
+  distinct.reserve(names.size());
+  for (const QString &k : keys)
+    distinct.insert(k);
+  if (distinct.size() == names.size())
     return;                                         // the usual case: nothing to rename
   QHash<QString, std::vector<qsizetype>> positions; // ascending
   for (qsizetype k = 0; k < names.size(); ++k)
@@ -247,7 +254,19 @@ void SplitCSVLine(const QString &line, QStringList &fields, QChar separator) {
     } else if (c == separator && !inQuote) {
       FinishField(f, fields);
     } else {
-      f += c; // a quote inside an unquoted field is an ordinary character
+      // A run of ordinary characters up to the next quote or (outside quotes) separator; a quote that does
+      // not open a field is an ordinary character.
+      qsizetype end = i + 1;
+      while (end < s.size() && s[end] != kQuote && (inQuote || s[end] != separator))
+        ++end;
+      f.append(QStringView(s).mid(i, end - i));
+      for (qsizetype k = end - 1; k >= i; --k)
+        if (!IsBlank(s[k])) {
+          previous = s[k];
+          break;
+        }
+      i = end - 1;
+      continue;
     }
     if (!IsBlank(c) || c == separator)
       previous = c;

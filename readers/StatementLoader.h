@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "model/ParsedTransaction.h"
+#include "readers/CSVParser.h"
 
 enum class TStatementLoad {
   Loaded,      // the lines were read
@@ -30,6 +31,23 @@ struct TStatementReadResult {
   TStatementLoad Load = TStatementLoad::Unreadable;
   int Found = 0;     // the reader's result
   QStringList Lines; // the file's lines as read
+};
+
+struct TCSVReadOptions {
+  QString Encoding;                  // "Input Encoding" choice; empty means UTF8
+  QString DateFormat;                // date order of a guessed layout; empty for the current one
+  std::optional<TCSVConfig> Mapping; // a stored mapping; none: the layout is guessed
+  bool GetMissingNameFromMemo = true;
+  TCSVRowCallback RowCallback; // once per data row (progress)
+  std::function<void(TParsedTransaction &)> AdjustColumnWidths;
+};
+
+struct TCSVReadResult {
+  TStatementLoad Load = TStatementLoad::Unreadable;
+  int Found = 0;      // transactions added
+  QStringList Lines;  // the repaired lines (the window's source view and its re-parses)
+  QStringList Header; // column names, without the window's "Do not use"
+  TCSVConfig Config;  // the layout used
 };
 
 class TStatementLoader {
@@ -67,4 +85,30 @@ public:
   // An undecodable file is not dispatched.
   static TStatementReadResult ReadStatementFile(const QString &path, TParsedTransactionList &transactions,
                                                 const TStatementReadOptions &options);
+
+  // --- Delimited text: CSV and TXT files, Excel sheets handed over as lines (StatementLoader_CSV.cpp) ---
+
+  // The text the window shows when a CSV or TXT file cannot be read or decoded.
+  static const QString CannotOpenText;
+
+  // True for ".csv" and ".txt" (any letter case).
+  static bool IsDelimitedFile(const QString &path);
+
+  // A CSV or TXT file: read in the code page of options.Encoding (a byte-order mark wins; UTF-8 strictly),
+  // then ReadDelimitedLines. A file that cannot be read or decoded reads nothing (Load tells why).
+  static TCSVReadResult ReadCSVFile(const QString &path, TParsedTransactionList &transactions,
+                                    const TCSVReadOptions &options);
+
+  // Lines already decoded: repaired (separator found on the raw lines), ".txt" columns aligned with spaces
+  // split at TABs when alignedWithSpaces, the given mapping or a guessed layout, the rows appended to
+  // transactions, and PostParse on the rows added. label names the accounts the rows create.
+  static TCSVReadResult ReadDelimitedLines(QStringList lines, const QString &label, bool alignedWithSpaces,
+                                           TParsedTransactionList &transactions,
+                                           const TCSVReadOptions &options);
+
+  // Lines repaired as the reader needs them: broken quoted fields joined, control characters cleaned,
+  // leading empty lines dropped.
+  static void RepairDelimitedLines(QStringList &lines);
+  // A line whose columns are aligned by runs of blanks, TAB-separated (lines holding a TAB stay).
+  static QString SplitAlignedColumns(const QString &line);
 };

@@ -1,21 +1,27 @@
 #include "tools/StatementDump.h"
 
 #include <QFileInfo>
+#include <optional>
 
 #include "model/DateHelper.h"
 #include "platform/rtl/Dates.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Numbers.h"
+#include "platform/rtl/StringList.h"
+#include "readers/CSVParser.h"
 #include "readers/StatementLoader.h"
 
 const QString TStatementDump::Usage =
-    QStringLiteral("usage: stmtdump [--date-order auto|mdy|dmy|ymd] [--encoding NAME] FILE...\n");
+    QStringLiteral("usage: stmtdump [--date-order auto|mdy|dmy|ymd] [--encoding NAME] [--mapping FILE] "
+                   "[--show-mapping] FILE...\n");
 
 namespace {
 
 struct DumpOptions {
   QString DateFormat;
   QString Encoding = QStringLiteral("Western (ANSI)");
+  QString MappingFile;      // a ".csvmap" file for CSV and TXT files; none: the layout is guessed
+  bool ShowMapping = false; // print the layout of each CSV or TXT file as mapping-file lines
   QStringList Files;
 };
 
@@ -36,12 +42,17 @@ bool ParseArguments(const QStringList &args, DumpOptions &options, QString &prob
   QString order = QStringLiteral("auto");
   for (qsizetype i = 0; i < args.size(); ++i) {
     const QString &arg = args[i];
-    if (arg == QLatin1String("--date-order") || arg == QLatin1String("--encoding")) {
+    if (arg == QLatin1String("--date-order") || arg == QLatin1String("--encoding") ||
+        arg == QLatin1String("--mapping")) {
       if (i + 1 >= args.size()) {
         problem = arg + QStringLiteral(" needs a value");
         return false;
       }
-      (arg == QLatin1String("--date-order") ? order : options.Encoding) = args[++i];
+      (arg == QLatin1String("--date-order") ? order
+       : arg == QLatin1String("--encoding") ? options.Encoding
+                                            : options.MappingFile) = args[++i];
+    } else if (arg == QLatin1String("--show-mapping")) {
+      options.ShowMapping = true;
     } else if (arg.startsWith(QLatin1String("--"))) {
       problem = QStringLiteral("unknown option ") + arg;
       return false;
@@ -67,8 +78,42 @@ QString Field(const QString &text) {
   return s;
 }
 
+// The mapping file's lines of a layout, for --show-mapping.
+void PrintMapping(const QString &name, const TCSVConfig &config, QTextStream &out) {
+  rtl::TStringList lines;
+  CSVConfigToStrings(config, lines);
+  out << "# " << name << ": layout\n";
+  for (const QString &line : lines.Items())
+    out << line << '\n';
+}
+
+// A CSV or TXT file through the delimited-text road; empty on success, else the message for standard error.
+QString ReadDelimitedFile(const QString &path, const DumpOptions &options,
+                          const std::optional<TCSVConfig> &mapping, TParsedTransactionList &transactions,
+                          QTextStream &out) {
+  TCSVReadOptions read;
+  read.Encoding = options.Encoding;
+  read.DateFormat = options.DateFormat;
+  read.Mapping = mapping;
+  const TCSVReadResult result = TStatementLoader::ReadCSVFile(path, transactions, read);
+  switch (result.Load) {
+  case TStatementLoad::Loaded:
+    break;
+  case TStatementLoad::Unreadable:
+    return QStringLiteral("cannot open ") + path;
+  case TStatementLoad::Undecodable:
+    return QStringLiteral("cannot decode ") + path + QStringLiteral(" as ") + options.Encoding;
+  }
+  if (options.ShowMapping)
+    PrintMapping(QFileInfo(path).fileName(), result.Config, out);
+  return QString();
+}
+
 // Reads one file, appending to the list; empty on success, else the message for standard error.
-QString ReadFile(const QString &path, const DumpOptions &options, TParsedTransactionList &transactions) {
+QString ReadFile(const QString &path, const DumpOptions &options, const std::optional<TCSVConfig> &mapping,
+                 TParsedTransactionList &transactions, QTextStream &out) {
+  if (TStatementLoader::IsDelimitedFile(path))
+    return ReadDelimitedFile(path, options, mapping, transactions, out);
   if (!TStatementLoader::IsStatementFile(path))
     return QStringLiteral("no reader for this file type: ") + path;
   TStatementReadOptions read;
@@ -106,11 +151,21 @@ int TStatementDump::Run(const QStringList &args, QTextStream &out, QTextStream &
     err << "stmtdump: " << problem << '\n' << Usage;
     return 2;
   }
+  std::optional<TCSVConfig> mapping;
+  if (!options.MappingFile.isEmpty()) {
+    TCSVConfig loaded;
+    if (!LoadCSVConfig(options.MappingFile, loaded)) {
+      err << "stmtdump: cannot read the mapping " << options.MappingFile << '\n';
+      return 1;
+    }
+    loaded.CDateFormat = options.DateFormat; // a mapping file carries no date order
+    mapping = loaded;
+  }
   int status = 0;
   TParsedTransactionList transactions;
   for (const QString &path : options.Files) {
     const int before = transactions.Count();
-    const QString failure = ReadFile(path, options, transactions);
+    const QString failure = ReadFile(path, options, mapping, transactions, out);
     if (!failure.isEmpty()) {
       err << "stmtdump: " << failure << '\n';
       status = 1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <utility>
 
@@ -77,7 +78,11 @@ bool DuplicateTable::foundAt(uint32_t tag, size_t slot, double x, double y, doub
 
 bool DuplicateTable::seenBefore(char32_t ch, double x, double y, double size) {
   const double tolerance = std::max(kDuplicateDistance * size, kMinTolerance);
-  const int level = levelOf(tolerance);
+  if (tolerance != lastTolerance_) { // text mostly comes in runs of one size
+    lastTolerance_ = tolerance;
+    lastLevel_ = levelOf(tolerance);
+  }
+  const int level = lastLevel_;
   const uint32_t letter = static_cast<uint32_t>(ch) & ((1u << kLevelShift) - 1);
   const uint32_t generation = generation_ << kGenerationShift;
   if ((used_ + 1) * 4 > slots_.size() * 3)
@@ -86,13 +91,14 @@ bool DuplicateTable::seenBefore(char32_t ch, double x, double y, double size) {
                   static_cast<float>(tolerance)};
   const uint64_t own = home(slot);
   __builtin_prefetch(&slots_[static_cast<size_t>(own >> shift_)], 1); // read while the look-up runs
-  for (int l = std::max(level - 1, 0); l <= std::min(level + 1, kLevels - 1); ++l) {
-    if (!(levels_ & (1u << l)))
-      continue;
+  // The levels beside this one that hold glyphs, and this one.
+  for (uint32_t present = levels_ & (7u << level >> 1); present != 0; present &= present - 1) {
+    const int l = std::countr_zero(present);
     const uint32_t key = keyOf(letter, l);
-    const int32_t lastX = cellOf(x + tolerance, l), lastY = cellOf(y + tolerance, l);
+    const int32_t firstY = cellOf(y - tolerance, l), lastX = cellOf(x + tolerance, l),
+                  lastY = cellOf(y + tolerance, l);
     for (int32_t cx = cellOf(x - tolerance, l); cx <= lastX; ++cx)
-      for (int32_t cy = cellOf(y - tolerance, l); cy <= lastY; ++cy)
+      for (int32_t cy = firstY; cy <= lastY; ++cy)
         if (const uint64_t h = hashOf(key, cx, cy);
             mayHold(h) && foundAt(generation | key, static_cast<size_t>(h >> shift_), x, y, tolerance))
           return true;
@@ -120,7 +126,7 @@ void DuplicateTable::insert(const Slot &slot, size_t at) {
 }
 
 void DuplicateTable::grow() {
-  const int bits = slots_.empty() ? kFirstCapacityBits : 64 - shift_ + 1;
+  const int bits = slots_.empty() ? kFirstCapacityBits : 64 - shift_ + 2; // four times: fewer copies
   std::vector<Slot> previous = std::exchange(slots_, std::vector<Slot>(size_t{1} << bits));
   shift_ = 64 - bits;
   used_ = 0; // new slots are free: generation 0 is never the table's

@@ -41,6 +41,8 @@ private:
   int shift_ = 64; // 64 less the bits of a slot number
   uint32_t generation_ = 1;
   uint32_t levels_ = 0; // bit L set when a glyph of level L is in the table
+  double lastTolerance_ = 0;
+  int lastLevel_ = 0;
   // A bit per hash value of 14 bits, set when a glyph with that hash is in the table: most look-ups end here,
   // in two kilobytes, without reading the table.
   static constexpr int kFilterBits = 14;

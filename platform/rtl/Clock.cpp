@@ -20,7 +20,19 @@ void ResetClock() { fixedNow().reset(); }
 QDateTime CurrentDateTime() { return fixedNow() ? *fixedNow() : QDateTime::currentDateTime(); }
 TDateTime Now() { return FromQDateTime(CurrentDateTime()); }
 TDateTime Today() { return DateOf(Now()); }
-int CurrentYear() { return CurrentDateTime().date().year(); }
+// The local year is read from the system clock at most once a second: reading it takes the time zone
+// files each time, and date recognition asks for it on every conversion.
+int CurrentYear() {
+  if (fixedNow())
+    return fixedNow()->date().year();
+  static QElapsedTimer sinceRead;
+  static int year = 0;
+  if (!sinceRead.isValid() || sinceRead.elapsed() >= 1000) {
+    year = QDateTime::currentDateTime().date().year();
+    sinceRead.start();
+  }
+  return year;
+}
 
 quint64 GetTickCount64() {
   if (fixedNow())

@@ -313,8 +313,10 @@ bool TLineBuilder::Add(qint64 row, qint64 column, const QString &text) {
   if (text.isEmpty())
     return true;
   if (row > row_) {
+    const qsizetype previousLength = lines_.isEmpty() ? 0 : lines_.last().size();
     while (lines_.size() <= row)
       lines_.append(QString());
+    lines_.last().reserve(previousLength + 16); // the rows of a sheet tend to be alike
     chars_ += row - row_;
     row_ = row;
     column_ = -1;
@@ -322,7 +324,7 @@ bool TLineBuilder::Add(qint64 row, qint64 column, const QString &text) {
   QString &line = lines_.last();
   const qsizetype before = line.size();
   const qint64 separators = column_ < 0 ? column : column - column_;
-  line += QString(static_cast<qsizetype>(separators), options_.Separator);
+  line.resize(line.size() + static_cast<qsizetype>(separators), options_.Separator);
   AppendField(line, text, options_.Separator);
   column_ = column;
   chars_ += line.size() - before;

@@ -126,7 +126,7 @@ TFastXml::Token TFastXml::Next() {
 
 QByteArrayView TFastXml::Attribute(QByteArrayView name) const {
   for (const TAttribute &a : attributes_)
-    if (a.name == name)
+    if (Same(a.name, name))
       return a.value;
   return {};
 }
@@ -171,6 +171,22 @@ bool TFastXml::AppendText(const char *from, const char *to, QByteArray &out) {
     from = semicolon + 1;
   }
   return true;
+}
+
+QByteArrayView TFastXml::ReadValue(QByteArray &storage) {
+  const char *open = static_cast<const char *>(std::memchr(p_, '<', static_cast<size_t>(end_ - p_)));
+  if (open && open + 1 < end_ && open[1] == '/' && !std::memchr(p_, '&', static_cast<size_t>(open - p_)) &&
+      !std::memchr(p_, '\r', static_cast<size_t>(open - p_))) {
+    const QByteArrayView plain(p_, open - p_);
+    const int depth = depth_;
+    p_ = open;
+    if (Next() == EndElement && depth_ == depth - 1)
+      return plain;
+    Fail();
+    return {};
+  }
+  storage = ReadText().toUtf8();
+  return storage;
 }
 
 QString TFastXml::ReadText() {

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <cstring>
 #include <vector>
 
 namespace sheets::detail {
@@ -30,6 +31,8 @@ public:
   // After a start tag that does not close itself: its text up to its end tag (inner elements' tags
   // skipped), line ends normalised, references replaced. The end tag is consumed.
   QString ReadText();
+  // As ReadText, in UTF-8: a view of the document itself for plain text, else of storage.
+  QByteArrayView ReadValue(QByteArray &storage);
   // Inside the element opened at depth: moves to its next start tag, true; false past its end tag or on an
   // error (HasError tells).
   bool NextChild(int depth);
@@ -60,6 +63,11 @@ private:
   bool sawRoot_ = false;
   bool error_ = false;
 };
+
+// Byte-wise equality, inline (names are compared for every tag and attribute).
+inline bool Same(QByteArrayView a, QByteArrayView b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), static_cast<size_t>(a.size())) == 0;
+}
 
 // A decimal number of an attribute; -1 when it is none.
 qint64 AttributeNumber(QByteArrayView value);

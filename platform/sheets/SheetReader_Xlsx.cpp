@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QXmlStreamReader>
+#include <charconv>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -207,9 +208,9 @@ QString ReadStringItem(TFastXml &xml) {
     return text;
   const int depth = xml.Depth();
   while (xml.NextChild(depth)) {
-    if (xml.Name() == "t")
+    if (Same(xml.Name(), "t"))
       text += xml.SelfClosing() ? QString() : xml.ReadText();
-    else if (xml.Name() == "rPh")
+    else if (Same(xml.Name(), "rPh"))
       xml.SkipElement();
   }
   if (xml.HasError())
@@ -226,7 +227,7 @@ QStringList ReadSharedStrings(TPackage &package, const QString &part) {
   for (TFastXml::Token token = xml.Next(); token != TFastXml::End; token = xml.Next()) {
     if (token == TFastXml::Error)
       Fail(TSheetReadFailure::Damaged);
-    if (token == TFastXml::StartElement && xml.Name() == "si")
+    if (token == TFastXml::StartElement && Same(xml.Name(), "si"))
       strings.append(ReadStringItem(xml));
   }
   return strings;
@@ -337,32 +338,39 @@ QString IsoDateText(QStringView value) {
 }
 
 // A cell's text from its type ("t"), style index ("s"), value ("v") and inline string, if any.
-QString CellText(QByteArrayView type, qint64 style, const QString &value, const QString *inlineText,
+// A number as a cell stores it ("-3.5", "4.5E-3"); false for anything else.
+bool ParseNumber(QByteArrayView text, double &number) {
+  text = text.trimmed();
+  if (text.startsWith('+'))
+    text = text.sliced(1);
+  const auto [end, error] = std::from_chars(text.begin(), text.end(), number);
+  return error == std::errc() && end == text.end() && std::isfinite(number);
+}
+
+QString CellText(QByteArrayView type, qint64 style, QByteArrayView value, const QString *inlineText,
                  const TSheetContext &context) {
-  if (type == "inlineStr")
-    return inlineText ? *inlineText : value;
-  if (type == "s") {
+  if (Same(type, "inlineStr"))
+    return inlineText ? *inlineText : QString::fromUtf8(value);
+  if (Same(type, "s")) {
     if (value.isEmpty())
       return QString();
-    bool ok = false;
-    const qsizetype index = value.toLongLong(&ok);
-    if (!ok || index < 0 || index >= context.strings.size())
+    const qint64 index = AttributeNumber(value.trimmed());
+    if (index < 0 || index >= context.strings.size())
       Fail(TSheetReadFailure::Damaged);
     return context.strings[index];
   }
-  if (type == "b")
-    return value.isEmpty()           ? QString()
-           : value.trimmed() == u"0" ? QStringLiteral("FALSE")
-                                     : QStringLiteral("TRUE");
-  if (type == "str" || type == "e")
-    return value;
-  if (type == "d")
-    return IsoDateText(value);
+  if (Same(type, "b"))
+    return value.isEmpty()          ? QString()
+           : value.trimmed() == "0" ? QStringLiteral("FALSE")
+                                    : QStringLiteral("TRUE");
+  if (Same(type, "str") || Same(type, "e"))
+    return QString::fromUtf8(value);
+  if (Same(type, "d"))
+    return IsoDateText(QString::fromUtf8(value));
   if (value.isEmpty())
     return QString();
-  bool ok = false;
-  double number = value.toDouble(&ok);
-  if (!ok || !std::isfinite(number))
+  double number = 0;
+  if (!ParseNumber(value, number))
     Fail(TSheetReadFailure::Damaged);
   const TNumberFormat format = style >= 0 && static_cast<size_t>(style) < context.formats.size()
                                    ? context.formats[static_cast<size_t>(style)]
@@ -376,15 +384,16 @@ QString CellText(QByteArrayView type, qint64 style, const QString &value, const 
 QString ReadCell(TFastXml &xml, const TSheetContext &context) {
   const QByteArrayView type = xml.Attribute("t");
   const qint64 style = AttributeNumber(xml.Attribute("s"));
-  QString value;
+  QByteArray storage;
+  QByteArrayView value;
   QString inlineText;
   bool hasInline = false;
   if (!xml.SelfClosing()) {
     const int depth = xml.Depth();
     while (xml.NextChild(depth)) {
-      if (xml.Name() == "v") {
-        value = xml.SelfClosing() ? QString() : xml.ReadText();
-      } else if (xml.Name() == "is") {
+      if (Same(xml.Name(), "v")) {
+        value = xml.SelfClosing() ? QByteArrayView() : xml.ReadValue(storage);
+      } else if (Same(xml.Name(), "is")) {
         inlineText = ReadStringItem(xml);
         hasInline = true;
       } else {
@@ -407,13 +416,13 @@ QStringList ReadWorksheet(const QByteArray &bytes, const TSheetContext &context)
       Fail(TSheetReadFailure::Damaged);
     if (token != TFastXml::StartElement)
       continue;
-    if (xml.Name() == "row") {
+    if (Same(xml.Name(), "row")) {
       const QByteArrayView r = xml.Attribute("r");
       row = r.isEmpty() ? row + 1 : AttributeNumber(r) - 1;
       column = -1;
       if (row < 0 || row >= kMaxRows)
         Fail(TSheetReadFailure::Damaged);
-    } else if (xml.Name() == "c") {
+    } else if (Same(xml.Name(), "c")) {
       const QByteArrayView ref = xml.Attribute("r");
       qint64 cellRow = row;
       if (ref.isEmpty())

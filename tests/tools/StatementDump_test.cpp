@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include "model/DateHelper.h"
 #include "platform/rtl/Clock.h"
@@ -85,6 +86,47 @@ TEST_F(StatementDumpTest, FileNotReadGivesOneAndTheOthersStillPrint) {
   // A file without a statement in it is read: zero transactions, status 0.
   EXPECT_EQ(Run({Fixtures + "download-failed.ofx"}), 0);
   EXPECT_EQ(S(out), "# download-failed.ofx: 0 transactions\n");
+}
+
+TEST_F(StatementDumpTest, ReadsCSVFilesInTheChosenEncoding) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString latin1 = dir.filePath(QStringLiteral("latin1.csv"));
+  QFile file(latin1);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QStringLiteral("Date,Description,Amount\n01/02/2020,Caf\u00e9,-3.50\n").toLatin1());
+  file.close();
+  // The default is the ANSI code page.
+  ASSERT_EQ(Run({latin1}), 0);
+  EXPECT_EQ(out,
+            QStringLiteral(
+                "latin1.csv\t2020-01-02\t-3.50\tCaf\u00e9\tCaf\u00e9\t\t\n# latin1.csv: 1 transactions\n"));
+  // Not UTF-8: nothing is printed for it, never a half-read file.
+  EXPECT_EQ(Run({QStringLiteral("--encoding"), QStringLiteral("UTF8"), latin1}), 1);
+  EXPECT_TRUE(out.isEmpty());
+  EXPECT_EQ(err, QStringLiteral("stmtdump: cannot decode ") + latin1 + QStringLiteral(" as UTF8\n"));
+}
+
+TEST_F(StatementDumpTest, ShowsAndTakesMappings) {
+  const QString csv = QStringLiteral(FERNWISE_FIXTURES "/readers/csv/pipe-debit-credit.csv");
+  ASSERT_EQ(Run({QStringLiteral("--show-mapping"), csv}), 0);
+  EXPECT_TRUE(out.startsWith(
+      QStringLiteral("# pipe-debit-credit.csv: layout\nDATE=Date\nMEMO=Description\nIN=Credit\n"
+                     "OUT=Debit\nHASHEADER=1\nSTARTLINE=1\nFIELDSEPARATOR=|\n"
+                     "pipe-debit-credit.csv\t2024-04-01\t-80.25\t")));
+
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString mapping = dir.filePath(QStringLiteral("swap.csvmap"));
+  QFile file(mapping);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("DATE=Date\nNAME=Description\nIN=Debit\nOUT=Credit\nHASHEADER=1\nFIELDSEPARATOR=|\n");
+  file.close();
+  ASSERT_EQ(Run({QStringLiteral("--mapping"), mapping, csv}), 0);
+  EXPECT_TRUE(out.startsWith(QStringLiteral("pipe-debit-credit.csv\t2024-04-01\t80.25\tElectricity\t")));
+  EXPECT_EQ(Run({QStringLiteral("--mapping"), dir.filePath(QStringLiteral("missing.csvmap")), csv}), 1);
+  EXPECT_TRUE(err.contains(QStringLiteral("missing.csvmap")));
+  EXPECT_TRUE(out.isEmpty());
 }
 
 TEST_F(StatementDumpTest, LineReplacesTabsAndLineBreaksAndLeavesNoDateEmpty) {

@@ -131,14 +131,22 @@ QStringList ExpectedLines(bool formatted) {
 }
 
 // Empty when equal, else the first line that differs in each.
+// Empty when equal, else where the first differing line differs, with what follows in each.
 std::string FirstDifference(const QString &actual, const QString &expected) {
   const QStringList a = actual.split(u'\n'), e = expected.split(u'\n');
-  for (qsizetype i = 0; i < std::max(a.size(), e.size()); ++i)
-    if (a.value(i) != e.value(i))
-      return QStringLiteral("line %1: got [%2], expected [%3]")
-          .arg(i + 1)
-          .arg(a.value(i).left(80), e.value(i).left(80))
-          .toStdString();
+  for (qsizetype i = 0; i < std::max(a.size(), e.size()); ++i) {
+    const QString got = a.value(i), wanted = e.value(i);
+    if (got == wanted)
+      continue;
+    qsizetype at = 0;
+    while (at < got.size() && at < wanted.size() && got[at] == wanted[at])
+      ++at;
+    return QStringLiteral("line %1, character %2: got [%3], expected [%4]")
+        .arg(i + 1)
+        .arg(at + 1)
+        .arg(got.mid(at, 60), wanted.mid(at, 60))
+        .toStdString();
+  }
   return std::string();
 }
 
@@ -167,6 +175,22 @@ TEST_F(SheetWriterTest, AnXlsxReadsBackTheSameInOtherReadersAndOurs) {
   const TSheetReadResult read = ReadSheetLines(path, {});
   ASSERT_EQ(read.Failure, TSheetReadFailure::None);
   EXPECT_EQ(FirstDifference(read.Lines.join(u'\n'), ExpectedLines(true).join(u'\n')), "");
+}
+
+// A text of two-byte characters long enough to run on over two CONTINUE records. (freexl cuts such texts
+// short, in LibreOffice's files too, so only xlrd checks it.)
+TEST_F(SheetWriterTest, AnXlsTextOfTwoByteCharactersRunsOnOverSeveralRecords) {
+  TSheetWriter sheet;
+  const QString text = QString(6000, u'€') + QString(4000, u'y');
+  sheet.SetText(0, 0, QStringLiteral("short"));
+  sheet.SetText(0, 1, text);
+  sheet.SetText(1, 0, QStringLiteral("after"));
+  const QString path = Path("long.xls");
+  ASSERT_EQ(sheet.Save(path), TSheetSaveFailure::None);
+  EXPECT_EQ(
+      FirstDifference(ReadBack(QStringLiteral("xlrd"), path),
+                      QStringLiteral("0\t0\ttext\tshort\n0\t1\ttext\t%1\n1\t0\ttext\tafter\n").arg(text)),
+      "");
 }
 
 TEST_F(SheetWriterTest, RefusesWhatTheFormatCannotHoldAndKeepsTheOldFile) {

@@ -1,0 +1,390 @@
+// Reading CSV and TXT files as the window does: encodings, repair, guessed or given layouts, the rows of
+// this file only post-processed; small exports of many shapes and the CSV files of the corpus.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <vector>
+
+#include "model/ParsedTransaction.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Dates.h"
+#include "platform/rtl/Numbers.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/UnitState.h"
+#include "readers/StatementLoader.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/StatementTestSettings.h"
+
+namespace {
+
+QString DateText(rtl::TDateTime d) {
+  return d == 0 ? QString() : rtl::FormatDateTime(QStringLiteral("yyyy-mm-dd"), d);
+}
+
+QString Layout(const TCSVConfig &c) {
+  rtl::TStringList lines;
+  CSVConfigToStrings(c, lines);
+  return lines.Items().join(u' ');
+}
+
+// date amount memo, as a line.
+QString Row(const TParsedTransaction &t) {
+  return DateText(t.Date()) + u' ' + rtl::FormatFloat(QStringLiteral("0.00"), t.Amount()) + u' ' + t.Memo();
+}
+
+class CSVLoadingTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    FixStatementReadingSettings();
+    ASSERT_TRUE(dir.isValid());
+  }
+  void TearDown() override {
+    transactions.Clear();
+    rtl::ResetAnsiCodePage();
+  }
+
+  QString Write(const QString &name, const QByteArray &bytes) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+  }
+
+  TCSVReadResult Read(const QString &path, const QString &encoding, const QString &dateFormat = QString()) {
+    TCSVReadOptions options;
+    options.Encoding = encoding;
+    options.DateFormat = dateFormat;
+    return TStatementLoader::ReadCSVFile(path, transactions, options);
+  }
+
+  QTemporaryDir dir;
+  TParsedTransactionList transactions;
+};
+
+TEST_F(CSVLoadingTest, GuessesSmallExportsOfManyShapes) {
+  const struct {
+    const char *file;
+    const char *encoding;
+    const char *order;
+    const char *layout;
+    QStringList rows;
+  } cases[] = {
+      {"es-bank.csv",
+       "UTF8",
+       "d/m/y",
+       "DATE=Fecha MEMO=Concepto AMOUNT=Importe BALANCE=Saldo HASHEADER=1 STARTLINE=1 FIELDSEPARATOR=;",
+       {"2024-01-15 -45.20 Compra Mercadona", "2024-01-16 1850.00 Nómina Enero",
+        "2024-01-17 -62.35 Recibo luz Iberdrola"}},
+      {"br-bank.csv",
+       "UTF8",
+       "d/m/y",
+       "DATE=Data MEMO=Histórico AMOUNT=Valor BALANCE=Saldo HASHEADER=1 STARTLINE=1 FIELDSEPARATOR=;",
+       {"2024-01-02 1500.00 PIX RECEBIDO JOAO", "2024-01-03 -230.55 PAGTO BOLETO ENEL",
+        "2024-01-05 -18.90 COMPRA CARTAO PADARIA"}},
+      {"ru-bank.csv",
+       "UTF8",
+       "d/m/y",
+       "DATE=Дата MEMO=Описание IN=Приход OUT=Расход CURRENCY=Валюта HASHEADER=1 STARTLINE=1 "
+       "FIELDSEPARATOR=;",
+       {"2024-02-10 85000.00 Зарплата", "2024-02-11 -1250.50 Магазин Пятёрочка",
+        "2024-02-12 -5000.00 Перевод Иванову"}},
+      {"fr-bank-latin1.csv",
+       "Western (ANSI)",
+       "d/m/y",
+       "DATE=Date MEMO=Libellé IN=Crédit OUT=Débit HASHEADER=1 STARTLINE=1 FIELDSEPARATOR=;",
+       {"2024-04-03 -52.30 CARTE X1234 CARREFOUR", "2024-04-04 2100.00 VIR SEPA EMPLOYEUR",
+        "2024-04-05 -78.15 PRLV SEPA EDF"}},
+      {"us-card-type.csv",
+       "UTF8",
+       "m/d/y",
+       "DATE=Transaction Date MEMO=Description AMOUNT=Amount CATEGORY=Category COLUMNTYPE=Type HASHEADER=1 "
+       "STARTLINE=1 FIELDSEPARATOR=,",
+       {"2024-01-05 -25.99 AMAZON MKTPLACE", "2024-01-07 500.00 PAYMENT THANK YOU",
+        "2024-01-09 -6.45 STARBUCKS #123"}},
+      {"title-block-paid-in-out.csv",
+       "UTF8",
+       "d/m/y",
+       "DATE=Date MEMO=Description IN=Paid in OUT=Paid out BALANCE=Balance HASHEADER=1 STARTLINE=5 "
+       "FIELDSEPARATOR=,",
+       // Balance lines with a date stay: only undated zero rows are dropped.
+       {"2024-02-01 0.00 OPENING BALANCE", "2024-02-02 -12.40 CARD PAYMENT TESCO",
+        "2024-02-05 1500.00 SALARY ACME LTD", "2024-02-29 0.00 CLOSING BALANCE"}},
+      {"no-header.csv",
+       "UTF8",
+       "m/d/y",
+       "DATE=Field1 MEMO=Field2 AMOUNT=Field3 HASHEADER=0 STARTLINE=1 FIELDSEPARATOR=,",
+       {"2024-02-01 -3.50 Coffee shop", "2024-02-02 1000.00 Salary", "2024-02-03 -750.00 Rent"}},
+      {"tab.csv",
+       "UTF8",
+       "m/d/y",
+       "DATE=Date MEMO=Description AMOUNT=Amount HASHEADER=1 STARTLINE=1 FIELDSEPARATOR=\t",
+       {"2024-03-01 -12.99 Book shop", "2024-03-02 4.50 Refund"}},
+      {"pipe-debit-credit.csv",
+       "UTF8",
+       "m/d/y",
+       "DATE=Date MEMO=Description IN=Credit OUT=Debit HASHEADER=1 STARTLINE=1 FIELDSEPARATOR=|",
+       {"2024-04-01 -80.25 Electricity", "2024-04-02 200.00 Transfer in"}},
+      {"bai-codes.csv",
+       "UTF8",
+       "m/d/y",
+       "DATE=Date MEMO=Description AMOUNT=Amount COLUMNTYPE=BAI Code HASHEADER=1 STARTLINE=1 "
+       "FIELDSEPARATOR=,",
+       {"2024-05-01 -120.00 ACH DEBIT UTILITY", "2024-05-02 300.00 DEPOSIT", "2024-05-03 -50.00 WIRE OUT"}},
+      {"credit-only.csv",
+       "UTF8",
+       "m/d/y",
+       "DATE=Date MEMO=Description AMOUNT=Amount COLUMNTYPE=Type HASHEADER=1 STARTLINE=1 FIELDSEPARATOR=,",
+       {"2024-06-01 -3.50 Coffee", "2024-06-02 1000.00 Salary", "2024-06-03 -45.10 Groceries"}},
+      {"multiline-memo.csv",
+       "UTF8",
+       "m/d/y",
+       "DATE=Date MEMO=Description AMOUNT=Amount HASHEADER=1 STARTLINE=1 FIELDSEPARATOR=,",
+       {"2024-07-01 -200.00 Transfer to savings reference 123 monthly",
+        "2024-07-02 -55.00 Dinner \"Chez Nous\""}},
+      {"splits.csv",
+       "UTF8",
+       "m/d/y",
+       "DATE=Date MEMO=Description AMOUNT=Amount CATEGORY=Category SPLIT1=Split 1 Amount SPLIT2=Split 2 "
+       "Amount "
+       "SPLIT1CATEGORY=Split 1 Category SPLIT2CATEGORY=Split 2 Category HASHEADER=1 STARTLINE=1 "
+       "FIELDSEPARATOR=,",
+       {"2024-08-01 -60.00 Supermarket"}},
+      {"aligned.txt",
+       "UTF8",
+       "m/d/y",
+       "DATE=Field1 MEMO=Field2 AMOUNT=Field3 HASHEADER=0 STARTLINE=1 FIELDSEPARATOR=\t",
+       {"2024-08-03 -23.10 GROCERY STORE", "2024-08-04 1200.00 PAYROLL DEPOSIT", "2024-08-05 4.25 COFFEE"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.file);
+    transactions.Clear();
+    const TCSVReadResult result =
+        Read(QStringLiteral(FERNWISE_FIXTURES "/readers/csv/") + QString::fromLatin1(c.file),
+             QString::fromLatin1(c.encoding), QString::fromLatin1(c.order));
+    ASSERT_EQ(result.Load, TStatementLoad::Loaded);
+    EXPECT_EQ(Layout(result.Config), QString::fromUtf8(c.layout));
+    QStringList rows;
+    for (const auto &t : transactions)
+      rows << Row(*t);
+    EXPECT_EQ(rows, c.rows);
+    EXPECT_EQ(result.Found, c.rows.size());
+  }
+}
+
+TEST_F(CSVLoadingTest, KeepsLinesHeaderAndLayoutForTheWindow) {
+  const TCSVReadResult result =
+      Read(QStringLiteral(FERNWISE_FIXTURES "/readers/csv/splits.csv"), QStringLiteral("UTF8"));
+  EXPECT_EQ(result.Lines.size(), 2);
+  EXPECT_EQ(result.Header.first(), QStringLiteral("Date")); // without the window's "Do not use"
+  EXPECT_TRUE(result.Config.ReadyWithoutReview);
+  ASSERT_EQ(transactions.Count(), 1);
+  ASSERT_EQ(transactions[0]->Splits().Count(), 2);
+  EXPECT_EQ(transactions[0]->Splits()[1]->RawJustCategory(), QStringLiteral("Household"));
+  EXPECT_EQ(transactions[0]->Payee(), QStringLiteral("Supermarket"));
+}
+
+TEST_F(CSVLoadingTest, AGivenMappingIsUsedInsteadOfAGuess) {
+  const QString path = Write(QStringLiteral("m.csv"), "When;What;Out;In\n01/02/2020;Coffee;3,50;\n");
+  TCSVReadOptions options;
+  options.Encoding = QStringLiteral("UTF8");
+  TCSVConfig mapping = InitCSVConfig();
+  mapping.CFieldSeparator = u';';
+  mapping.DateField = QStringLiteral("when");
+  mapping.NameField = QStringLiteral("What");
+  mapping.AmountOutField = QStringLiteral("Out");
+  mapping.AmountInField = QStringLiteral("In");
+  options.Mapping = mapping;
+  const TCSVReadResult result = TStatementLoader::ReadCSVFile(path, transactions, options);
+  EXPECT_EQ(result.Config, mapping);
+  ASSERT_EQ(result.Found, 1);
+  EXPECT_EQ(transactions[0]->Payee(), QStringLiteral("Coffee"));
+  EXPECT_EQ(transactions[0]->AmountOut(), 3.50);
+}
+
+TEST_F(CSVLoadingTest, PostProcessesOnlyTheRowsOfThisFile) {
+  auto earlier = std::make_unique<TParsedTransaction>();
+  earlier->SetRawMemo(QStringLiteral("raw memo"));
+  earlier->SetMemo(QStringLiteral("edited memo"));
+  transactions.Add(std::move(earlier));
+  const TCSVReadResult result =
+      Read(QStringLiteral(FERNWISE_FIXTURES "/readers/csv/no-header.csv"), QStringLiteral("UTF8"));
+  EXPECT_EQ(result.Found, 3);
+  ASSERT_EQ(transactions.Count(), 4);
+  EXPECT_EQ(transactions[0]->Memo(), QStringLiteral("edited memo"));
+  EXPECT_EQ(transactions[3]->Payee(), QStringLiteral("Rent"));
+}
+
+TEST_F(CSVLoadingTest, TheEncodingChoiceReadsTheBytesAndAByteOrderMarkWins) {
+  const QByteArray latin1 =
+      QStringLiteral("Date,Description,Amount\n01/02/2020,Caf\u00e9,-3.50\n").toLatin1();
+  const QByteArray utf8 = QStringLiteral("Date,Description,Amount\n01/02/2020,Caf\u00e9,-3.50\n").toUtf8();
+  const struct {
+    const char *name;
+    QByteArray bytes;
+    const char *encoding;
+    TStatementLoad load;
+  } cases[] = {
+      {"latin1.csv", latin1, "Western (ANSI)", TStatementLoad::Loaded},
+      {"latin1-as-utf8.csv", latin1, "UTF8", TStatementLoad::Undecodable}, // never a half-read file
+      {"utf8-bom.csv", QByteArray("\xEF\xBB\xBF") + utf8, "Western (ANSI)", TStatementLoad::Loaded},
+      {"utf8.csv", utf8, "UTF8", TStatementLoad::Loaded},
+      {"utf16.csv", rtl::Preamble(rtl::CP_UTF16LE) + rtl::Encode(QString::fromUtf8(utf8), rtl::CP_UTF16LE),
+       "Polish", TStatementLoad::Loaded},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    transactions.Clear();
+    const TCSVReadResult result =
+        Read(Write(QString::fromLatin1(c.name), c.bytes), QString::fromLatin1(c.encoding));
+    EXPECT_EQ(result.Load, c.load);
+    if (c.load != TStatementLoad::Loaded) {
+      EXPECT_EQ(result.Found, 0);
+      EXPECT_TRUE(result.Lines.isEmpty());
+      EXPECT_TRUE(transactions.IsEmpty());
+      continue;
+    }
+    ASSERT_EQ(transactions.Count(), 1);
+    EXPECT_EQ(transactions[0]->Memo(), QStringLiteral("Caf\u00e9"));
+  }
+}
+
+TEST_F(CSVLoadingTest, BadFilesEndQuicklyWithAClearResult) {
+  EXPECT_EQ(Read(dir.filePath(QStringLiteral("missing.csv")), QStringLiteral("UTF8")).Load,
+            TStatementLoad::Unreadable);
+  const TCSVReadResult empty = Read(Write(QStringLiteral("empty.csv"), QByteArray()), QStringLiteral("UTF8"));
+  EXPECT_EQ(empty.Load, TStatementLoad::Loaded);
+  EXPECT_EQ(empty.Found, 0);
+
+  QByteArray unbalanced = "Date,Description,Amount\n01/02/2020,\"Open quote,-1.00\n";
+  for (int i = 0; i < 2000; ++i) // 50,000 lines are repaired in the line tests; here the whole road
+    unbalanced += "01/03/2020,Row " + QByteArray::number(i) + ",-2.00\n";
+  QByteArray wide = "Date,Description,Amount\n01/02/2020,First,-1.00\n" + QByteArray(100000, ',') +
+                    "\n01/03/2020,Last,-2.00\n";
+  QElapsedTimer timer;
+  timer.start();
+  const TCSVReadResult open =
+      Read(Write(QStringLiteral("unbalanced.csv"), unbalanced), QStringLiteral("UTF8"));
+  // The open quote takes in 99 lines; every later row is read.
+  EXPECT_EQ(open.Found, 2000 - 99 + 1);
+  const int before = transactions.Count();
+  const TCSVReadResult separators = Read(Write(QStringLiteral("wide.csv"), wide), QStringLiteral("UTF8"));
+  EXPECT_EQ(separators.Found, 2);
+  EXPECT_EQ(transactions[before + 1]->Memo(), QStringLiteral("Last"));
+  EXPECT_LT(timer.elapsed(), 120000); // a walk quadratic in lines or width takes hours
+}
+
+TEST_F(CSVLoadingTest, TxtColumnsAlignedWithBlanksAreSplitAtTabs) {
+  const struct {
+    const char *line;
+    const char *split;
+  } cases[] = {
+      {"01/02/2020  Coffee shop  -3.50", "01/02/2020\t Coffee shop\t -3.50"},
+      {"01/02/2020  COFFEE $4.25", "01/02/2020\t COFFEE\t$4.25"},
+      {"  indented  text", "  indented\t text"},
+      {"a   b", "a\t  b"},
+      {"has\ttab  already", "has\ttab  already"},
+      {"single spaces only", "single spaces only"},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(TStatementLoader::SplitAlignedColumns(QString::fromLatin1(c.line)),
+              QString::fromLatin1(c.split))
+        << c.line;
+  EXPECT_TRUE(TStatementLoader::IsDelimitedFile(QStringLiteral("a.CSV")));
+  EXPECT_TRUE(TStatementLoader::IsDelimitedFile(QStringLiteral("b.txt")));
+  EXPECT_FALSE(TStatementLoader::IsDelimitedFile(QStringLiteral("c.xls")));
+  // The same lines as a .csv file keep their blanks.
+  const QString csv = Write(QStringLiteral("aligned.csv"), "08/03/2024  GROCERY STORE  -23.10\n");
+  EXPECT_EQ(Read(csv, QStringLiteral("UTF8")).Lines,
+            QStringList{QStringLiteral("08/03/2024  GROCERY STORE  -23.10")});
+}
+
+TEST_F(CSVLoadingTest, AFileWithSlashDatesDoesNotChangeHowTheNextFileIsGuessed) {
+  Read(QStringLiteral(FERNWISE_FIXTURES "/readers/csv/es-bank.csv"), QStringLiteral("UTF8"),
+       QStringLiteral("d/m/y"));
+  const TCSVReadResult dots = Read(QStringLiteral(FERNWISE_FIXTURES "/readers/csv/ru-bank.csv"),
+                                   QStringLiteral("UTF8"), QStringLiteral("d/m/y"));
+  EXPECT_EQ(dots.Config.DateField, QString::fromUtf8("Дата"));
+  ASSERT_EQ(dots.Found, 3);
+  EXPECT_EQ(DateText(transactions.Last()->Date()), QStringLiteral("2024-02-12"));
+}
+
+TEST_F(CSVLoadingTest, ASheetsLinesTakeTheSameRoad) {
+  const TCSVReadResult result = TStatementLoader::ReadDelimitedLines(
+      {QString(), QStringLiteral("Date,Description,Amount"), QStringLiteral("01/02/2020,\"Two"),
+       QStringLiteral("lines\",-3.50")},
+      QStringLiteral("sheet.xlsx"), false, transactions, {});
+  EXPECT_EQ(result.Load, TStatementLoad::Loaded);
+  EXPECT_EQ(result.Lines, (QStringList{QStringLiteral("Date,Description,Amount"),
+                                       QStringLiteral("01/02/2020,\"Two lines\",-3.50")}));
+  ASSERT_EQ(result.Found, 1);
+  EXPECT_EQ(transactions[0]->Memo(), QStringLiteral("Two lines"));
+  EXPECT_EQ(transactions[0]->Account()->FileName(), QStringLiteral("sheet.xlsx"));
+}
+
+// Each CSV file of the corpus: transactions found, first and last date and amount, as the written rules read
+// them (checked by eye; the files read wrongly are explained in the notes beside them).
+TEST_F(CSVLoadingTest, ReadsTheCorpusFilesInTheirEncodings) {
+  const struct {
+    const char *file;
+    const char *encoding;
+    int count;
+    const char *firstDate;
+    double firstAmount;
+    const char *lastDate;
+    double lastAmount;
+  } cases[] = {
+      // Only "credit" is a known caption of its two amount columns, so it is read as the amount: 0.
+      {"bank2ynab-be-kbc.csv", "Western (ANSI)", 1, "2018-02-28", 0.00, "2018-02-28", 0.00},
+      {"bank2ynab-cz-movements.csv", "Polish", 1, "2018-05-27", -1.00, "2018-05-27", -1.00},
+      // "2019.04.19." is no date, and whole amounts are no candidates: the balance is taken as the amount.
+      {"bank2ynab-hu-dates-with-dot.csv", "UTF8", 2, "2024-06-30", 2345.56, "2024-06-30", 1055.56},
+      {"bank2ynab-nl-bunq.csv", "Western (ANSI)", 7, "2018-12-06", -8.78, "2018-12-17", -7.99},
+      // The row that lacks its opening quote keeps its 26 fields.
+      {"bank2ynab-nl-rabobank.csv", "Western (ANSI)", 3, "2018-03-01", -337.49, "2018-03-16", -750.00},
+      // UTF-8 with a byte-order mark: the mark wins over the ANSI choice. "Pending" rows have no date.
+      {"bank2ynab-uk-store-card.csv", "Western (ANSI)", 13, "", -67.40, "2019-12-02", 1100.00},
+      {"csv2ofx-capitalone.csv", "Western (ANSI)", 2, "2015-12-31", -1000.00, "2015-12-31", 1000.00},
+      {"ledger-autosync-paypal.csv", "Western (ANSI)", 2, "2016-06-04", -20.00, "2016-06-04", 1120.00},
+      // Its header holds too few known captions; the title line is taken as the header.
+      {"moneyguru-de-noise.csv", "Western (ANSI)", 5, "2009-01-14", 0.00, "", -9000.00},
+      {"moneyguru-fortis-be.csv", "Western (ANSI)", 18, "2009-01-07", -10.00, "2008-12-01", -100.00},
+      {"moneyguru-utf16le.csv", "Unicode", 2, "2010-01-27", 10.00, "2010-01-28", -42.00},
+      {"ofxstatement-austrian-easybank.csv", "Western (ANSI)", 10, "2014-01-01", -0.42, "2015-10-07", 9.98},
+      // "Soll" is a withdrawal caption, "Haben" no deposit one: Soll becomes the amount, credits read 0.
+      {"ofxstatement-austrian-ing-diba.csv", "Western (ANSI)", 6, "2013-12-31", 0.00, "2013-08-13", 0.00},
+      {"ofxstatement-austrian-livebank.csv", "Western (ANSI)", 6, "2013-07-03", 150.00, "2013-05-03", 0.00},
+      {"ofxstatement-austrian-oberbank.csv", "Western (ANSI)", 5, "2017-03-15", -11.00, "2017-03-15", 10.00},
+      {"ofxstatement-austrian-raiffeisen.csv", "Western (ANSI)", 7, "2013-06-28", 0.58, "2013-07-04", 123.60},
+      // Dated SALDO INIZIALE / FINALE rows stay: only undated zero rows are balance lines.
+      {"ofxstatement-bancoposta-it.csv", "Western (ANSI)", 6, "2017-12-31", 26851.95, "2018-01-31", 28359.05},
+      {"ofxstatement-de-ing-de.csv", "Western (ANSI)", 9, "2018-12-28", -5.50, "2018-12-09", -2.90},
+      {"ofxstatement-dutch-asn-nl.csv", "Western (ANSI)", 11, "2022-06-17", 130.44, "2022-07-11", 644.24},
+      {"ofxstatement-dutch-degiro-nl.csv", "Western (ANSI)", 30, "2019-12-30", -13.87, "2019-01-02", -5.05},
+      {"ofxstatement-dutch-ing-nl.csv", "Western (ANSI)", 6, "2020-02-13", -1.25, "2019-12-13", -0.31},
+      {"ofxstatement-dutch-knab-nl.csv", "Western (ANSI)", 28, "2019-06-21", 827.75, "2019-01-07", 7.02},
+      {"ofxstatement-lloyds-uk.csv", "Western (ANSI)", 12, "2024-01-15", -8.99, "2023-12-01", 500.00},
+      {"ofxstatement-revolut.csv", "Western (ANSI)", 9, "2022-01-02", -250.00, "2022-01-15", -73.58},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.file);
+    transactions.Clear();
+    rtl::ResetAllUnitState(); // each file read as if alone, with no votes from the files before it
+    FixStatementReadingSettings();
+    const TCSVReadResult result = Read(QStringLiteral(FERNWISE_CORPUS "/csv/") + QString::fromLatin1(c.file),
+                                       QString::fromLatin1(c.encoding));
+    ASSERT_EQ(result.Load, TStatementLoad::Loaded);
+    QStringList rows;
+    for (const auto &t : transactions)
+      rows << Row(*t);
+    ASSERT_EQ(transactions.Count(), c.count) << rows.join(u'\n').toStdString();
+    EXPECT_EQ(DateText(transactions.First()->Date()), QString::fromLatin1(c.firstDate));
+    EXPECT_DOUBLE_EQ(transactions.First()->Amount(), c.firstAmount);
+    EXPECT_EQ(DateText(transactions.Last()->Date()), QString::fromLatin1(c.lastDate));
+    EXPECT_DOUBLE_EQ(transactions.Last()->Amount(), c.lastAmount);
+  }
+}
+
+} // namespace
