@@ -340,8 +340,12 @@ QString TParsedTransaction::BranchID() const { return FAccount ? FAccount->Branc
 QString TParsedTransaction::AccountRawType() const {
   return FAccount ? FAccount->AccountRawType() : QString();
 }
-quint8 TParsedTransaction::AccountType() const { return FAccount ? FAccount->AccountType() : 0; }
-quint8 TParsedTransaction::FinalAccountType() const { return FAccount ? FAccount->FinalAccountType() : 0; }
+quint8 TParsedTransaction::AccountType() const {
+  return FAccount ? FAccount->AccountType() : kAccountUnknown;
+}
+quint8 TParsedTransaction::FinalAccountType() const {
+  return FAccount ? FAccount->FinalAccountType() : kAccountUnknown;
+}
 
 QString TParsedTransaction::Currency() const {
   if (!FCurrency.isEmpty() || !FAccount)
@@ -615,6 +619,13 @@ void FreeAccounts() {
     delete accounts.last();
 }
 
+bool FreeAccountIfEmpty(TParsedAccount *account) {
+  if (account == nullptr || account->HasTransactions())
+    return false;
+  delete account;
+  return true;
+}
+
 TParsedAccount::TParsedAccount() {
   QList<TParsedAccount *> &accounts = Unit().accounts;
   accounts.append(this);
@@ -776,41 +787,41 @@ void TParsedAccount::PopulateSecurities() {
 quint8 TParsedAccount::GetAccountType(const QString &s) {
   const QString u = rtl::UpperCase(s);
   if (TMatchHelper::Match(u, BankAccountMatches, false, true, QString()))
-    return 1;
+    return kAccountBank;
   if (u.contains(QStringLiteral("CASH")))
-    return 3;
+    return kAccountCash;
   if (u.contains(QStringLiteral("INVOICE")))
-    return 9;
+    return kAccountInvoice;
   if (u.contains(QStringLiteral("BILL")))
-    return 10;
+    return kAccountBill;
   if (u.contains(QStringLiteral("CREDITLINE")))
-    return 7;
+    return kAccountCreditLine;
   if (u.contains(QStringLiteral("SAVING")))
-    return 8;
+    return kAccountSaving;
   if (TMatchHelper::Match(u, InvestmentAccountMatches, false, true, QString()))
-    return 4;
+    return kAccountInvestment;
   if (TMatchHelper::Match(u, CreditCardAccountMatches, false, true, QString()))
-    return 2;
-  return 0;
+    return kAccountCreditCard;
+  return kAccountUnknown;
 }
 
 QString TParsedAccount::GetAccountRawType(quint8 a) {
   switch (a) {
-  case 1:
+  case kAccountBank:
     return QStringLiteral("CHECKING");
-  case 2:
+  case kAccountCreditCard:
     return QStringLiteral("CREDITCARD");
-  case 3:
+  case kAccountCash:
     return QStringLiteral("CASH");
-  case 4:
+  case kAccountInvestment:
     return QStringLiteral("INVESTMENT");
-  case 5:
+  case kAccountAsset:
     return QStringLiteral("ASSET");
-  case 6:
+  case kAccountLiability:
     return QStringLiteral("LIABILITY");
-  case 7:
+  case kAccountCreditLine:
     return QStringLiteral("CREDITLINE");
-  case 8:
+  case kAccountSaving:
     return QStringLiteral("SAVING");
   default:
     return QStringLiteral("UNKNOWN");

@@ -71,10 +71,26 @@ private:
   Storage FItems;
 };
 
+// Account type codes: what TParsedAccount::AccountType holds and GetAccountType gives.
+constexpr quint8 kAccountUnknown = 0;
+constexpr quint8 kAccountBank = 1;
+constexpr quint8 kAccountCreditCard = 2;
+constexpr quint8 kAccountCash = 3;
+constexpr quint8 kAccountInvestment = 4;
+constexpr quint8 kAccountAsset = 5;     // QIF "Oth A"
+constexpr quint8 kAccountLiability = 6; // QIF "Oth L"
+constexpr quint8 kAccountCreditLine = 7;
+constexpr quint8 kAccountSaving = 8;
+constexpr quint8 kAccountInvoice = 9;
+constexpr quint8 kAccountBill = 10;
+
 // Callbacks the readers use to talk to their caller.
-// Progress and cancel of the OFX and QIF readers: (0,0) before, (1,n) while reading (false stops), (2,n) at
-// the end.
+// Progress and cancel of the OFX and QIF readers: (kLoadStart, 0) before, (kLoadProgress, n) while reading
+// (false stops), (kLoadEnd, n) at the end.
 using TLoadCallback = std::function<bool(int loadmode, int progress)>;
+constexpr int kLoadStart = 0;    // once, before anything is read; the result is ignored
+constexpr int kLoadProgress = 1; // while reading; false stops
+constexpr int kLoadEnd = 2;      // once, at the very end (also after a failure); the result is ignored
 using TImportItemCallback = std::function<void(TParsedTransaction *T)>;
 using TImportCategoryItemCallback = std::function<void(TParsedCategory *C)>;
 using TImportMemorizedItemCallback = std::function<void(TParsedTransaction *C)>;
@@ -401,8 +417,8 @@ public:
   // Parses RawBalance and gives every transaction its running balance.
   void ApplyBalance(bool FromBeginning, bool Backwards);
   void PopulateSecurities();
-  // Account type code of a type text: 0 unknown, 1 bank, 2 credit card, 3 cash, 4 investment,
-  // 7 credit line, 8 saving, 9 invoice, 10 bill.
+  // Account type code of a type text: kAccountBank, kAccountCash, kAccountInvoice, kAccountBill,
+  // kAccountCreditLine, kAccountSaving, kAccountInvestment, kAccountCreditCard; else kAccountUnknown.
   static quint8 GetAccountType(const QString &s);
   static QString GetAccountRawType(quint8 a);
   void AddViewNotify(const TNotifyEvent &NotifyProc);
@@ -440,6 +456,10 @@ private:
   int FOrderID = 0;
   TParsedAccount *FParentAccount = nullptr;
 };
+
+// Frees an account to which no transaction is attached (a reader's account that got none) and returns true;
+// null, or an account with transactions, is left alone.
+bool FreeAccountIfEmpty(TParsedAccount *account);
 
 // The process-wide account list, in creation order (not owning: accounts remove themselves).
 const QList<TParsedAccount *> &Accounts();

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "model/AmountHelper.h"
@@ -20,8 +22,10 @@ namespace {
 //
 // Lines are trimmed and joined without a separator, starting after the root element. Every tag is paired with
 // the text that follows it up to the next "<", which serves SGML leaves (no closing tag) and XML alike; a
-// CDATA section in a value gives the text inside it, whatever it holds. The text is walked by offset:
-// consumed text is dropped only in large blocks, so a file on one line reads in linear time.
+// CDATA section in a value gives the text inside it, whatever it holds. The text is walked by offset in one
+// buffer that keeps its capacity: consumed text is dropped only when a line is appended and at least as much
+// was consumed as is left, so a file on one line or on a million lines reads in linear time without
+// allocating per line. The upper-cased tag and the value are kept in buffers of their own as well.
 
 constexpr QStringView kCDataOpen = u"<![CDATA[";
 constexpr QStringView kCDataClose = u"]]>";
@@ -30,10 +34,11 @@ class PairCutter {
 public:
   explicit PairCutter(const QStringList &lines) : lines_(lines), linesRemain_(!lines.isEmpty()) {}
 
-  bool HasText() const { return linesRemain_ || pos_ < buffer_.size(); }
+  bool HasText() const { return linesRemain_ || pos_ < Size(); }
   bool PairReady() const { return tagHeld_ && valueHeld_; }
-  const QString &Tag() const { return tag_; }
-  const QString &Value() const { return value_; }
+  // Valid until the next Cut.
+  QStringView Tag() const { return tag_; }
+  QStringView Value() const { return value_; }
   void ReleasePair() {
     tagHeld_ = false;
     valueHeld_ = false;
@@ -70,7 +75,7 @@ public:
 
   // Cuts at most one tag or one value from the text.
   void Cut() {
-    const qsizetype size = buffer_.size();
+    const qsizetype size = Size();
     if (pos_ >= size) {
       lineNeeded_ = true;
       return;
@@ -79,19 +84,19 @@ public:
       const qsizetype end = ValueEnd();
       if (end < 0)
         return;
-      value_ = ValueText(QStringView(buffer_).mid(pos_, end - pos_));
+      SetValue(Text().sliced(pos_, end - pos_));
       valueHeld_ = true;
       valueSearched_ = 0;
       inCData_ = false;
       Advance(end);
       return;
     }
-    const qsizetype p = FindFrom(QLatin1Char('<'), ltSearched_);
-    const qsizetype q = FindFrom(QLatin1Char('>'), gtSearched_);
+    const qsizetype p = FindFrom(u'<', ltSearched_);
+    const qsizetype q = FindFrom(u'>', gtSearched_);
     if (p < 0 || q < 0)
       return;
     if (q > p) {
-      tag_ = rtl::UpperCase(buffer_.mid(p, std::min(q, size - 1) - p + 1));
+      SetTag(Text().sliced(p, std::min(q, size - 1) - p + 1));
       tagHeld_ = true;
       Advance(q + 1);
     } else if (q < p) {
@@ -103,12 +108,26 @@ public:
   }
 
 private:
+  QStringView Text() const { return QStringView(buffer_); }
+  qsizetype Size() const { return qsizetype(buffer_.size()); }
+  qsizetype IndexOf(QStringView what, qsizetype from) const { return Text().indexOf(what, from); }
+  qsizetype IndexOf(char16_t c, qsizetype from) const { return Text().indexOf(QChar(c), from); }
+
   void AppendTrimmed(QStringView text) {
     const QStringView trimmed = TrimView(text);
     if (trimmed.isEmpty())
       return;
-    buffer_.append(trimmed);
+    if (pos_ > 0 && pos_ * 2 >= Size())
+      DropConsumed();
+    buffer_.append(trimmed.utf16(), size_t(trimmed.size()));
     lineNeeded_ = false;
+  }
+
+  void DropConsumed() {
+    buffer_.erase(0, size_t(pos_));
+    for (qsizetype *memo : {&ltSearched_, &gtSearched_, &valueSearched_})
+      *memo = std::max<qsizetype>(0, *memo - pos_);
+    pos_ = 0;
   }
 
   static QStringView TrimView(QStringView s) {
@@ -117,8 +136,37 @@ private:
       ++first;
     while (last > first && s[last - 1].unicode() <= 0x20)
       --last;
-    return s.mid(first, last - first);
+    return s.sliced(first, last - first);
   }
+
+  // "<" up to ">" inclusive, ASCII letters upper-cased.
+  void SetTag(QStringView text) {
+    tag_.assign(text.utf16(), size_t(text.size()));
+    for (char16_t &c : tag_)
+      if (c >= u'a' && c <= u'z')
+        c = char16_t(c - (u'a' - u'A'));
+  }
+
+  // The value with each CDATA section replaced by the text inside it, trimmed.
+  void SetValue(QStringView text) {
+    value_.clear();
+    if (text.contains(kCDataOpen)) {
+      for (qsizetype open = text.indexOf(kCDataOpen); open >= 0; open = text.indexOf(kCDataOpen)) {
+        Append(value_, text.first(open));
+        text = text.sliced(open + kCDataOpen.size());
+        const qsizetype close = text.indexOf(kCDataClose);
+        Append(value_, close < 0 ? text : text.first(close));
+        text = close < 0 ? QStringView() : text.sliced(close + kCDataClose.size());
+      }
+    }
+    Append(value_, text);
+    const QStringView trimmed = TrimView(value_);
+    const auto first = size_t(trimmed.utf16() - value_.data());
+    value_.resize(first + size_t(trimmed.size()));
+    value_.erase(0, first);
+  }
+
+  static void Append(std::u16string &to, QStringView text) { to.append(text.utf16(), size_t(text.size())); }
 
   // The end of the value that starts at the offset: the first "<" that opens no CDATA section. -1 means: wait
   // for the next line; with no line left, an unfinished value runs to the end of the text.
@@ -126,17 +174,17 @@ private:
     qsizetype from = std::max(pos_, valueSearched_);
     for (;;) {
       if (inCData_) {
-        const qsizetype close = buffer_.indexOf(kCDataClose, from);
+        const qsizetype close = IndexOf(kCDataClose, from);
         if (close < 0)
-          return WaitForLine(std::max(from, buffer_.size() - kCDataClose.size() + 1));
+          return WaitForLine(std::max(from, Size() - kCDataClose.size() + 1));
         inCData_ = false;
         from = close + kCDataClose.size();
         continue;
       }
-      const qsizetype p = buffer_.indexOf(QLatin1Char('<'), from);
+      const qsizetype p = IndexOf(u'<', from);
       if (p < 0)
-        return WaitForLine(buffer_.size());
-      const QStringView rest = QStringView(buffer_).sliced(p);
+        return WaitForLine(Size());
+      const QStringView rest = Text().sliced(p);
       if (rest.startsWith(kCDataOpen)) {
         inCData_ = true;
         from = p + kCDataOpen.size();
@@ -151,48 +199,26 @@ private:
   qsizetype WaitForLine(qsizetype resumeAt) {
     valueSearched_ = resumeAt;
     lineNeeded_ = true;
-    return linesRemain_ ? -1 : buffer_.size();
-  }
-
-  // A value with each CDATA section replaced by the text inside it, trimmed.
-  static QString ValueText(QStringView text) {
-    if (!text.contains(kCDataOpen))
-      return TrimView(text).toString();
-    QString value;
-    for (qsizetype open = text.indexOf(kCDataOpen); open >= 0; open = text.indexOf(kCDataOpen)) {
-      value += text.first(open);
-      text = text.sliced(open + kCDataOpen.size());
-      const qsizetype close = text.indexOf(kCDataClose);
-      value += close < 0 ? text : text.first(close);
-      text = close < 0 ? QStringView() : text.sliced(close + kCDataClose.size());
-    }
-    value += text;
-    return TrimView(value).toString();
+    return linesRemain_ ? -1 : Size();
   }
 
   // Position of c at or after the current offset. When it is absent, a line is needed; with no line left the
   // position is one past the end. -1 means: wait for the next line. searched remembers how far a failed
   // search went, so text waiting for more lines is not searched again.
-  qsizetype FindFrom(QLatin1Char c, qsizetype &searched) {
-    const qsizetype found = buffer_.indexOf(c, std::max(pos_, searched));
+  qsizetype FindFrom(char16_t c, qsizetype &searched) {
+    const qsizetype found = IndexOf(c, std::max(pos_, searched));
     if (found >= 0)
       return found;
-    searched = buffer_.size();
+    searched = Size();
     lineNeeded_ = true;
-    return linesRemain_ ? -1 : buffer_.size();
+    return linesRemain_ ? -1 : Size();
   }
 
   void Advance(qsizetype to) {
     pos_ = to;
-    if (pos_ >= buffer_.size()) {
+    if (pos_ >= Size()) {
       buffer_.clear();
       pos_ = ltSearched_ = gtSearched_ = valueSearched_ = 0;
-    } else if (pos_ > (1 << 16) && pos_ * 2 > buffer_.size()) {
-      buffer_.remove(0, pos_);
-      ltSearched_ = std::max<qsizetype>(0, ltSearched_ - pos_);
-      valueSearched_ = std::max<qsizetype>(0, valueSearched_ - pos_);
-      gtSearched_ = std::max<qsizetype>(0, gtSearched_ - pos_);
-      pos_ = 0;
     }
   }
 
@@ -201,13 +227,13 @@ private:
   bool linesRemain_;
   bool rootFound_ = false;
   bool lineNeeded_ = true;
-  QString buffer_;
+  std::u16string buffer_;
   qsizetype pos_ = 0;
   qsizetype ltSearched_ = 0;
   qsizetype gtSearched_ = 0;
   qsizetype valueSearched_ = 0; // where the search for the end of a value goes on
   bool inCData_ = false;        // valueSearched_ stands inside a CDATA section
-  QString tag_, value_;
+  std::u16string tag_, value_;
   bool tagHeld_ = false;
   bool valueHeld_ = false;
 };
@@ -243,34 +269,35 @@ enum Field {
 };
 
 // Field tags of a transaction; "<TOTAL>" shares the amount field, the later of the two wins.
-const QHash<QString, Field> &FieldTags() {
-  static const QHash<QString, Field> tags = {
-      {QStringLiteral("<TRNTYPE>"), fTrnType},
-      {QStringLiteral("<DTPOSTED>"), fDtPosted},
-      {QStringLiteral("<DTSETTLE>"), fDtSettle},
-      {QStringLiteral("<DTUSER>"), fDtUser},
-      {QStringLiteral("<DTTRADE>"), fDtTrade},
-      {QStringLiteral("<TRNAMT>"), fTrnAmt},
-      {QStringLiteral("<TOTAL>"), fTrnAmt},
-      {QStringLiteral("<FITID>"), fFitId},
-      {QStringLiteral("<NAME>"), fName},
-      {QStringLiteral("<MEMO>"), fMemo},
-      {QStringLiteral("<CHECKNUM>"), fCheckNum},
-      {QStringLiteral("<REFNUM>"), fRefNum},
-      {QStringLiteral("<CURRATE>"), fCurRate},
-      {QStringLiteral("<CURSYM>"), fCurSym},
-      {QStringLiteral("<UNIQUEID>"), fUniqueId},
-      {QStringLiteral("<UNIQUEIDTYPE>"), fUniqueIdType},
-      {QStringLiteral("<UNITS>"), fUnits},
-      {QStringLiteral("<UNITPRICE>"), fUnitPrice},
-      {QStringLiteral("<MARKUP>"), fMarkup},
-      {QStringLiteral("<COMMISSION>"), fCommission},
-      {QStringLiteral("<OPTSELLTYPE>"), fOptSellType},
-      {QStringLiteral("<OPTBUYTYPE>"), fOptBuyType},
-      {QStringLiteral("<FEES>"), fFees},
-  };
-  return tags;
-}
+struct FieldTag {
+  std::u16string_view tag;
+  Field field;
+};
+constexpr std::array<FieldTag, 23> kFieldTags{{
+    {u"<TRNTYPE>", fTrnType},
+    {u"<DTPOSTED>", fDtPosted},
+    {u"<DTSETTLE>", fDtSettle},
+    {u"<DTUSER>", fDtUser},
+    {u"<DTTRADE>", fDtTrade},
+    {u"<TRNAMT>", fTrnAmt},
+    {u"<TOTAL>", fTrnAmt},
+    {u"<FITID>", fFitId},
+    {u"<NAME>", fName},
+    {u"<MEMO>", fMemo},
+    {u"<CHECKNUM>", fCheckNum},
+    {u"<REFNUM>", fRefNum},
+    {u"<CURRATE>", fCurRate},
+    {u"<CURSYM>", fCurSym},
+    {u"<UNIQUEID>", fUniqueId},
+    {u"<UNIQUEIDTYPE>", fUniqueIdType},
+    {u"<UNITS>", fUnits},
+    {u"<UNITPRICE>", fUnitPrice},
+    {u"<MARKUP>", fMarkup},
+    {u"<COMMISSION>", fCommission},
+    {u"<OPTSELLTYPE>", fOptSellType},
+    {u"<OPTBUYTYPE>", fOptBuyType},
+    {u"<FEES>", fFees},
+}};
 
 // Tags that steer the statement state machine.
 enum Rule {
@@ -318,50 +345,76 @@ constexpr std::array<std::u16string_view, 20> kInvestmentTransactionNames = {
     u"SELLMF",     u"SELLOPT",  u"SELLOTHER", u"SELLSTOCK",      u"SPLIT",    u"TRANSFER",
 };
 
-const QHash<QString, Rule> &RuleTags() {
-  static const QHash<QString, Rule> tags = [] {
-    QHash<QString, Rule> t = {
-        {QStringLiteral("<SECLIST>"), rSecListOpen},
-        {QStringLiteral("</SECINFO>"), rSecInfoClose},
-        {QStringLiteral("</SECLIST>"), rSecListClose},
-        {QStringLiteral("<UNIQUEID>"), rSecUniqueId},
-        {QStringLiteral("<UNIQUEIDTYPE>"), rSecUniqueIdType},
-        {QStringLiteral("<SECNAME>"), rSecName},
-        {QStringLiteral("<TICKER>"), rSecTicker},
-        {QStringLiteral("<STMTRS>"), rStatementBank},
-        {QStringLiteral("<CCSTMTRS>"), rStatementCard},
-        {QStringLiteral("<INVSTMTRS>"), rStatementInvestment},
-        {QStringLiteral("<BANKTRANLIST>"), rBankTranList},
-        {QStringLiteral("</STMTRS>"), rStatementClose},
-        {QStringLiteral("</CCSTMTRS>"), rStatementClose},
-        {QStringLiteral("</INVSTMTRS>"), rStatementClose},
-        {QStringLiteral("<ACCTID>"), rAcctId},
-        {QStringLiteral("<CCACCTTO>"), rCardTargetOpen},
-        {QStringLiteral("</CCACCTTO>"), rCardTargetClose},
-        {QStringLiteral("<BANKACCTTO>"), rBankTargetOpen},
-        {QStringLiteral("</BANKACCTTO>"), rBankTargetClose},
-        {QStringLiteral("<BANKID>"), rBankId},
-        {QStringLiteral("<BRANCHID>"), rBranchId},
-        {QStringLiteral("<INTU.BID>"), rIntuBid},
-        {QStringLiteral("<ORG>"), rOrg},
-        {QStringLiteral("<FID>"), rFid},
-        {QStringLiteral("<ACCTTYPE>"), rAcctType},
-        {QStringLiteral("<CURDEF>"), rCurDef},
-        {QStringLiteral("<LEDGERBAL>"), rLedgerBalOpen},
-        {QStringLiteral("<AVAILBAL>"), rLedgerBalEnd},
-        {QStringLiteral("</LEDGERBAL>"), rLedgerBalEnd},
-        {QStringLiteral("<BALAMT>"), rBalAmt},
-        {QStringLiteral("<STMTTRN>"), rBankTrnOpen},
-        {QStringLiteral("</STMTTRN>"), rBankTrnClose},
-    };
-    for (const std::u16string_view name : kInvestmentTransactionNames) {
-      const QString text = QString::fromUtf16(name.data(), qsizetype(name.size()));
-      t.insert(u'<' + text + u'>', rInvestmentTrnOpen);
-      t.insert(QStringLiteral("</") + text + u'>', rInvestmentTrnClose);
+struct RuleTag {
+  std::u16string_view tag;
+  Rule rule;
+};
+constexpr std::array<RuleTag, 32> kRuleTags{{
+    {u"<SECLIST>", rSecListOpen},
+    {u"</SECINFO>", rSecInfoClose},
+    {u"</SECLIST>", rSecListClose},
+    {u"<UNIQUEID>", rSecUniqueId},
+    {u"<UNIQUEIDTYPE>", rSecUniqueIdType},
+    {u"<SECNAME>", rSecName},
+    {u"<TICKER>", rSecTicker},
+    {u"<STMTRS>", rStatementBank},
+    {u"<CCSTMTRS>", rStatementCard},
+    {u"<INVSTMTRS>", rStatementInvestment},
+    {u"<BANKTRANLIST>", rBankTranList},
+    {u"</STMTRS>", rStatementClose},
+    {u"</CCSTMTRS>", rStatementClose},
+    {u"</INVSTMTRS>", rStatementClose},
+    {u"<ACCTID>", rAcctId},
+    {u"<CCACCTTO>", rCardTargetOpen},
+    {u"</CCACCTTO>", rCardTargetClose},
+    {u"<BANKACCTTO>", rBankTargetOpen},
+    {u"</BANKACCTTO>", rBankTargetClose},
+    {u"<BANKID>", rBankId},
+    {u"<BRANCHID>", rBranchId},
+    {u"<INTU.BID>", rIntuBid},
+    {u"<ORG>", rOrg},
+    {u"<FID>", rFid},
+    {u"<ACCTTYPE>", rAcctType},
+    {u"<CURDEF>", rCurDef},
+    {u"<LEDGERBAL>", rLedgerBalOpen},
+    {u"<AVAILBAL>", rLedgerBalEnd},
+    {u"</LEDGERBAL>", rLedgerBalEnd},
+    {u"<BALAMT>", rBalAmt},
+    {u"<STMTTRN>", rBankTrnOpen},
+    {u"</STMTTRN>", rBankTrnClose},
+}};
+
+// What a tag means: its rule, and the transaction field it fills (FieldCount for none).
+struct TagMeaning {
+  Rule rule = rNone;
+  Field field = FieldCount;
+};
+
+// Every tag the reader knows, upper-cased as the cutter gives them. Built once; the keys view texts that
+// live as long as the table.
+TagMeaning MeaningOf(QStringView tag) {
+  struct Table {
+    std::vector<std::u16string> investmentTags;
+    QHash<QStringView, TagMeaning> meanings;
+    Table() {
+      const auto key = [](std::u16string_view s) { return QStringView(s.data(), qsizetype(s.size())); };
+      for (const RuleTag &r : kRuleTags)
+        meanings[key(r.tag)].rule = r.rule;
+      for (const FieldTag &f : kFieldTags)
+        meanings[key(f.tag)].field = f.field;
+      investmentTags.reserve(2 * kInvestmentTransactionNames.size());
+      for (const std::u16string_view name : kInvestmentTransactionNames) {
+        for (const Rule rule : {rInvestmentTrnOpen, rInvestmentTrnClose}) {
+          std::u16string &tag = investmentTags.emplace_back(rule == rInvestmentTrnOpen ? u"<" : u"</");
+          tag.append(name);
+          tag.push_back(u'>');
+          meanings[key(tag)].rule = rule;
+        }
+      }
     }
-    return t;
-  }();
-  return tags;
+  };
+  static const Table table;
+  return table.meanings.value(tag);
 }
 
 QString DecodeAmpersands(const QString &s) {
@@ -381,9 +434,9 @@ public:
   int Count() const { return count_; }
 
   // Processes one pair; true asks for the same pair again.
-  bool Process(const QString &tag, const QString &value) {
-    const auto found = RuleTags().constFind(tag);
-    const Rule rule = found == RuleTags().constEnd() ? rNone : *found;
+  bool Process(QStringView tag, QStringView value) {
+    const TagMeaning meaning = MeaningOf(tag);
+    const Rule rule = meaning.rule;
     ProcessSecurityList(rule, value);
     if (IsStatementOpening(rule) || (rule == rBankTranList && !inStatement_))
       return OpenStatement(rule);
@@ -393,7 +446,7 @@ public:
       DropEmptyCurrentAccount();
       return false;
     }
-    return ProcessInStatement(rule, tag, value);
+    return ProcessInStatement(meaning, tag, value);
   }
 
   // End phase: balances, security names, payee improvement, then the transactions go to the caller's list.
@@ -407,7 +460,7 @@ public:
       for (std::size_t i = 0; i < own.size(); ++i) {
         own[i]->EnhanceMemo();
         transactions.Add(std::unique_ptr<TParsedTransaction>(own[i]));
-        if (!Call(1, int(i)))
+        if (!Call(kLoadProgress, int(i)))
           break;
       }
     }
@@ -435,7 +488,7 @@ private:
     return rule == rStatementBank || rule == rStatementCard || rule == rStatementInvestment;
   }
 
-  void ProcessSecurityList(Rule rule, const QString &value) {
+  void ProcessSecurityList(Rule rule, QStringView value) {
     switch (rule) {
     case rSecListOpen:
       inSecurityList_ = true;
@@ -455,16 +508,16 @@ private:
       return;
     switch (rule) {
     case rSecUniqueId:
-      security_[0] = value;
+      security_[0] = value.toString();
       break;
     case rSecUniqueIdType:
-      security_[1] = value;
+      security_[1] = value.toString();
       break;
     case rSecName:
-      security_[2] = value;
+      security_[2] = value.toString();
       break;
     case rSecTicker:
-      security_[3] = value;
+      security_[3] = value.toString();
       break;
     default:
       break;
@@ -525,17 +578,17 @@ private:
     if (current_ == nullptr || current_->HasTransactions())
       return;
     accounts_.erase(std::find(accounts_.begin(), accounts_.end(), current_));
-    delete current_;
-    current_ = nullptr;
+    FreeAccountIfEmpty(std::exchange(current_, nullptr));
   }
 
-  bool ProcessInStatement(Rule rule, const QString &tag, const QString &value) {
-    switch (rule) {
+  bool ProcessInStatement(TagMeaning meaning, QStringView tag, QStringView text) {
+    const auto value = [text] { return text.toString(); };
+    switch (meaning.rule) {
     case rAcctId:
       if (inCardTarget_)
-        SwitchToCardTarget(value);
+        SwitchToCardTarget(value());
       else if (!inBankTarget_)
-        current_->SetAccountID(value);
+        current_->SetAccountID(value());
       break;
     case rCardTargetOpen:
       inCardTarget_ = true;
@@ -551,27 +604,27 @@ private:
       break;
     case rBankId:
       if (!inBankTarget_)
-        current_->SetBankID(value);
+        current_->SetBankID(value());
       break;
     case rBranchId:
       if (!inBankTarget_)
-        current_->SetBranchID(value);
+        current_->SetBranchID(value());
       break;
     case rIntuBid:
-      current_->SetIntuBID(value);
+      current_->SetIntuBID(value());
       break;
     case rOrg:
-      current_->SetFinancialOrganization(value);
+      current_->SetFinancialOrganization(value());
       break;
     case rFid:
-      current_->SetFinancialOrganizationID(value);
+      current_->SetFinancialOrganizationID(value());
       break;
     case rAcctType:
       if (!inBankTarget_)
-        current_->SetAccountRawType(value);
+        current_->SetAccountRawType(value());
       break;
     case rCurDef:
-      current_->SetCurrency(value);
+      current_->SetCurrency(value());
       break;
     case rLedgerBalOpen:
       inLedgerBalance_ = true;
@@ -581,7 +634,7 @@ private:
       break;
     case rBalAmt:
       if (inLedgerBalance_)
-        current_->SetRawBalance(BalanceInLocaleForm(value));
+        current_->SetRawBalance(BalanceInLocaleForm(value()));
       break;
     case rBankTrnOpen:
       return OpenTransaction(QString());
@@ -589,15 +642,16 @@ private:
       CloseTransaction();
       break;
     case rInvestmentTrnOpen:
-      return OpenTransaction(tag.mid(1, tag.size() - 2));
+      return OpenTransaction(tag.sliced(1, tag.size() - 2).toString());
     case rInvestmentTrnClose:
       CloseTransaction();
       return false;
     default:
       break;
     }
-    if (inTransaction_)
-      CollectField(tag, value);
+    if (inTransaction_ && meaning.field != FieldCount)
+      fields_[meaning.field] =
+          meaning.field == fName || meaning.field == fMemo ? DecodeAmpersands(value()) : value();
     return false;
   }
 
@@ -655,13 +709,6 @@ private:
     inTransaction_ = false;
   }
 
-  void CollectField(const QString &tag, const QString &value) {
-    const auto found = FieldTags().constFind(tag);
-    if (found == FieldTags().constEnd())
-      return;
-    fields_[*found] = (*found == fName || *found == fMemo) ? DecodeAmpersands(value) : value;
-  }
-
   void ClearFields() {
     for (QString &s : fields_)
       s.clear();
@@ -677,7 +724,7 @@ private:
   }
 
   void FinishTransaction() {
-    auto *t = new TParsedTransaction(nullptr);
+    auto t = std::make_unique<TParsedTransaction>(nullptr);
     for (Field f : {fDtPosted, fDtUser, fDtSettle, fDtTrade}) {
       if (!F(f).isEmpty()) {
         t->SetDate(TOFXParser::OFXStrToDate(F(f)));
@@ -734,7 +781,7 @@ private:
       t->SetMarkup(AmountOf(F(fMarkup)));
     ++count_;
     t->SetRow(count_);
-    current_->AddTransaction(t);
+    current_->AddTransaction(t.release()); // the account frees it unless a list takes it over
     ClearFields();
     inBankTarget_ = false;
   }
@@ -760,9 +807,9 @@ int TOFXParser::ParseStrings(const QStringList &list, TParsedTransactionList &tr
                              const TLoadCallback &LoadCallback) {
   StatementReader reader(LoadCallback);
   PairCutter cutter(list);
-  reader.Call(0, 0);
+  reader.Call(kLoadStart, 0);
   try {
-    while (cutter.HasText() && reader.Call(1, reader.Count())) {
+    while (cutter.HasText() && reader.Call(kLoadProgress, reader.Count())) {
       cutter.TakeLines();
       if (!cutter.PairReady())
         cutter.Cut();
@@ -774,27 +821,53 @@ int TOFXParser::ParseStrings(const QStringList &list, TParsedTransactionList &tr
     reader.Finish(transactions);
   } catch (...) {
     reader.FinishAfterFailure();
-    reader.Call(2, 0);
+    reader.Call(kLoadEnd, 0);
     throw;
   }
-  reader.Call(2, 0);
+  reader.Call(kLoadEnd, 0);
   return reader.Count();
 }
 
+namespace {
+
+bool AllDigits(QStringView s) {
+  return std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// The number that the digits at 1-based position index, count long, make; 0 when they are missing. The fast
+// road of StrToIntDef(Copy(text, index, count), 0) for a text of ASCII digits.
+int DigitsAt(QStringView digits, qsizetype index, qsizetype count) {
+  int value = 0;
+  for (qsizetype i = index - 1; i < std::min(index - 1 + count, digits.size()); ++i)
+    value = value * 10 + (digits[i].unicode() - u'0');
+  return value;
+}
+
+// Milliseconds of a fraction of a second (".250"); -1 when out of range.
+qint64 FractionMilliseconds(QStringView fraction) {
+  if (std::all_of(fraction.begin() + 1, fraction.end(), [](QChar c) { return c == u'0'; }))
+    return 0; // what the general reading below gives too, without its copy
+  const double value = rtl::StrToFloatDef(fraction.toString(), 0.0, rtl::TFormatSettings::Invariant());
+  return rtl::TryTrunc(value * 1000).value_or(-1);
+}
+
+} // namespace
+
 rtl::TDateTime TOFXParser::OFXStrToDate(const QString &s) {
-  QString text = s;
+  QStringView text = s;
   const qsizetype zone = text.indexOf(QLatin1Char('['));
   if (zone >= 0)
     text.truncate(zone);
   qint64 msec = 0;
   const qsizetype dot = text.indexOf(QLatin1Char('.'));
   if (dot >= 0) {
-    const double fraction = rtl::StrToFloatDef(text.mid(dot), 0.0, rtl::TFormatSettings::Invariant());
-    msec = rtl::TryTrunc(fraction * 1000).value_or(-1);
+    msec = FractionMilliseconds(text.sliced(dot));
     text.truncate(dot);
   }
-  const auto part = [&text](int index, int count) {
-    return rtl::StrToIntDef(rtl::Copy(text, index, count), 0);
+  const bool digits = AllDigits(text);
+  const auto part = [text, digits](int index, int count) {
+    return digits ? DigitsAt(text, index, count)
+                  : rtl::StrToIntDef(rtl::Copy(text.toString(), index, count), 0);
   };
   const int year = part(1, 4), month = part(5, 2), day = part(7, 2);
   const int hour = part(9, 2), minute = part(11, 2), second = part(13, 2);
@@ -804,5 +877,5 @@ rtl::TDateTime TOFXParser::OFXStrToDate(const QString &s) {
       rtl::TryEncodeTime(hour, minute, second, int(msec), time))
     return date + time;
   rtl::TDateTime converted = 0;
-  return TDateHelper::ConvertDate(text, converted, 0) ? converted : 0;
+  return TDateHelper::ConvertDate(text.toString(), converted, 0) ? converted : 0;
 }

@@ -60,10 +60,10 @@ constexpr std::array<std::u16string_view, 5> kAccountTypeNames{u"CHECKING", u"SA
                                                                u"CREDITLINE", u"INVESTMENT"};
 
 // Account kinds (TParsedAccount::GetAccountType) the writer tells apart.
-constexpr quint8 kCreditCardKind = 2;
-constexpr quint8 kInvestmentKind = 4;
-constexpr quint8 kCreditLineKind = 7;
-constexpr quint8 kSavingKind = 8;
+constexpr quint8 kCreditCardKind = kAccountCreditCard;
+constexpr quint8 kInvestmentKind = kAccountInvestment;
+constexpr quint8 kCreditLineKind = kAccountCreditLine;
+constexpr quint8 kSavingKind = kAccountSaving;
 
 constexpr int kNotFilled = -2;
 
@@ -225,8 +225,8 @@ QString Close(const char16_t *name) { return QStringLiteral("</") + QString::fro
 
 // The account's kind, or the default account type's when the account has none.
 quint8 KindOf(const TParsedAccount *A) {
-  const quint8 kind = A ? A->FinalAccountType() : 0;
-  return kind != 0 ? kind : TParsedAccount::GetAccountType(Settings().DefaultAccountType);
+  const quint8 kind = A ? A->FinalAccountType() : kAccountUnknown;
+  return kind != kAccountUnknown ? kind : TParsedAccount::GetAccountType(Settings().DefaultAccountType);
 }
 
 MessageSet MessageSetOf(quint8 kind) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "model/AmountHelper.h"
 #include "model/DateHelper.h"
@@ -81,15 +82,13 @@ struct QIFAccountType {
   quint8 code;
 };
 constexpr std::array<QIFAccountType, 6> kQIFAccountTypes{{
-    {u"BANK", 1},
-    {u"CCARD", 2},
-    {u"CASH", 3},
-    {u"INVST", 4},
-    {u"OTH A", 5},
-    {u"OTH L", 6},
+    {u"BANK", kAccountBank},
+    {u"CCARD", kAccountCreditCard},
+    {u"CASH", kAccountCash},
+    {u"INVST", kAccountInvestment},
+    {u"OTH A", kAccountAsset},
+    {u"OTH L", kAccountLiability},
 }};
-
-constexpr int kInvestmentAccount = 4;
 
 // Transaction-type words of the "K" tags.
 struct TransTypeTag {
@@ -180,7 +179,7 @@ private:
   QString currency_;
   ListState state_ = ListState::TransactionList;
   TParsedAccount *account_ = nullptr;
-  TParsedTransaction *record_ = nullptr;
+  std::unique_ptr<TParsedTransaction> record_; // listed by its account from the start
   TParsedTransaction *split_ = nullptr;
   QString securityName_, securityTicker_, securityType_;
   int count_ = 0;
@@ -189,11 +188,11 @@ private:
 int QIFReader::Read(const QStringList &list, const TLoadCallback &callback) {
   TDateHelper::SetPreferredDateFormat(dateFormat_);
   if (callback)
-    callback(0, 0);
+    callback(kLoadStart, 0);
   try {
     LineCursor cursor(list);
     while (cursor.HasLine()) {
-      if (callback && !callback(1, count_))
+      if (callback && !callback(kLoadProgress, count_))
         break;
       QString line = cursor.Take();
       if (line.isEmpty()) {
@@ -208,15 +207,16 @@ int QIFReader::Read(const QStringList &list, const TLoadCallback &callback) {
     }
     FinishRecord();
   } catch (...) {
-    if (account_ && !account_->HasTransactions())
-      delete account_;
+    // The open record is not finished: it stays with its account, which then frees it.
+    record_.release();
+    CloseAccount();
     if (callback)
-      callback(2, count_);
+      callback(kLoadEnd, count_);
     throw;
   }
   CloseAccount();
   if (callback)
-    callback(2, count_);
+    callback(kLoadEnd, count_);
   return count_;
 }
 
@@ -284,7 +284,7 @@ void QIFReader::EnsureAccount() {
 // and name, and a name taken from the account list is never replaced by the type's name.
 void QIFReader::TypeAccountFromHeader(const QString &value) {
   EnsureAccount();
-  if (account_->AccountType() != 0)
+  if (account_->AccountType() != kAccountUnknown)
     return;
   account_->SetAccountRawType(value);
   ApplyQIFAccountType(*account_, rtl::UpperCase(value));
@@ -293,8 +293,7 @@ void QIFReader::TypeAccountFromHeader(const QString &value) {
 }
 
 void QIFReader::CloseAccount() {
-  if (account_ && !account_->HasTransactions())
-    delete account_;
+  FreeAccountIfEmpty(account_);
   account_ = nullptr;
 }
 
@@ -330,7 +329,7 @@ void QIFReader::ReadRecordLine(const TagValue &tv) {
     return;
   }
   if (!record_) {
-    record_ = new TParsedTransaction(account_);
+    record_ = std::make_unique<TParsedTransaction>(account_);
     split_ = nullptr;
   }
   ReadRecordField(tv);
@@ -359,7 +358,7 @@ void QIFReader::ReadRecordField(const TagValue &tv) {
     r.SetRawName(v);
     r.SetPayee(v);
   } else if (tag == u"N") {
-    if (account_->AccountType() == kInvestmentAccount) {
+    if (account_->AccountType() == kAccountInvestment) {
       r.SetInvestmentAction(v);
       r.SetRawInvestmentAction(v);
     } else {
@@ -439,14 +438,10 @@ TParsedTransaction *QIFReader::StartSplit() {
 // Counts a touched record, drops split lines that carry no amount, and hands register records to
 // the caller. Memorized records are templates: counted, kept by their account, never in its balance.
 void QIFReader::FinishRecord() {
-  TParsedTransaction *record = std::exchange(record_, nullptr);
+  std::unique_ptr<TParsedTransaction> record = std::move(record_);
   split_ = nullptr;
-  if (!record)
-    return;
-  if (!record->isTouched()) {
-    delete record;
-    return;
-  }
+  if (!record || !record->isTouched())
+    return; // an untouched record is freed and leaves its account
   ++count_;
   record->SetRow(count_);
   if (record->SplitParent()) {
@@ -458,12 +453,14 @@ void QIFReader::FinishRecord() {
       record->Splits().Clear();
     }
   }
-  if (!RecordInRegister())
+  if (!RecordInRegister()) {
+    record.release(); // a memorized record is handed to its account, which frees it
     return;
+  }
   TParsedAccount *account = record->Account();
   account->SetBalance(account->Balance() + record->AmountIn() - record->AmountOut());
   record->SetBalance(account->Balance());
-  transactions_.Add(std::unique_ptr<TParsedTransaction>(record));
+  transactions_.Add(std::move(record));
 }
 
 } // namespace

@@ -60,7 +60,7 @@ constexpr std::array<std::u16string_view, 5> kQIFAccountTypeNames{u"Bank", u"CCa
 constexpr std::array<std::u16string_view, 11> kQIFTypeOfKind{
     u"Bank", u"Bank", u"CCard", u"Cash", u"Invst", u"Oth A", u"Oth L", u"Bank", u"Bank", u"Invoice", u"Bill",
 };
-constexpr quint8 kInvoiceKind = 9;
+constexpr quint8 kInvoiceKind = kAccountInvoice;
 
 struct WriterSettings {
   QString DateFormat = QStringLiteral("MM/DD'YYYY");

@@ -872,6 +872,18 @@ TEST_F(SecuritiesTest, RegisterSecurityByNameSharesTickerBothWays) {
 // ------------------------------------------------------------------------------------------------------
 // Lifecycle: accounts, owning lists, parents and split lines freed in every order, each object once.
 
+TEST_F(ModelLifecycle, FreeAccountIfEmptyFreesOnlyAnAccountWithoutTransactions) {
+  EXPECT_FALSE(FreeAccountIfEmpty(nullptr));
+  auto *kept = new TParsedAccount();
+  auto *empty = new TParsedAccount();
+  TParsedTransactionList list;
+  list.Add(std::make_unique<TParsedTransaction>(kept));
+  EXPECT_FALSE(FreeAccountIfEmpty(kept));
+  EXPECT_TRUE(FreeAccountIfEmpty(empty));
+  EXPECT_EQ(Accounts(), QList<TParsedAccount *>{kept});
+  EXPECT_EQ(list[0]->Account(), kept);
+}
+
 TEST_F(ModelLifecycle, TransactionCreatedWithAnAccountJoinsIt) {
   TParsedAccount *account = new TParsedAccount();
   auto *T = new TParsedTransaction(account);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <stdexcept>
 #include <vector>
 
 #include "model/DateHelper.h"
@@ -374,6 +375,41 @@ TEST_F(OFXParserTest, AppendsToTheCallersListWithoutEmptyingIt) {
   EXPECT_EQ(list[0], earlier);
   EXPECT_EQ(S(list[1]->Payee()), "One");
   EXPECT_EQ(S(list[5]->Payee()), "Boulangerie");
+}
+
+TEST_F(OFXParserTest, AFailureWhileReadingReachesTheCallerAndLosesNothing) {
+  // Two statements; the second has made one transaction when the callback fails.
+  const QString text =
+      QStringLiteral("<OFX><STMTRS><ACCTID>A<STMTTRN><TRNAMT>1</STMTTRN></STMTRS>"
+                     "<STMTRS><ACCTID>B<LEDGERBAL><BALAMT>10</LEDGERBAL>"
+                     "<STMTTRN><TRNAMT>2</STMTTRN><STMTTRN><TRNAMT>3</STMTTRN></STMTRS></OFX>");
+  std::vector<std::pair<int, int>> calls;
+  const TLoadCallback failing = [&calls](int mode, int progress) {
+    calls.emplace_back(mode, progress);
+    if (mode == kLoadProgress && progress == 2)
+      throw std::runtime_error("failed");
+    return true;
+  };
+  EXPECT_THROW(Read({text}, failing), std::runtime_error);
+  EXPECT_EQ(calls.back(), std::make_pair(kLoadEnd, 0));
+  // Nothing reached the list; each account keeps what it made, the current one with its balances applied.
+  EXPECT_EQ(list.Count(), 0);
+  ASSERT_EQ(Accounts().size(), 2);
+  EXPECT_EQ(Accounts()[0]->Transactions().size(), 1);
+  ASSERT_EQ(Accounts()[1]->Transactions().size(), 1);
+  EXPECT_DOUBLE_EQ(Accounts()[1]->Transactions()[0]->Balance(), 10);
+
+  // A statement that has made nothing when the failure comes leaves no account.
+  FreeAccounts();
+  calls.clear();
+  EXPECT_THROW(Read({QStringLiteral("<OFX><STMTRS><ACCTID>A<STMTTRN><TRNAMT>1<STMTTRN><TRNAMT>2<STMTTRN>")},
+                    [](int mode, int progress) {
+                      if (mode == kLoadProgress && progress == 0)
+                        throw std::runtime_error("failed");
+                      return true;
+                    }),
+               std::runtime_error);
+  EXPECT_TRUE(Accounts().isEmpty());
 }
 
 TEST_F(OFXParserTest, ReportsProgressAndStopsWhenTheCallbackSaysSo) {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <stdexcept>
 #include <vector>
 
 #include "model/ParsedTransaction.h"
@@ -347,6 +348,34 @@ TEST_F(QIFParserTest, BrokenInputEndsWithWhatWasRead) {
   ASSERT_EQ(ReadFixture("truncated.qif"), 2);
   EXPECT_EQ(At(1).Payee(), "Cut off");
   EXPECT_DOUBLE_EQ(At(1).Amount(), -6);
+}
+
+TEST_F(QIFParserTest, AFailureWhileReadingReachesTheCallerAndLosesNothing) {
+  rtl::TStringList lines;
+  lines.SetText("!Type:Bank\nD01/02/2020\nT-1\n^\nD01/03/2020\nT-2\nPShop\n^\n");
+  std::vector<std::pair<int, int>> calls;
+  int progressCalls = 0;
+  const TLoadCallback failing = [&](int mode, int progress) {
+    calls.emplace_back(mode, progress);
+    if (mode == kLoadProgress && ++progressCalls == 7) // before "PShop": the second record is open
+      throw std::runtime_error("failed");
+    return true;
+  };
+  EXPECT_THROW(TQIFParser::ParseStrings(lines, transactions, failing, "m/d/y", ""), std::runtime_error);
+  EXPECT_EQ(calls.back(), std::make_pair(kLoadEnd, 1));
+  ASSERT_EQ(transactions.Count(), 1);
+  // The open record was not finished: it stays with its account, which frees it in the end.
+  ASSERT_EQ(Accounts().size(), 1);
+  EXPECT_EQ(Accounts()[0]->Transactions().size(), 2);
+  EXPECT_DOUBLE_EQ(Accounts()[0]->Transactions()[1]->Amount(), -2);
+
+  // A failure before any record: the account that got nothing is freed.
+  transactions.Clear();
+  FreeAccounts();
+  progressCalls = 5;
+  lines.SetText("!Type:Bank\nD01/02/2020\n");
+  EXPECT_THROW(TQIFParser::ParseStrings(lines, transactions, failing, "m/d/y", ""), std::runtime_error);
+  EXPECT_TRUE(Accounts().isEmpty());
 }
 
 TEST_F(QIFParserTest, CallbackSeesEveryLineAndCanStop) {
