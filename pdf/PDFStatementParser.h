@@ -12,6 +12,7 @@
 //   PDFStatementParser_Tables.cpp    TCompleteTable: column kinds, fitting rows to the header, made-up
 //   headers PDFStatementParser_Headers.cpp   HeaderMatch, HeaderMatchSure and FindHeader
 //   PDFStatementParser_Rows.cpp      TCompleteTable::FindLine, one table row from the page texts
+//   PDFStatementParser_Repair.cpp    the text repairs of the page walk (RepairFirstPage..., RepairTexts)
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -233,6 +234,51 @@ private:
 };
 
 using TPageList = std::vector<std::unique_ptr<TPage>>;
+
+// --- Text repairs of the page walk: each looks at page.Texts[i] with the two elements after it (read
+// again after every edit) and edits the list in place ---
+
+// What the walk does after a repair step.
+struct TRepairStep {
+  enum Kind { Go, Again, Advance };
+  Kind kind = Go; // Go: the next step for the same position; Again: the same position from its first rule
+  int n = 0;      // Advance: the position n further is examined next
+  static TRepairStep go() { return {}; }
+  static TRepairStep again() { return {Again, 0}; }
+  static TRepairStep advance(int n) { return {Advance, n}; }
+  bool operator==(const TRepairStep &) const = default;
+};
+
+// What the table repairs read and do to the statement tables of the walk.
+class TRepairTables {
+public:
+  virtual ~TRepairTables() = default;
+  virtual int BankOption() const = 0;
+  // The current table's section title, and whether it holds rows.
+  virtual QString CurrentHeaderText() const = 0;
+  virtual bool CurrentTableHasLines() const = 0;
+  virtual void FlushTable(bool keepheader, const QString &NewHeaderText, bool keepskip) = 0;
+  // The current table becomes a plain section titled title: not skipped, no deposits, no checks.
+  virtual void SetPlainSection(const QString &title) = 0;
+};
+
+// The title without a leading item count ("3 DEPOSITS" gives "DEPOSITS").
+QString SectionCleanUp(const QString &s);
+
+// Page 1: dates and days cut into pieces, then the codes and labels of a few banks.
+TRepairStep RepairFirstPageDates(TPage &page, int i);
+TRepairStep RepairFirstPageCodes(TPage &page, int i);
+// Pages after the first, the whole list: dot leaders and long barcode texts go. True when the page was
+// printed from a web browser.
+bool RepairLaterPage(TPage &page);
+// The page pass, in the walk's order: underscores and bars; glued header words and date ranges; two dates
+// in one text; line snapping and amounts covering a date.
+TRepairStep RepairPageBlanks(TPage &page, int i);
+void RepairPageHeaderWords(TPage &page, int i);
+TRepairStep RepairPageTwoDates(TPage &page, int i);
+void RepairPageLines(TPage &page, int i);
+// The head of every main-loop iteration: skips, splits and joins.
+TRepairStep RepairTexts(TPage &page, int i, TRepairTables &tables);
 
 // --- Orderings: negative, zero or positive as a sorts before, with or after b; 0 when either is null
 // or both are the same element ---
