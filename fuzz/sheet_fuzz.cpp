@@ -2,7 +2,6 @@
 // from the content), then the road of delimited text (repair, separator, guessed layout, rows, PostParse).
 // Built twice, as xls_fuzz and xlsx_fuzz, with the seeds and the file name of each kind.
 #include "fuzz/FuzzSupport.h"
-#include "platform/sheets/SheetReader.h"
 #include "readers/StatementLoader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -11,12 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fuzz::FreshState();
   if (!file.Write(data, size))
     return 0;
-  sheets::TSheetReadResult sheet =
-      sheets::ReadSheetLines(file.Path(), sheets::SheetReadOptionsFor(rtl::FormatSettings()));
-  if (sheet.Failure != sheets::TSheetReadFailure::None)
-    return 0;
   TParsedTransactionList transactions;
-  TStatementLoader::ReadDelimitedLines(std::move(sheet.Lines), QStringLiteral(FUZZ_SHEET_FILE_NAME), false,
-                                       transactions, TCSVReadOptions());
+  TStatementLoader::ReadExcelFile(file.Path(), transactions, TCSVReadOptions());
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "model/ParsedTransaction.h"
+#include "platform/sheets/SheetReader.h"
 #include "readers/CSVParser.h"
 
 enum class TStatementLoad {
@@ -48,6 +49,11 @@ struct TCSVReadResult {
   QStringList Lines;  // the repaired lines (the window's source view and its re-parses)
   QStringList Header; // column names, without the window's "Do not use"
   TCSVConfig Config;  // the layout used
+};
+
+// A workbook read: the delimited-text road's result, and why the sheet could not be read when it could not.
+struct TExcelReadResult : TCSVReadResult {
+  sheets::TSheetReadFailure SheetFailure = sheets::TSheetReadFailure::None;
 };
 
 class TStatementLoader {
@@ -111,4 +117,16 @@ public:
   static void RepairDelimitedLines(QStringList &lines);
   // A line whose columns are aligned by runs of blanks, TAB-separated (lines holding a TAB stay).
   static QString SplitAlignedColumns(const QString &line);
+
+  // --- Workbooks: XLS, XLSX, XLSM (StatementLoader_Excel.cpp) ---
+
+  // True when the upper-case extension contains ".XLS" (".xls", ".xlsx", ".xlsm", ...).
+  static bool IsExcelFile(const QString &path);
+
+  // A workbook: its sheet as delimited text (the format settings' list and decimal separators), then
+  // ReadDelimitedLines with a layout guessed in options.DateFormat's order; stored mappings and the row
+  // callback are not used. The rows are appended to transactions. A workbook that cannot be read reads
+  // nothing: Load stays Unreadable, SheetFailure tells why, and the window shows CannotOpenText.
+  static TExcelReadResult ReadExcelFile(const QString &path, TParsedTransactionList &transactions,
+                                        const TCSVReadOptions &options);
 };

@@ -109,9 +109,26 @@ QString ReadDelimitedFile(const QString &path, const DumpOptions &options,
   return QString();
 }
 
+// A workbook through the spreadsheet layer and the delimited-text road, always with a guessed layout; empty
+// on success, else the message for standard error.
+QString ReadWorkbookFile(const QString &path, const DumpOptions &options,
+                         TParsedTransactionList &transactions, QTextStream &out) {
+  TCSVReadOptions read;
+  read.DateFormat = options.DateFormat;
+  const TExcelReadResult result = TStatementLoader::ReadExcelFile(path, transactions, read);
+  if (result.SheetFailure != sheets::TSheetReadFailure::None)
+    return TStatementLoader::CannotOpenText + QStringLiteral(" (") +
+           sheets::SheetReadFailureText(result.SheetFailure) + QStringLiteral(") ") + path;
+  if (options.ShowMapping)
+    PrintMapping(QFileInfo(path).fileName(), result.Config, out);
+  return QString();
+}
+
 // Reads one file, appending to the list; empty on success, else the message for standard error.
 QString ReadFile(const QString &path, const DumpOptions &options, const std::optional<TCSVConfig> &mapping,
                  TParsedTransactionList &transactions, QTextStream &out) {
+  if (TStatementLoader::IsExcelFile(path))
+    return ReadWorkbookFile(path, options, transactions, out);
   if (TStatementLoader::IsDelimitedFile(path))
     return ReadDelimitedFile(path, options, mapping, transactions, out);
   if (!TStatementLoader::IsStatementFile(path))

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QLocale>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "platform/rtl/UnitState.h"
 #include "tests/support/TestSettings.h"
@@ -16,8 +17,14 @@ class FreshUnitState : public ::testing::EmptyTestEventListener {
 };
 } // namespace
 
+// A test program that needs a GUI application (the clipboard) defines its own CreateTestApplication.
+__attribute__((weak)) std::unique_ptr<QCoreApplication> fernwise_test::CreateTestApplication(int &argc,
+                                                                                             char **argv) {
+  return std::make_unique<QCoreApplication>(argc, argv);
+}
+
 int main(int argc, char **argv) {
-  QCoreApplication app(argc, argv);
+  const std::unique_ptr<QCoreApplication> app = fernwise_test::CreateTestApplication(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new FreshUnitState);
   return RUN_ALL_TESTS();

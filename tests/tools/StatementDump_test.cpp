@@ -203,3 +203,43 @@ TEST_F(StatementDumpTest, ReadsEveryQIFFileOfTheCorpusAsTheQIFReaderDoes) {
 }
 
 } // namespace
+
+// The six workbooks of the corpus, each in its form (a CSV text and an XML Spreadsheet named ".xls", an XLS,
+// three XLSX): how many transactions, and the first one's date and amount. What the layout guess makes of
+// each is the CSV reader's: the Italian card sheet's "Importo" and the new Hungarian sheet's header below its
+// metadata block are not recognised, so their amounts (and the latter's dates) are not read.
+TEST_F(StatementDumpTest, ReadsTheWorkbooksOfTheCorpus) {
+  struct Case {
+    const char *name;
+    int count;
+    const char *first; // date and amount of the first transaction
+  } cases[] = {
+      {"bank2ynab-lt-swedbank-csv-as.xls", 17, "2014-10-01\t10374.04"},
+      {"beangulp-spreadsheetml-broker.xls", 6, "2013-07-04\t0.00"},
+      {"ofxstatement-fineco-it-cards.xls", 2, "2024-12-31\t0.00"},
+      {"ofxstatement-fineco-it-movements.xlsx", 2, "2024-12-31\t-9.99"},
+      {"ofxstatement-otp-hu-new.xlsx", 16, "2024-06-30\t0.00"},
+      {"ofxstatement-otp-hu-old.xlsx", 10, "2024-01-02\t0.00"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = QStringLiteral(FERNWISE_CORPUS "/xls/") + QLatin1String(c.name);
+    if (!QFile::exists(path))
+      GTEST_SKIP() << "no corpus at " FERNWISE_CORPUS;
+    ASSERT_EQ(Run({path}), 0) << S(err);
+    const QStringList lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(S(lines.last()),
+              S(QStringLiteral("# %1: %2 transactions").arg(QLatin1String(c.name)).arg(c.count)));
+    EXPECT_EQ(S(lines.first().section(QLatin1Char('\t'), 1, 2)), c.first);
+  }
+}
+
+TEST_F(StatementDumpTest, AWorkbookThatCannotBeReadSaysWhy) {
+  const QString path = QStringLiteral(FERNWISE_FIXTURES "/sheets/encrypted.xlsx");
+  EXPECT_EQ(Run({path}), 1);
+  EXPECT_EQ(S(err),
+            S(QStringLiteral("stmtdump: ") + TStatementLoader::CannotOpenText +
+              QStringLiteral(" (the workbook is protected by a password) ") + path + QLatin1Char('\n')));
+  EXPECT_TRUE(out.isEmpty());
+}

@@ -1,0 +1,160 @@
+#include "app/core/CSVHelper.h"
+
+#include <array>
+
+#include "app/core/CSVHelper_Internal.h"
+#include "app/core/ParsedTransactionView.h"
+#include "app/core/StringConstantsFNC.h"
+#include "app/core/utils_csv.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/Strings.h"
+
+namespace {
+
+using View = TParsedTransactionView;
+
+QStringList OutputRow(const TParsedTransaction &T) { return View::CSVRow(T, true); }
+
+// A payment with a check number: the only transactions a positive-pay file lists. The number is read as a
+// 64-bit whole number, so check numbers past 2147483647 count.
+bool IsNumberedCheck(const TParsedTransaction &T) {
+  qint64 number = 0;
+  return T.Amount() < 0 && rtl::TryStrToInt64(T.CheckNum(), number) && number > 0;
+}
+
+constexpr QChar kComma = u',';
+constexpr QChar kTab = u'\t';
+constexpr QStringView kCSV = u".CSV";
+
+using K = TTargetKind;
+// clang-format off
+const std::array<TCSVTarget, TCSVHelper::TargetCount> kTargets = {{
+  {u"Regular CSV",               kCSV,     K::File,      kComma, CSVQuote,   View::CSVHeader,       OutputRow,               nullptr,         false},
+  {u"XLSX Excel",                u".xlsx", K::Workbook,  QChar(), nullptr,    View::CSVHeader,       OutputRow,               nullptr,         false},
+  {u"XLS Excel",                 u".xls",  K::Workbook,  QChar(), nullptr,    View::CSVHeader,       OutputRow,               nullptr,         false},
+  {u"CSV Quickbooks Online",     kCSV,     K::File,      kComma, CSVQuote,   View::QBHeader,        View::QBRow,             nullptr,         false},
+  {u"CSV Xero",                  kCSV,     K::File,      kComma, CSVQuote,   View::XeroHeader,      View::XeroRow,           nullptr,         false},
+  {u"Quicken Mac (CSV Mint)",    kCSV,     K::File,      kComma, CSVQuote,   View::MintHeader,      View::MintRow,           nullptr,         false},
+  {u"POSH",                      kCSV,     K::File,      kComma, CSVQuote,   View::POSHHeader,      View::POSHRow,           nullptr,         false},
+  {u"Quickbooks Batch Checks",   {},       K::Clipboard, kTab,   CSVNoQuote, nullptr,               View::QBBatchCheckRow,   nullptr,         false},
+  {u"Quickbooks Batch Deposits", {},       K::Clipboard, kTab,   CSVNoQuote, nullptr,               View::QBBatchDepositRow, nullptr,         false},
+  {u"Quickbooks Batch CCard",    {},       K::Clipboard, kTab,   CSVNoQuote, nullptr,               View::QBBatchCCRow,      nullptr,         false},
+  {u"Positive Pay",              kCSV,     K::File,      kComma, CSVQuote,   nullptr,               View::PositivePayRow,    IsNumberedCheck, false},
+  {u"Clipboard",                 {},       K::Clipboard, kTab,   CSVNoQuote, View::CSVHeader,       OutputRow,               nullptr,         false},
+  {u"FreeAgent",                 kCSV,     K::File,      kComma, CSVQuote,   nullptr,               View::FreeAgentRow,      nullptr,         false},
+  {u"CSV with Splits",           kCSV,     K::File,      kComma, CSVQuote,   View::CSVSplitsHeader, View::CSVSplitsRow,      nullptr,         true},
+}};
+// clang-format on
+
+// The output "Encoding:" choices; 0 stands for the ANSI code page of the run.
+struct EncodingChoice {
+  QStringView caption;
+  int codePage;
+};
+constexpr std::array<EncodingChoice, 5> kEncodings = {{
+    {u"Western (ANSI)", 0},
+    {u"UTF8", rtl::CP_UTF8},
+    {u"Polish", 1250},
+    {u"Hebrew", 1255},
+    {u"Japanese", 932},
+}};
+
+TCSVWriteResult PutOnClipboard(const QString &text, TClipboardService &clipboard) {
+  switch (clipboard.PutText(text)) {
+  case TClipboardPut::Taken:
+    return TCSVWriteResult::Written;
+  case TClipboardPut::NoClipboard:
+    return TCSVWriteResult::NoClipboard;
+  case TClipboardPut::NotTaken:
+    break;
+  }
+  return TCSVWriteResult::ClipboardRefused;
+}
+
+} // namespace
+
+TDecimalPointGuard::TDecimalPointGuard() : saved_(rtl::FormatSettings().DecimalSeparator) {
+  rtl::FormatSettings().DecimalSeparator = u'.';
+}
+
+TDecimalPointGuard::~TDecimalPointGuard() { rtl::FormatSettings().DecimalSeparator = saved_; }
+
+const QStringList &TCSVHelper::FillCSVTargets(QStringList *list) {
+  static const QStringList names = [] {
+    QStringList captions;
+    for (const TCSVTarget &target : kTargets)
+      captions.append(target.Name.toString());
+    return captions;
+  }();
+  if (list != nullptr)
+    *list = names;
+  return names;
+}
+
+const TCSVTarget *TCSVHelper::Target(int CSVTarget) {
+  if (CSVTarget < 0 || CSVTarget >= TargetCount)
+    return nullptr;
+  return &kTargets[size_t(CSVTarget)];
+}
+
+bool TCSVHelper::IsFile(int CSVTarget) {
+  const TCSVTarget *target = Target(CSVTarget);
+  return target == nullptr || target->Kind != TTargetKind::Clipboard;
+}
+
+bool TCSVHelper::HasHeader(int CSVTarget) {
+  const TCSVTarget *target = Target(CSVTarget);
+  return target == nullptr || target->Header != nullptr;
+}
+
+bool TCSVHelper::CreateCSV(int CSVTarget, TTransactionRefs tlist, const QString &filename, int codePage,
+                           TClipboardService &clipboard) {
+  return WriteTarget(CSVTarget, tlist, filename, codePage, clipboard) == TCSVWriteResult::Written;
+}
+
+TCSVWriteResult TCSVHelper::WriteTarget(int CSVTarget, TTransactionRefs tlist, const QString &filename,
+                                        int codePage, TClipboardService &clipboard) {
+  const TCSVTarget *target = Target(CSVTarget);
+  if (target == nullptr)
+    return TCSVWriteResult::UnknownTarget;
+  if (target->Kind == TTargetKind::Workbook)
+    return WriteWorkbook(CSVTarget, tlist, filename);
+
+  const TDecimalPointGuard decimalPoint;
+  const QString separator(target->Separator);
+  rtl::TStringList lines;
+  lines.Items().reserve(qsizetype(tlist.size()) + 1);
+  if (target->Header != nullptr)
+    lines.Add(JoinStrings(separator, target->Header(), CSVQuote));
+  for (const TParsedTransaction *T : tlist)
+    if (T != nullptr)
+      TransactionToCSV(CSVTarget, *T, lines, target->Separator);
+
+  if (target->Kind == TTargetKind::Clipboard)
+    return PutOnClipboard(lines.Text(), clipboard);
+  return lines.SaveToFile(filename, codePage, false) ? TCSVWriteResult::Written : TCSVWriteResult::CannotSave;
+}
+
+void TCSVHelper::TransactionToCSV(int CSVTarget, const TParsedTransaction &T, rtl::TStringList &lines,
+                                  QChar c) {
+  const TCSVTarget *target = Target(CSVTarget);
+  if (target == nullptr || (target->Writes != nullptr && !target->Writes(T)))
+    return;
+  const QString separator(c);
+  lines.Add(JoinStrings(separator, target->Row(T), target->Quote));
+  if (!target->WithSplits)
+    return;
+  for (const auto &split : T.Splits())
+    lines.Add(JoinStrings(separator, target->Row(*split), target->Quote));
+}
+
+int TCSVHelper::OutputEncodingCodePage(const QString &choice) {
+  for (const EncodingChoice &encoding : kEncodings)
+    if (choice == encoding.caption)
+      return encoding.codePage != 0 ? encoding.codePage : rtl::AnsiCodePage();
+  return rtl::AnsiCodePage();
+}
+
+QStringView TCSVHelper::FailureMessage(int CSVTarget) {
+  return IsFile(CSVTarget) ? kCannotSaveToFileMessage : kCannotCopyToClipboardMessage;
+}
