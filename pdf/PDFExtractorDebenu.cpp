@@ -208,7 +208,13 @@ void ReadBlocks(TPDFKit &kit, int tb, TPage &page) {
 TPDFExtractorDebenu::TPDFExtractorDebenu(const QString &kitPath)
     : factory_([kitPath] { return QPFactory(kitPath); }) {}
 
-TPDFExtractorDebenu::TPDFExtractorDebenu(TPDFKitFactory factory) : factory_(std::move(factory)) {}
+TPDFExtractorDebenu::TPDFExtractorDebenu(TPDFKitFactory factory)
+    : factory_([made = std::move(factory)] {
+        std::unique_ptr<TPDFKit> kit = made ? made() : nullptr;
+        if (kit)
+          Configure(*kit);
+        return kit;
+      }) {}
 
 void TPDFExtractorDebenu::Configure(TPDFKit &kit) {
   // Option number and value: fonts, colours and blocks kept apart, descenders and overlaps kept,

@@ -11,6 +11,7 @@
 #include "model/DateHelper.h"
 #include "model/applog.h"
 #include "pdf/PDFExtractorFixture.h"
+#include "platform/rtl/UnitState.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/StatementTestSettings.h"
 
@@ -82,27 +83,36 @@ TEST_F(PostParseTest, FormsLinesByMiddleAndHeight) {
 }
 
 TEST_F(PostParseTest, JoinsNeighbouringTextsIntoWords) {
-  const TPageList pages = Read(QStringLiteral("joins.pagefix"));
-  ASSERT_EQ(pages.size(), 5u);
-  const std::vector<std::vector<Text>> expected = {
-      {{100, 0, 10, 71, "PAYMENT", "text"}, {200, 0, 30, 174, "ACME CORP", "text"}},
-      {{300, 0, 22, 130, "ABCD EF", "text"}},
-      {{100, 0, 10, 60, "AMOUNT", "text"},
-       {100, 61, 10, 50, "12.50", "number"},
-       {200, 0, 10, 100, "01/02/2019", "date"},
-       {200, 101, 10, 60, "COFFEE", "text"},
-       {300, 0, 10, 40, "ABCD", "text"},
-       {300, 30, 10, 40, "EFGH", "text"}},
-      {{100, 0, 10, 30, "ONE", "text"},
-       {100, 0, 10, 30, "ONE", "text"},
-       {200, 0, 10, 30, "X", "text"},
-       {200, 100, 10, 30, "Y", "text"},
-       {300, 0, 10, 30, "A,B", "text"},
-       {300, 0, 10, 30, "A,B", "text"}},
-      {{100, 0, 10, 50, "12-05", "date"}, {200, 0, 10, 50, "A-B", "text"}},
+  struct Case {
+    const char *fixture;
+    std::vector<std::vector<Text>> pages;
+  } cases[] = {
+      {"joins.pagefix",
+       {{{100, 0, 10, 71, "PAYMENT", "text"}, {200, 0, 30, 174, "ACME CORP", "text"}},
+        {{300, 0, 22, 130, "ABCD EF", "text"}},
+        {{100, 0, 10, 60, "AMOUNT", "text"},
+         {100, 61, 10, 50, "12.50", "number"},
+         {200, 0, 10, 100, "01/02/2019", "date"},
+         {200, 101, 10, 60, "COFFEE", "text"},
+         {300, 0, 10, 40, "ABCD", "text"},
+         {300, 30, 10, 40, "EFGH", "text"}}}},
+      {"duplicates.pagefix",
+       {{{100, 0, 10, 30, "ONE", "text"},
+         {100, 0, 10, 30, "ONE", "text"},
+         {200, 0, 10, 30, "X", "text"},
+         {200, 100, 10, 30, "Y", "text"},
+         {300, 0, 10, 30, "A,B", "text"},
+         {300, 0, 10, 30, "A,B", "text"}}}},
+      {"dashes.pagefix", {{{100, 0, 10, 50, "12-05", "date"}, {200, 0, 10, 50, "A-B", "text"}}}},
   };
-  for (size_t p = 0; p < expected.size(); ++p)
-    EXPECT_EQ(TextsOf(*pages[p]), expected[p]) << "page " << p + 1;
+  for (const Case &c : cases) {
+    rtl::ResetAllUnitState();
+    FixStatementReadingSettings();
+    const TPageList pages = Read(QString::fromUtf8(c.fixture));
+    ASSERT_EQ(pages.size(), c.pages.size()) << c.fixture;
+    for (size_t p = 0; p < c.pages.size(); ++p)
+      EXPECT_EQ(TextsOf(*pages[p]), c.pages[p]) << c.fixture << " page " << p + 1;
+  }
 }
 
 TEST_F(PostParseTest, AFileReadsTheSameAfterOneWithDottedDates) {

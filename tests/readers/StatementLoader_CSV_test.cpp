@@ -361,9 +361,13 @@ TEST_F(CSVLoadingTest, ReadsTheCorpusFilesInTheirEncodings) {
       // Dated SALDO INIZIALE / FINALE rows stay: only undated zero rows are balance lines.
       {"ofxstatement-bancoposta-it.csv", "Western (ANSI)", 6, "2017-12-31", 26851.95, "2018-01-31", 28359.05},
       {"ofxstatement-de-ing-de.csv", "Western (ANSI)", 9, "2018-12-28", -5.50, "2018-12-09", -2.90},
+      // No header: of its two two-decimal columns only one is taken per line, the balance before the row.
       {"ofxstatement-dutch-asn-nl.csv", "Western (ANSI)", 11, "2022-06-17", 130.44, "2022-07-11", 644.24},
+      // Amount and balance stand in unnamed columns: the balance becomes the withdrawal column.
       {"ofxstatement-dutch-degiro-nl.csv", "Western (ANSI)", 30, "2019-12-30", -13.87, "2019-01-02", -5.05},
       {"ofxstatement-dutch-ing-nl.csv", "Western (ANSI)", 6, "2020-02-13", -1.25, "2019-12-13", -0.31},
+      // Its D/C column "CreditDebet" is taken as deposits and the empty "Type betaling" as the type: every
+      // amount reads positive.
       {"ofxstatement-dutch-knab-nl.csv", "Western (ANSI)", 28, "2019-06-21", 827.75, "2019-01-07", 7.02},
       {"ofxstatement-lloyds-uk.csv", "Western (ANSI)", 12, "2024-01-15", -8.99, "2023-12-01", 500.00},
       {"ofxstatement-revolut.csv", "Western (ANSI)", 9, "2022-01-02", -250.00, "2022-01-15", -73.58},

@@ -10,7 +10,6 @@
 #include "app/core/CSVHelper.h"
 #include "app/core/ParsedTransactionView.h"
 #include "app/core/StringConstantsFNC.h"
-#include "readers/StatementLoader.h"
 #include "tests/app/core/OutputTestSupport.h"
 #include "tests/support/QtPrinters.h"
 
@@ -354,24 +353,13 @@ QList<QStringList> ParseCSV(const QString &text) {
 
 // Every statement file the readers read, written to every text and clipboard target; the "Regular CSV"
 // file read back has one record of 34 fields per transaction.
-TEST_F(CSVHelperTest, EveryCorpusStatementToEveryTarget) {
+void WriteCorpusToEveryTarget(const QStringList &folders, int atLeast) {
   // Hundreds of files are written and synced: in memory where the machine offers it, to keep the test quick.
   QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/fernwise-XXXXXX")
                                                               : QString());
   ASSERT_TRUE(dir.isValid());
-  int files = 0;
-  QDirIterator it(QStringLiteral(FERNWISE_CORPUS), QDir::Files, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    const QString path = it.next();
-    if (!TStatementLoader::IsStatementFile(path))
-      continue;
+  const int files = ForEachCorpusStatement(folders, [&](const QString &path, const auto &refs) {
     SCOPED_TRACE(path.toStdString());
-    TParsedTransactionList transactions;
-    TStatementLoader::ReadStatementFile(path, transactions, TStatementReadOptions());
-    std::vector<const TParsedTransaction *> refs;
-    for (const auto &T : transactions)
-      refs.push_back(T.get());
-    ++files;
     for (int target = 0; target < H::TargetCount; ++target) {
       if (H::Target(target)->Kind == TTargetKind::Workbook)
         continue;
@@ -385,8 +373,16 @@ TEST_F(CSVHelperTest, EveryCorpusStatementToEveryTarget) {
       for (const QStringList &record : records)
         EXPECT_EQ(record.size(), 34);
     }
-  }
-  EXPECT_GE(files, 40);
+  });
+  EXPECT_GE(files, atLeast);
+}
+
+TEST_F(CSVHelperTest, CorpusCSVAndWorkbookStatementsToEveryTarget) {
+  WriteCorpusToEveryTarget({"csv", "xls"}, 25);
+}
+
+TEST_F(CSVHelperTest, CorpusQIFAndOFXStatementsToEveryTarget) {
+  WriteCorpusToEveryTarget({"qif", "ofx"}, 45);
 }
 
 } // namespace

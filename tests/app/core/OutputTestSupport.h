@@ -1,13 +1,16 @@
 #pragma once
 // What the writers' tests share: one list of transactions that touches every rule of the output layouts,
 // a clipboard that can refuse, and reading files whole.
+#include <QDirIterator>
 #include <QFile>
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "app/core/CSVHelper.h"
 #include "model/ParsedTransaction.h"
 #include "platform/rtl/CodePages.h"
+#include "readers/StatementLoader.h"
 #include "tests/app/core/ViewTestSupport.h"
 
 class FakeClipboard final : public TClipboardService {
@@ -129,3 +132,35 @@ protected:
     return refs;
   }
 };
+
+// Every file in the given folders of the real-statement corpus that a reader takes, read as the window reads
+// it (workbooks, CSV and TXT with a guessed layout, the QIF and OFX families), each handed over as the
+// window's non-owning list. Returns how many files were read.
+inline int ForEachCorpusStatement(
+    const QStringList &folders,
+    const std::function<void(const QString &path, const std::vector<const TParsedTransaction *> &)> &visit) {
+  int files = 0;
+  QStringList paths;
+  for (const QString &folder : folders) {
+    QDirIterator it(QStringLiteral(FERNWISE_CORPUS "/") + folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+      paths.append(it.next());
+  }
+  for (const QString &path : paths) {
+    TParsedTransactionList transactions;
+    if (TStatementLoader::IsExcelFile(path))
+      TStatementLoader::ReadExcelFile(path, transactions, TCSVReadOptions());
+    else if (TStatementLoader::IsDelimitedFile(path))
+      TStatementLoader::ReadCSVFile(path, transactions, TCSVReadOptions());
+    else if (TStatementLoader::IsStatementFile(path))
+      TStatementLoader::ReadStatementFile(path, transactions, TStatementReadOptions());
+    else
+      continue;
+    std::vector<const TParsedTransaction *> refs;
+    for (const auto &T : transactions)
+      refs.push_back(T.get());
+    visit(path, refs);
+    ++files;
+  }
+  return files;
+}

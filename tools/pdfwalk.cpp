@@ -1,0 +1,20 @@
+// pdfwalk [--texts] [--log] FILE
+#include <QCoreApplication>
+#include <QTextStream>
+#include <cstdio>
+
+#include "tools/PdfWalk.h"
+
+int main(int argc, char **argv) {
+  QCoreApplication app(argc, argv);
+  QTextStream out(stdout);
+  QTextStream err(stderr);
+  const int status =
+      TPdfWalk::Run(app.arguments().mid(1), out, err, QStringLiteral(FERNWISE_PDFKIT_LIBRARY), [&err] {
+        err.flush();
+        return TPdfWalk::AskPassword();
+      });
+  out.flush();
+  err.flush();
+  return status;
+}
