@@ -16,6 +16,7 @@ constexpr int kFixtureLimit = 1000000000;
 struct TFixtureReader {
   TPageList pages;
   std::optional<TPageFixLevel> level;
+  std::optional<int> bank;
   QString error;
 
   bool Fail(int lineNo, const QString &what) {
@@ -68,10 +69,21 @@ struct TFixtureReader {
     return true;
   }
 
+  bool ReadBank(int lineNo, const QString &line) {
+    static const QRegularExpression re(QStringLiteral("^bank:\\s*(\\d{1,2})$"));
+    const QRegularExpressionMatch m = re.match(line);
+    if (!m.hasMatch())
+      return Fail(lineNo, QStringLiteral("expected \"bank: N\""));
+    bank = m.captured(1).toInt();
+    return true;
+  }
+
   bool ReadLine(int lineNo, const QString &raw, const QString &fileName) {
     const QString line = raw.trimmed();
     if (line.isEmpty() || line.startsWith(u'#'))
       return true;
+    if (line.startsWith(QStringLiteral("bank:")))
+      return ReadBank(lineNo, line);
     if (!level)
       return ReadLevel(lineNo, line);
     if (line.startsWith(QStringLiteral("page")))
@@ -107,6 +119,9 @@ void TPDFExtractorFixture::Parse(const QString &fileName, TPageList &pages, cons
     }
   }
   level_ = reader.level.value_or(TPageFixLevel::Chars);
+  bank_ = reader.bank.value_or(0);
+  if (reader.bank)
+    SetBankOption(*reader.bank);
   for (std::unique_ptr<TPage> &page : reader.pages)
     pages.push_back(std::move(page));
 }

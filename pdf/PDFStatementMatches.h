@@ -2,7 +2,9 @@
 // Keyword lists of the PDF statement reader: table header words and the titles that open, close and
 // classify statement sections. Column words shared with the CSV reader come from StatementColumnMatches.
 #include <QString>
+#include <map>
 #include <string_view>
+#include <utility>
 
 #include "model/MatchHelper.h"
 #include "readers/StatementColumnMatches.h"
@@ -326,3 +328,13 @@ inline const QString SectionTitleMatches = TMatchHelper::KeywordList(
      keyword_items::ActivitySectionMatches, keyword_items::TransfersSectionWords,
      keyword_items::CheckSectionMatches, keyword_items::DepositSectionMatches,
      keyword_items::WithdrawalSectionMatches, TKeywordItems(keyword_items::TableStopMatches).first(4)});
+
+// A small list of one recognition rule, written as keyword items in the rule's own file, as one keyword
+// text; each list is made once (the items are constants, so where they lie and how many they are name them).
+inline const QString &KeywordText(TKeywordItems items) {
+  static std::map<std::pair<const void *, size_t>, QString> lists;
+  auto [it, added] = lists.try_emplace({items.data(), items.size()});
+  if (added)
+    it->second = TMatchHelper::KeywordList({items});
+  return it->second;
+}

@@ -8,6 +8,10 @@
 //   PDFStatementParser_Break.cpp     BreakHeader, BreakIt and the look-ahead along a page's texts
 //   PDFStatementParser_Lines.cpp     TLine, TPage, the orderings and the insertion sort
 //   PDFExtractor.h                   TPDFExtractor: Process and PostParse (line forming, word joining)
+//   PDFStatementParser_Banks.cpp     BankOption, StatementType, DetermineBank and DetermineType
+//   PDFStatementParser_Tables.cpp    TCompleteTable: column kinds, fitting rows to the header, made-up
+//   headers PDFStatementParser_Headers.cpp   HeaderMatch, HeaderMatchSure and FindHeader
+//   PDFStatementParser_Rows.cpp      TCompleteTable::FindLine, one table row from the page texts
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -19,6 +23,7 @@
 
 class TLine;
 class TPage;
+class TCompleteTable;
 
 enum class TTextElementType { tenull = 0, tetext = 1, tenumber = 2, tedate = 3 };
 
@@ -130,6 +135,8 @@ public:
   bool FitsElementVertically(const TTextElement &t) const;
   // Strictly inside the line's columns with its horizontal middle right of the line's left edge.
   bool UnderLine(const TLine &L) const;
+  // Overlaps the table's description column down the page; False when the table has none.
+  bool FitsMemoColumn(const TCompleteTable &C) const;
 
   // --- Text probes ---
 
@@ -249,3 +256,117 @@ void SortTexts(TTextList &list, TTextElementComparer compare);
 // Stable insertion sort: an element moves left only past elements that compare greater. Terminates and
 // keeps every element for any comparer, the column comparer included.
 void InsertionSort(TTextList &list, TTextElementComparer compare);
+
+// --- The file being read: its issuing bank and statement type ---
+
+// The issuing bank's number (1 to 35, none 28; 0 for none found). The numbers are identifiers only: their
+// meaning lies in the table, header and row rules that test them.
+int BankOption();
+void SetBankOption(int bank);
+
+// The statement type found so far.
+enum : int { kStatementTypeNone = 0, kStatementTypeBankAccount = 1, kStatementTypeCreditCard = 2 };
+int StatementType();
+void SetStatementType(int type);
+
+// Column kinds of header texts, combined bitwise.
+enum : quint8 {
+  kColumnBalance = 1,
+  kColumnDebit = 2,
+  kColumnCredit = 4,
+  kColumnAmount = 6, // debit and credit together
+  kColumnMemo = 8,
+  kColumnDate = 16,
+  kColumnDateAndMemo = 24,
+};
+
+// One statement table: its header line, its rows, the flags of its section and the statement period.
+// The table owns the row lines that FindLine makes and every element its routines make up (header titles,
+// fillers, dates); the page elements it refers to belong to their page.
+class TCompleteTable {
+public:
+  TCompleteTable() = default;
+  TCompleteTable(const TCompleteTable &) = delete;
+  TCompleteTable &operator=(const TCompleteTable &) = delete;
+
+  bool reversed = false;        // amounts are read with the opposite sign
+  bool debits = false;          // the rows are withdrawals
+  bool credits = false;         // the rows are deposits
+  bool skip = false;            // the rows are not turned into transactions
+  bool checks = false;          // the rows are checks
+  bool alltransactions = false; // a full register with a running balance
+  QString LastDate;             // the latest date text seen under the header
+  bool IsHeaderArtificial = false;
+  rtl::TDateTime fromdate = 0, todate = 0; // the statement period, when it crosses New Year
+  QString HeaderText;                      // the title of the section the table belongs to
+  TLine Header;                            // one element per column title, in column order
+  // The debit and credit header words found when no complete header could be built.
+  TTextElement *DebitColumn = nullptr;
+  TTextElement *CreditColumn = nullptr;
+  TLineList Lines; // the row lines, in page order
+  bool HasNegatives = false, HasPositives = false;
+
+  // --- Column kinds ---
+
+  // The column kind of one header text under one matching mode.
+  static quint8 HeaderTextMapPrecise(const QString &s, bool fullmatch, bool start);
+  // Exact matching first, then starts-with, then contains.
+  static quint8 HeaderTextMap(const QString &s);
+  quint8 HeaderMap() const;
+  // Date, description and a money column: more than 25.
+  bool HeaderComplete() const { return HeaderMap() > 25; }
+  bool HeaderFound() const { return Header.Texts.Count() > 2; }
+  static bool IsDateColumn(const QString &s);
+  static bool IsAmountColumn(const QString &s);
+  // The first header element that starts with a description word, or nullptr.
+  TTextElement *MemoColumn() const;
+
+  // --- Rows ---
+
+  // Gives every element of the row a column (HeaderElement), joins elements that share a column and fills
+  // columns that got none with empty elements: afterwards the row holds one element per column, in order.
+  void AdjustLineToHeader(TLine &line);
+  // Builds a header from a row when the table has none.
+  void ArtificialHeader(const TLine &line);
+  void AddDateToHeader(const TLine &line);
+  void AddAmountToHeader(const TLine &line);
+  // The element is a header title or an element of one of the rows.
+  bool InLines(const TTextElement *element) const;
+  // first, at index ifirst of page.Texts, starts a row of at least three elements (two when it is a date).
+  bool FirstInLine(TPage &page, TTextElement *first, int ifirst) const;
+  // Collects the row that starts at first (page.Texts[ifirst]) into a new line owned by the table, in
+  // column order; ifirst becomes the index at which the walk stopped.
+  TLine *FindLine(TPage &page, TTextElement *first, int &ifirst);
+
+  // An element made up by the table, kept as long as the table.
+  TTextElement *NewElement(const QString &value, int top, int left, int height, int width);
+  // A new empty line owned by the table (not yet in Lines).
+  TLine *NewLine();
+
+private:
+  std::vector<std::unique_ptr<TTextElement>> elements_;
+  std::vector<std::unique_ptr<TLine>> lines_;
+};
+
+// The statement reader's recognition of one file: bank and statement type, column headers.
+class TPDFStatementParser {
+public:
+  // The table that headers and rows are collected into; the parser does not own it here.
+  TCompleteTable *CurrentTable = nullptr;
+
+  // The bank number that s names, or currentOption when no marker applies.
+  static int DetermineBank(const QString &s, int currentOption);
+  // 2 for a credit card statement, 1 for a bank account, 0 when s says neither (or currentType is set).
+  static int DetermineType(const QString &s, int currentType);
+
+  // s is a column header word.
+  static bool HeaderMatch(const QString &s);
+  // t, with the element after it (tnext may be nullptr), starts a header line. statement is the bank
+  // number; lastheader the current section title.
+  static bool HeaderMatchSure(const TTextElement *t, const TTextElement *tnext, int statement,
+                              const QString &lastheader);
+  // Collects the header line that starts at first (page.Texts[ifirst]) into CurrentTable->Header, rebuilt
+  // under the column names the rows expect. True when a complete header was accepted; ifirst then moves
+  // past it. Otherwise the header is left empty and ifirst unchanged.
+  bool FindHeader(TPage &page, TTextElement *first, int &ifirst);
+};

@@ -12,13 +12,15 @@
 #include "model/applog.h"
 #include "pdf/PDFExtractorDebenu.h"
 #include "pdf/PDFExtractorFixture.h"
+#include "tools/HeaderWalk.h"
 
-const QString TPdfWalk::Usage = QStringLiteral("usage: pdfwalk [--texts] [--log] FILE\n");
+const QString TPdfWalk::Usage = QStringLiteral("usage: pdfwalk [--texts | --headers] [--log] FILE\n");
 
 namespace {
 
 struct TOptions {
   bool texts = false;
+  bool headers = false;
   bool log = false;
   QString file;
 };
@@ -27,6 +29,8 @@ bool ReadOptions(const QStringList &args, TOptions &o) {
   for (const QString &a : args) {
     if (a == u"--texts")
       o.texts = true;
+    else if (a == u"--headers")
+      o.headers = true;
     else if (a == u"--log")
       o.log = true;
     else if (a.startsWith(u"--") || !o.file.isEmpty())
@@ -34,7 +38,7 @@ bool ReadOptions(const QStringList &args, TOptions &o) {
     else
       o.file = a;
   }
-  return !o.file.isEmpty();
+  return !o.file.isEmpty() && !(o.texts && o.headers);
 }
 
 QString Box(const TTextElement &e) {
@@ -123,7 +127,9 @@ int TPdfWalk::Run(const QStringList &args, QTextStream &out, QTextStream &err, c
   for (const QString &line : log)
     out << "# " << line << '\n';
 
-  if (o.texts)
+  if (o.headers)
+    THeaderWalk::Print(pages, out);
+  else if (o.texts)
     out << TPDFExtractorFixture::Write(pages, TPageFixLevel::Texts);
   else
     for (const std::unique_ptr<TPage> &page : pages)
