@@ -8,6 +8,15 @@ if(NOT EXISTS "${FERNWISE_CORPUS_DIR}" AND EXISTS "${PROJECT_SOURCE_DIR}/../../s
   set(FERNWISE_CORPUS_DIR "${PROJECT_SOURCE_DIR}/../../shared/corpus")
 endif()
 
+# The libFuzzer build (clang): coverage and sanitizers everywhere; the fuzz programs link libFuzzer itself.
+# Warnings stay warnings there: the sanitizer build is where they fail.
+if(FERNWISE_FUZZ)
+  list(REMOVE_ITEM FERNWISE_WARNINGS -Werror)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
+                      -fno-omit-frame-pointer -gline-tables-only)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 if(FERNWISE_SANITIZE)
   set(FERNWISE_SAN_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_compile_options(${FERNWISE_SAN_FLAGS})

@@ -10,7 +10,7 @@
   app/core          everything above; of Qt, QtCore and QtGui only
   app/              everything
 Below app/ no folder includes QtWidgets (nor any Qt module but QtCore); app/core no Qt module but QtCore and
-QtGui. tools/, bench/ and tests/ use what they exercise, but MuPDF stays inside the kit everywhere.
+QtGui. tools/, bench/, tests/ and fuzz/ use what they exercise, but MuPDF stays inside the kit everywhere.
 Folders that do not exist yet are skipped. Run from anywhere: python3 scripts/check-includes.py
 """
 import glob
@@ -35,10 +35,11 @@ RULES = {
     "tools": (None, None),
     "bench": (None, None),
     "tests": (None, None),
+    "fuzz": (None, None),
 }
 # The project folders an include can name, most specific first.
 PROJECT_FOLDERS = ["app/core", "platform/rtl", "platform/sheets", "platform/pdfkit", "model", "readers", "pdf",
-                   "app", "tools", "bench", "tests"]
+                   "app", "tools", "bench", "tests", "fuzz"]
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Fuzzes the readers with libFuzzer (clang, AddressSanitizer and UndefinedBehaviorSanitizer):
+#   scripts/fuzz.sh [TARGET...] [--time SECONDS] [--jobs N]
+# Installs clang and libFuzzer (libclang-rt-14-dev), builds the fuzz targets in build-fuzz, and runs the
+# targets side by side (all of them when none is named), each for SECONDS (default 600) with N processes
+# (default 1). Each target grows its corpus in build-fuzz/corpus/TARGET, starting from its seeds (its test
+# fixtures, the real files of ../shared/corpus read in place, and the inputs of earlier findings). Every
+# finding (crash, sanitizer report, leak, timeout over 10 s, memory over 2 GB, slow unit) is minimised into
+# tests/fixtures/fuzz/TARGET/, where the replay test of the sanitizer build runs it from then on. Ends with
+# a table: runs, execs/s, coverage, corpus size and findings of each target.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$PWD
+BUILD=$ROOT/build-fuzz
+
+TIME=600
+JOBS=1
+TARGETS=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+  --time) TIME=$2; shift 2 ;;
+  --jobs) JOBS=$2; shift 2 ;;
+  -h|--help) sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+  -*) echo "fuzz.sh: unknown option $1" >&2; exit 2 ;;
+  *) TARGETS+=("$1"); shift ;;
+  esac
+done
+
+install_clang() {
+  local missing=()
+  for p in clang libclang-rt-14-dev; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+bash scripts/install-deps.sh
+install_clang
+CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFERNWISE_TESTS=OFF \
+  -DFERNWISE_BENCH=OFF -DFERNWISE_FUZZ=ON >/dev/null
+if [ ${#TARGETS[@]} -eq 0 ]; then
+  for f in "$BUILD"/fuzz/*.options; do TARGETS+=("$(basename "$f" .options)"); done
+fi
+cmake --build "$BUILD" --target "${TARGETS[@]}" -- -j3
+
+option() { sed -n "s/^$2=//p" "$BUILD/fuzz/$1.options"; }
+
+# One target: fuzz, then minimise each finding into the fixtures.
+run_target() {
+  local target=$1 work=$BUILD/runs/$1
+  local corpus=$BUILD/corpus/$1 findings=$ROOT/tests/fixtures/fuzz/$1
+  rm -rf "$work"
+  mkdir -p "$work/artifacts" "$corpus"
+  local seeds=()
+  for d in $(option "$target" seeds); do [ -d "$d" ] && seeds+=("$d"); done
+  # Fork mode: the run goes on after a finding, until its time is up.
+  (cd "$work" && "$BUILD/fuzz/$target" "$corpus" "${seeds[@]}" \
+    -max_len="$(option "$target" max_len)" -dict="$(option "$target" dict)" \
+    -timeout=10 -rss_limit_mb=2048 -report_slow_units=1 -max_total_time="$TIME" \
+    -fork="$JOBS" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
+    -artifact_prefix="$work/artifacts/" >"$work/fuzz.log" 2>&1) || true
+  for a in "$work"/artifacts/*; do
+    [ -f "$a" ] || continue
+    mkdir -p "$findings"
+    local kept=$findings/$(basename "$a")
+    "$BUILD/fuzz/$target" -minimize_crash=1 -runs=2000 -timeout=10 -rss_limit_mb=2048 \
+      -exact_artifact_path="$kept" "$a" >>"$work/minimise.log" 2>&1 || true
+    [ -f "$kept" ] || cp "$a" "$kept"
+  done
+}
+
+export ASAN_OPTIONS=detect_leaks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export QT_QPA_PLATFORM=offscreen
+pids=()
+for t in "${TARGETS[@]}"; do
+  run_target "$t" &
+  pids+=($!)
+done
+for p in "${pids[@]}"; do wait "$p"; done
+
+# The table, from each run's last status line ("#RUNS: cov: N ft: N corp: N exec/s: N ...").
+printf '%-16s %12s %10s %10s %10s %9s\n' target runs execs/s coverage corpus findings
+for t in "${TARGETS[@]}"; do
+  last=$(grep -E '^#[0-9]+: cov:' "$BUILD/runs/$t/fuzz.log" | tail -1)
+  runs=$(sed -E 's/^#([0-9]+):.*/\1/' <<<"$last")
+  cov=$(sed -E 's/.* cov: ([0-9]+).*/\1/' <<<"$last")
+  eps=$(sed -E 's/.* exec\/s:? ([0-9]+).*/\1/' <<<"$last")
+  corpus=$(find "$BUILD/corpus/$t" -type f | wc -l)
+  found=$(find "$BUILD/runs/$t/artifacts" -type f | wc -l)
+  printf '%-16s %12s %10s %10s %10s %9s\n' "$t" "${runs:-0}" "${eps:-0}" "${cov:-0}" "$corpus" "$found"
+done
