@@ -40,13 +40,9 @@ TPDFStatementParser::TPDFStatementParser(quint8 /*PDFLibrary*/, const QString &k
 TPDFStatementParser::TPDFStatementParser(std::unique_ptr<TPDFExtractor> extractor)
     : FPDFExtractor(std::move(extractor)) {}
 
-TPDFStatementParser::~TPDFStatementParser() {
-  if (FPDFExtractor) {
-    QString password = FPDFExtractor->Password();
-    FPDFExtractor->SetPassword(QString());
-    Wipe(password);
-  }
-}
+TPDFStatementParser::~TPDFStatementParser() = default;
+TPDFStatementParser::TPDFStatementParser(TPDFStatementParser &&) noexcept = default;
+TPDFStatementParser &TPDFStatementParser::operator=(TPDFStatementParser &&) noexcept = default;
 
 const QString &TPDFStatementParser::LastPDFPassword() { return Remembered().text; }
 

@@ -469,8 +469,8 @@ public:
   // Reads pages through the given extractor (a scripted kit, .pagefix fixtures).
   explicit TPDFStatementParser(std::unique_ptr<TPDFExtractor> extractor);
   ~TPDFStatementParser();
-  TPDFStatementParser(const TPDFStatementParser &) = delete;
-  TPDFStatementParser &operator=(const TPDFStatementParser &) = delete;
+  TPDFStatementParser(TPDFStatementParser &&) noexcept;
+  TPDFStatementParser &operator=(TPDFStatementParser &&) noexcept;
 
   // Reads the file and appends one transaction per statement row to transactions, which owns them. Tries
   // the remembered password first and asks through FunctionAskForPassword (when set) at most once; the
