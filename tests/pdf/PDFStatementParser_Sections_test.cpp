@@ -804,3 +804,27 @@ TEST_F(TitleTest, ChecksTitleTakesTheRestOfItsLine) {
        "k"},
   });
 }
+
+TEST_F(SectionTest, RepairsFlushThroughTheParser) {
+  TParserRepairTables tables(parser);
+  Start("dcks", "DEPOSITS", 3, 1);
+  TPage texts;
+  // "Transaction" "details" on two lines: a plain section, the header not carried over.
+  Fill(texts, {{"Transaction", 170, 10, 60}, {"details", 195, 10, 60}, {"x", 220, 0, 5}});
+  EXPECT_EQ(RepairTexts(texts, 0, tables), TRepairStep::again());
+  ASSERT_EQ(parser.CompleteTables.size(), 2u);
+  const TCompleteTable &plain = *parser.CurrentTable;
+  EXPECT_EQ(plain.HeaderText, u"Transaction details");
+  EXPECT_EQ(Flags(plain), "d");
+  EXPECT_TRUE(plain.Header.Texts.IsEmpty());
+
+  // date date "TO" before any row: the range is put in order and joined, each step flushing once; the
+  // table between the two stays empty, as every table a flush leaves behind.
+  TPage range;
+  Fill(range, {{"01/05", 300, 10, 60}, {"01/31", 300, 80, 60}, {"TO", 300, 150, 20}, {"x", 330, 0, 5}});
+  EXPECT_EQ(RepairTexts(range, 0, tables), TRepairStep::go());
+  EXPECT_EQ(Read(range), (Texts{{"01/05 TO 01/31", 300, 10, 159}, {"x", 330, 0, 5}}));
+  ASSERT_EQ(parser.CompleteTables.size(), 4u);
+  EXPECT_TRUE(parser.CompleteTables[2]->Lines.IsEmpty());
+  EXPECT_EQ(parser.CurrentTable, parser.CompleteTables[3].get());
+}
