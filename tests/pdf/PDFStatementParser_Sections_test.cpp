@@ -2,6 +2,7 @@
 // the repairs' view of the tables, and the section-title rules on small pages written in the test.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -827,4 +828,92 @@ TEST_F(SectionTest, RepairsFlushThroughTheParser) {
   ASSERT_EQ(parser.CompleteTables.size(), 4u);
   EXPECT_TRUE(parser.CompleteTables[2]->Lines.IsEmpty());
   EXPECT_EQ(parser.CurrentTable, parser.CompleteTables[3].get());
+}
+
+// Pages of statement words in random places, walked the way the main loop walks them: the repairs, then
+// the title rules at every position. Every page ends, and every table the rules start is kept.
+TEST_F(SectionTest, RandomPagesEnd) {
+  const char *words[] = {"DEPOSITS",
+                         "CHECKS PAID",
+                         "3 DEPOSITS AND ADDITIONS",
+                         "TOTAL DEBITS",
+                         "Date",
+                         "Description",
+                         "Amount",
+                         "Balance",
+                         "01/05",
+                         "01/31",
+                         "1,234.56",
+                         "-",
+                         "15",
+                         "JAN",
+                         "2019",
+                         "Transaction",
+                         "details",
+                         "TO",
+                         "through",
+                         "....",
+                         "Please detach here",
+                         "WITHDRAWALS",
+                         "CARD PURCHASES",
+                         "Daily",
+                         "HERES",
+                         "WHAT",
+                         "HAPPENED",
+                         "12.03",
+                         "AB1234567XAB",
+                         "Check Number Amount",
+                         "Date.Description.Amount",
+                         "=",
+                         "Statement Date",
+                         "Previous Balance",
+                         "POST",
+                         "DATE",
+                         "Transfers",
+                         "ACCOUNT ACTIVITY",
+                         "Cardholder Summary",
+                         "DAILY BALANCE SUMMARY",
+                         "(continued)",
+                         "TRANSIT",
+                         "DEPOSITS 3 1,234.56",
+                         "PAYMENTS",
+                         "Images for your Platinum Business Checking Account",
+                         "Summary",
+                         "of",
+                         "Accounts"};
+  const int banks[] = {0, 1, 2, 6, 14, 15, 16, 22, 24, 26};
+  const int tops[] = {100, 101, 102, 120, 160, 161, 300};
+  std::mt19937 random(17);
+  auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  size_t started = 0;
+  for (int round = 0; round < 200; ++round) {
+    SCOPED_TRACE(round);
+    parser = TPDFStatementParser();
+    SetBankOption(banks[pick(std::size(banks))]);
+    SetStatementType(pick(3));
+    parser.FlushTable(false, QString(), false);
+    TPage texts;
+    const int count = 2 + pick(30);
+    for (int k = 0; k < count; ++k)
+      texts.Texts.Add(texts.NewElement(QString::fromUtf8(words[pick(std::size(words))]),
+                                       tops[pick(std::size(tops))] + 40 * (k / 6), 10 + 50 * pick(10), 20,
+                                       10 + pick(200)));
+    TParserRepairTables tables(parser);
+    int visits = 0;
+    for (int i = 0; i < texts.Texts.Count() - 1 && !parser.SkipRestOfPage;) {
+      ASSERT_LT(++visits, 20 * count) << "the walk of the page never ends";
+      const TRepairStep repair = RepairTexts(texts, i, tables);
+      if (repair.kind != TRepairStep::Go) {
+        i += repair.n;
+        continue;
+      }
+      const TRepairStep title =
+          texts.Texts[i]->Value().isEmpty() ? TRepairStep::advance(1) : parser.SectionTitles(texts, i);
+      i += title.kind == TRepairStep::Advance ? title.n : 1;
+    }
+    ASSERT_FALSE(parser.CompleteTables.empty());
+    EXPECT_EQ(parser.CurrentTable, parser.CompleteTables.back().get());
+    started += parser.CompleteTables.size() - 1;
+  }
+  EXPECT_GT(started, 400u) << "the pages start tables";
 }
