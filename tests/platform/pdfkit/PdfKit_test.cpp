@@ -344,8 +344,8 @@ TEST_F(PdfKit, GivesAnExtractionErrorForAPageItCannotReadWhole) {
   const struct {
     std::wstring file;
     int page;
-  } cases[] = {{fixture("form-bomb.pdf"), 1},
-               {fixture("syntax-errors.pdf"), 2},
+  } cases[] = {{fixture("hostile/form-bomb.pdf"), 1},
+               {fixture("hostile/syntax-errors.pdf"), 2},
                {std::wstring(fuzzed.begin(), fuzzed.end()), 1}};
   for (const auto &c : cases) {
     SCOPED_TRACE(narrow(c.file));
@@ -357,7 +357,7 @@ TEST_F(PdfKit, GivesAnExtractionErrorForAPageItCannotReadWhole) {
     EXPECT_EQ(kit.DPLLastErrorCode(id), 7);
   }
   // A few unknown operators are skipped, and the page after the failed one reads whole.
-  const int doc = open("syntax-errors.pdf");
+  const int doc = open("hostile/syntax-errors.pdf");
   ASSERT_GT(doc, 0);
   EXPECT_EQ(texts(doc, 1), (std::vector<std::string>{"Before", "After"}));
 }
