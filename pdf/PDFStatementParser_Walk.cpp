@@ -228,6 +228,7 @@ bool TPageWalk::PeriodRule(rtl::TDateTime d1, rtl::TDateTime d2, TPeriodForm for
     if (form == TPeriodForm::PagePass && !p_.CurrentTable)
       p_.FlushTable(false, QString(), false);
     const int y1 = rtl::YearOf(d1);
+    Log(QStringLiteral("period from %1 to %2").arg(y1).arg(rtl::YearOf(d2)));
     if (rtl::YearOf(d2) == y1 + 1) {
       Table().fromdate = d1;
       Table().todate = d2;
