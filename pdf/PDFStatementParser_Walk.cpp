@@ -549,7 +549,9 @@ void TPageWalk::Register(TLine *line, bool underHeader) {
 
 } // namespace
 
+void TPDFStatementParser::WalkPages(const TPageList &pages) { TPageWalk(*this).Run(pages); }
+
 void TPDFStatementParser::Run(const TPageList &pages, TParsedTransactionList &transactions) {
-  TPageWalk(*this).Run(pages);
+  WalkPages(pages);
   TablesToTransactions(CompleteTables, transactions);
 }
