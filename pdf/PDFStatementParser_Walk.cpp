@@ -549,6 +549,6 @@ void TPageWalk::Register(TLine *line, bool underHeader) {
 } // namespace
 
 void TPDFStatementParser::Run(const TPageList &pages, TParsedTransactionList &transactions) {
-  Q_UNUSED(transactions);
   TPageWalk(*this).Run(pages);
+  TablesToTransactions(CompleteTables, transactions);
 }
