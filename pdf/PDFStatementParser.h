@@ -532,7 +532,7 @@ public:
   // Reads one file's pages into statement tables (CompleteTables): finds the bank, the statement type and
   // the year of dates printed without one (TDateHelper's default year, which keeps it afterwards), repairs
   // the page texts, and collects headers and rows under the section titles. Edits the pages' texts. Call
-  // once per parser. The transactions of the tables are appended to transactions.
+  // once per parser. Then the transactions of the tables are appended to transactions.
   void Run(const TPageList &pages, TParsedTransactionList &transactions);
 
   // --- Table boundaries (PDFStatementParser_Sections.cpp) ---

@@ -1,7 +1,8 @@
 #pragma once
-// The table walk of pdfwalk --tables: runs the page walk over a file's pages and prints what it found: the
-// bank, the statement type and the default year, then every statement table in creation order with its
-// title, flags, period, header texts and rows (element texts in column order), and a count at the end.
+// The table walk of pdfwalk --tables: runs the statement recognition over a file's pages and prints what the
+// page walk found: the bank, the statement type and the default year, then every statement table in
+// creation order with its title, flags (as the transactions phase leaves them: it sets the sign flags),
+// period, header texts and rows (element texts in column order), and a count at the end.
 #include <QTextStream>
 
 #include "pdf/PDFStatementParser.h"
