@@ -228,6 +228,7 @@ bool TPageWalk::PeriodRule(rtl::TDateTime d1, rtl::TDateTime d2, TPeriodForm for
     if (form == TPeriodForm::PagePass && !p_.CurrentTable)
       p_.FlushTable(false, QString(), false);
     const int y1 = rtl::YearOf(d1);
+    Log(QStringLiteral("period from %1 to %2").arg(y1).arg(rtl::YearOf(d2)));
     if (rtl::YearOf(d2) == y1 + 1) {
       Table().fromdate = d1;
       Table().todate = d2;
@@ -393,6 +394,7 @@ TRepairStep TPageWalk::PeriodSearch(TPage &page, int i) {
       d2 > 0) {
     if (rtl::YearOf(d2) != rtl::YearOf(d1) + 1) {
       if (const int y = rtl::YearOf(d1); PlausibleYear(y)) {
+        Log(QStringLiteral("year from a period text: %1").arg(y));
         TDateHelper::SetDefaultYear(y);
         periodFound_ = true;
         return TRepairStep::advance(1);
@@ -548,7 +550,9 @@ void TPageWalk::Register(TLine *line, bool underHeader) {
 
 } // namespace
 
+void TPDFStatementParser::WalkPages(const TPageList &pages) { TPageWalk(*this).Run(pages); }
+
 void TPDFStatementParser::Run(const TPageList &pages, TParsedTransactionList &transactions) {
-  TPageWalk(*this).Run(pages);
+  WalkPages(pages);
   TablesToTransactions(CompleteTables, transactions);
 }

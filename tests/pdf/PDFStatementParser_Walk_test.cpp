@@ -180,10 +180,82 @@ TEST_F(WalkTest, ReadsRowsUnderAHeaderAndNeverVisitsThePagesLastText) {
   EXPECT_EQ(t.Lines[1]->Texts[0]->Value(), u"01/09");
 }
 
+// The rows of the first table that has rows, under a Date, Description, Amount header (titles at 300, 500
+// and 1500), each as its texts joined by "|".
+std::vector<std::string> Rows(const std::vector<E> &rows, const QString &filename) {
+  std::vector<E> page = {{"Date", 400, 300, 80}, {"Description", 400, 500, 200}, {"Amount", 400, 1500, 150}};
+  page.insert(page.end(), rows.begin(), rows.end());
+  page.push_back({"9.99", 3200, 1500, 100});
+  const auto w = Walk({page}, filename);
+  std::vector<std::string> out;
+  for (const auto &table : w->parser.CompleteTables) {
+    for (const TLine *line : table->Lines) {
+      QStringList cells;
+      for (const TTextElement *e : line->Texts)
+        cells << e->Value();
+      out.push_back(cells.join(u'|').toStdString());
+    }
+    if (!out.empty())
+      break;
+  }
+  return out;
+}
+
+TEST_F(WalkTest, StartsRowsUnderTheHeaderOnlyWhereARowMayStart) {
+  using Rows_ = std::vector<std::string>;
+  const std::vector<E> unsure = {{"Coffee", 450, 300, 100},
+                                 {"4.50", 450, 1500, 100},
+                                 {"03/06", 500, 300, 80},
+                                 {"Tea", 500, 500, 300},
+                                 {"2.00", 500, 1500, 100}};
+  struct Case {
+    const char *name;
+    std::vector<E> rows;
+    const char *file;
+    Rows_ rows_read;
+  } cases[] = {
+      {"a date left of the date column widens the column to it",
+       {{"03/05", 450, 100, 100}, {"Coffee Shop", 450, 500, 300}, {"4.50", 450, 1500, 100}},
+       "s.pdf",
+       {"03/05|Coffee Shop|4.50"}},
+      {"a day and a month printed apart under the date column are one date",
+       {{"03", 450, 300, 30}, {"05", 450, 340, 30}, {"Coffee Shop", 450, 500, 300}, {"4.50", 450, 1500, 100}},
+       "s.pdf",
+       {"03/05|Coffee Shop|4.50"}},
+      {"a boilerplate word starts no row (the amount beside it does, dated by the last date)",
+       {{"03/05", 450, 300, 80},
+        {"Coffee", 450, 500, 300},
+        {"4.50", 450, 1500, 100},
+        {"Transfer", 500, 300, 200},
+        {"50.00", 500, 1500, 100},
+        {"03/06", 550, 300, 80},
+        {"Tea", 550, 500, 300},
+        {"2.00", 550, 1500, 100}},
+       "s.pdf",
+       {"03/05|Coffee|4.50", "03/05||50.00", "03/06|Tea|2.00"}},
+      {"for bank 3 only a date starts a row", unsure, "emerald.pdf", {"03/06|Tea|2.00"}},
+      {"for other banks a text may start one", unsure, "s.pdf", {"|Coffee|4.50", "03/06|Tea|2.00"}},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(Rows(c.rows, QString::fromUtf8(c.file)), c.rows_read) << c.name;
+}
+
+TEST_F(WalkTest, SeeksAHeaderOnlyInChecksSectionsForBankSix) {
+  const std::vector<E> page = {{"Chase Bank", 100, 100, 300},  {"Date", 400, 300, 80},
+                               {"Description", 400, 500, 200}, {"Amount", 400, 1500, 150},
+                               {"03/05", 450, 300, 80},        {"Coffee Shop", 450, 500, 300},
+                               {"4.50", 450, 1500, 100},       {"9.99", 3200, 1500, 100}};
+  const auto w = Walk({page});
+  EXPECT_EQ(BankOption(), 6);
+  for (const auto &table : w->parser.CompleteTables)
+    EXPECT_FALSE(table->HeaderFound() && !table->IsHeaderArtificial);
+  EXPECT_FALSE(w->parser.KeepHeaderDefault);
+}
+
 // Random positioned text: words a statement holds (dates, amounts, header and section words, dashes, dot
 // leaders, links) at random places, mostly in reading order, in files of one to four pages. The walk must
-// end on every one; the sanitizers watch every edit of the page lists. Ten seeds of 100 files each, run
-// as separate tests, walk about 2,500 pages.
+// end on every one; the sanitizers watch every edit of the page lists. Sixteen seeds of 60 files each, run
+// as separate tests, walk about 2,400 pages.
 class RandomWalkTest : public WalkTest, public ::testing::WithParamInterface<unsigned> {};
 
 TEST_P(RandomWalkTest, EndsOnRandomPages) {
@@ -254,7 +326,7 @@ TEST_P(RandomWalkTest, EndsOnRandomPages) {
   std::mt19937 random(GetParam());
   const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
   int pagesWalked = 0;
-  for (int file = 0; file < 100; ++file) {
+  for (int file = 0; file < 60; ++file) {
     TDateHelper::SetDefaultYear(2024);
     TPageList pages;
     const int pageCount = 1 + pick(4);
@@ -288,7 +360,7 @@ TEST_P(RandomWalkTest, EndsOnRandomPages) {
     ASSERT_FALSE(parser.CompleteTables.empty()) << "file " << file;
     ASSERT_EQ(parser.CurrentTable, parser.CompleteTables.back().get()) << "file " << file;
   }
-  EXPECT_GT(pagesWalked, 200);
+  EXPECT_GT(pagesWalked, 100);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomWalkTest, ::testing::Range(1u, 11u));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomWalkTest, ::testing::Range(1u, 17u));
