@@ -6,6 +6,7 @@
 #include <QTemporaryFile>
 #include <cmath>
 #include <cstdio>
+#include <xlsxwriter.h>
 
 #include "platform/sheets/SheetWriter_Formats.h"
 
@@ -62,6 +63,66 @@ double ExcelSerial(rtl::TDateTime date) {
   if (date >= kFirstDayOfMarch1900)
     return date;
   return date >= kFirstDayOf1900 ? date - 1 : -1;
+}
+
+// libxlsxwriter writes control characters as "_xHHHH_" but leaves a text that already looks like such an
+// escape as it is, so a reader would turn "_x0041_" into "A". Such an underscore is escaped itself.
+QByteArray XlsxText(const QString &text) {
+  const auto looksLikeEscape = [&text](qsizetype i) {
+    if (i + 7 > text.size() || text[i] != u'_' || text[i + 1] != u'x' || text[i + 6] != u'_')
+      return false;
+    for (qsizetype k = i + 2; k < i + 6; ++k) {
+      const char16_t c = text[k].unicode();
+      if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')))
+        return false;
+    }
+    return true;
+  };
+  if (!text.contains(QLatin1String("_x")))
+    return text.toUtf8();
+  QString escaped;
+  escaped.reserve(text.size() + 14);
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (looksLikeEscape(i))
+      escaped += QLatin1String("_x005F");
+    escaped += text[i];
+  }
+  return escaped.toUtf8();
+}
+
+TSheetSaveFailure WriteXlsx(const TSheetWriter &sheet, const QString &path) {
+  lxw_workbook_options options = {LXW_FALSE, nullptr, LXW_TRUE};
+  const QByteArray fileName = QFile::encodeName(path);
+  lxw_workbook *workbook = workbook_new_opt(fileName.constData(), &options);
+  if (!workbook)
+    return TSheetSaveFailure::CannotWrite;
+  lxw_worksheet *worksheet = workbook_add_worksheet(workbook, nullptr);
+  std::vector<lxw_format *> formats;
+  for (const QString &code : sheet.Formats()) {
+    lxw_format *format = nullptr;
+    if (!code.isEmpty()) {
+      format = workbook_add_format(workbook);
+      format_set_num_format(format, code.toUtf8().constData());
+    }
+    formats.push_back(format);
+  }
+  bool written = worksheet != nullptr;
+  for (size_t r = 0; r < sheet.Rows().size() && written; ++r) {
+    const auto &row = sheet.Rows()[r];
+    for (size_t c = 0; c < row.size() && written; ++c) {
+      const TSheetWriter::TCell &cell = row[c];
+      const auto rowIndex = static_cast<lxw_row_t>(r);
+      const auto columnIndex = static_cast<lxw_col_t>(c);
+      if (cell.kind == TSheetWriter::TCell::Text)
+        written = worksheet_write_string(worksheet, rowIndex, columnIndex, XlsxText(cell.text).constData(),
+                                         nullptr) == LXW_NO_ERROR;
+      else if (cell.kind == TSheetWriter::TCell::Number)
+        written = worksheet_write_number(worksheet, rowIndex, columnIndex, cell.number,
+                                         formats[static_cast<size_t>(cell.format)]) == LXW_NO_ERROR;
+    }
+  }
+  const lxw_error closed = workbook_close(workbook);
+  return written && closed == LXW_NO_ERROR ? TSheetSaveFailure::None : TSheetSaveFailure::CannotWrite;
 }
 
 } // namespace detail
