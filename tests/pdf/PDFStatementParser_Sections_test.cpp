@@ -2,6 +2,7 @@
 // the repairs' view of the tables, and the section-title rules on small pages written in the test.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -803,4 +804,116 @@ TEST_F(TitleTest, ChecksTitleTakesTheRestOfItsLine) {
        0,
        "k"},
   });
+}
+
+TEST_F(SectionTest, RepairsFlushThroughTheParser) {
+  TParserRepairTables tables(parser);
+  Start("dcks", "DEPOSITS", 3, 1);
+  TPage texts;
+  // "Transaction" "details" on two lines: a plain section, the header not carried over.
+  Fill(texts, {{"Transaction", 170, 10, 60}, {"details", 195, 10, 60}, {"x", 220, 0, 5}});
+  EXPECT_EQ(RepairTexts(texts, 0, tables), TRepairStep::again());
+  ASSERT_EQ(parser.CompleteTables.size(), 2u);
+  const TCompleteTable &plain = *parser.CurrentTable;
+  EXPECT_EQ(plain.HeaderText, u"Transaction details");
+  EXPECT_EQ(Flags(plain), "d");
+  EXPECT_TRUE(plain.Header.Texts.IsEmpty());
+
+  // date date "TO" before any row: the range is put in order and joined, each step flushing once; the
+  // table between the two stays empty, as every table a flush leaves behind.
+  TPage range;
+  Fill(range, {{"01/05", 300, 10, 60}, {"01/31", 300, 80, 60}, {"TO", 300, 150, 20}, {"x", 330, 0, 5}});
+  EXPECT_EQ(RepairTexts(range, 0, tables), TRepairStep::go());
+  EXPECT_EQ(Read(range), (Texts{{"01/05 TO 01/31", 300, 10, 159}, {"x", 330, 0, 5}}));
+  ASSERT_EQ(parser.CompleteTables.size(), 4u);
+  EXPECT_TRUE(parser.CompleteTables[2]->Lines.IsEmpty());
+  EXPECT_EQ(parser.CurrentTable, parser.CompleteTables[3].get());
+}
+
+// Pages of statement words in random places, walked the way the main loop walks them: the repairs, then
+// the title rules at every position. Every page ends, and every table the rules start is kept.
+TEST_F(SectionTest, RandomPagesEnd) {
+  const char *words[] = {"DEPOSITS",
+                         "CHECKS PAID",
+                         "3 DEPOSITS AND ADDITIONS",
+                         "TOTAL DEBITS",
+                         "Date",
+                         "Description",
+                         "Amount",
+                         "Balance",
+                         "01/05",
+                         "01/31",
+                         "1,234.56",
+                         "-",
+                         "15",
+                         "JAN",
+                         "2019",
+                         "Transaction",
+                         "details",
+                         "TO",
+                         "through",
+                         "....",
+                         "Please detach here",
+                         "WITHDRAWALS",
+                         "CARD PURCHASES",
+                         "Daily",
+                         "HERES",
+                         "WHAT",
+                         "HAPPENED",
+                         "12.03",
+                         "AB1234567XAB",
+                         "Check Number Amount",
+                         "Date.Description.Amount",
+                         "=",
+                         "Statement Date",
+                         "Previous Balance",
+                         "POST",
+                         "DATE",
+                         "Transfers",
+                         "ACCOUNT ACTIVITY",
+                         "Cardholder Summary",
+                         "DAILY BALANCE SUMMARY",
+                         "(continued)",
+                         "TRANSIT",
+                         "DEPOSITS 3 1,234.56",
+                         "PAYMENTS",
+                         "Images for your Platinum Business Checking Account",
+                         "Summary",
+                         "of",
+                         "Accounts"};
+  const int banks[] = {0, 1, 2, 6, 14, 15, 16, 22, 24, 26};
+  const int tops[] = {100, 101, 102, 120, 160, 161, 300};
+  std::mt19937 random(17);
+  auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  size_t started = 0;
+  for (int round = 0; round < 200; ++round) {
+    SCOPED_TRACE(round);
+    parser = TPDFStatementParser();
+    SetBankOption(banks[pick(std::size(banks))]);
+    SetStatementType(pick(3));
+    parser.FlushTable(false, QString(), false);
+    TPage texts;
+    const int count = 2 + pick(30);
+    for (int k = 0; k < count; ++k)
+      texts.Texts.Add(texts.NewElement(QString::fromUtf8(words[pick(std::size(words))]),
+                                       tops[pick(std::size(tops))] + 40 * (k / 6), 10 + 50 * pick(10), 20,
+                                       10 + pick(200)));
+    TParserRepairTables tables(parser);
+    int visits = 0;
+    for (int i = 0; i < texts.Texts.Count() - 1 && !parser.SkipRestOfPage;) {
+      ASSERT_LT(++visits, 20 * count) << "the walk of the page never ends";
+      const TRepairStep repair = RepairTexts(texts, i, tables);
+      if (repair.kind != TRepairStep::Go) {
+        i += repair.n;
+        continue;
+      }
+      const TRepairStep title =
+          texts.Texts[i]->Value().isEmpty() ? TRepairStep::advance(1) : parser.SectionTitles(texts, i);
+      i += title.kind == TRepairStep::Advance ? title.n : 1;
+    }
+    ASSERT_FALSE(parser.CompleteTables.empty());
+    EXPECT_EQ(parser.CurrentTable, parser.CompleteTables.back().get());
+    started += parser.CompleteTables.size() - 1;
+  }
+  EXPECT_GT(started, 400u) << "the pages start tables";
 }
