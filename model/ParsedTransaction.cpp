@@ -609,7 +609,38 @@ void TParsedTransaction::RegisterSecurityByName() {
   SetSecurityType(security->TypeID);
 }
 
+namespace {
+
+// False only when the compared form of the text cannot begin with a general purchase payee: its first
+// character other than a blank is an ASCII letter or digit that begins none of them. Anything else is left
+// to the matcher.
+bool MayStartWithAGeneralPurchasePayee(const QString &text) {
+  static const QString firstLetters = [] {
+    QString letters;
+    for (const QString &item : TMatchHelper::KeywordItems(GeneralPurchasePayees))
+      if (!item.isEmpty() && !letters.contains(item[0]))
+        letters += item[0];
+    return letters;
+  }();
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u == u' ')
+      continue;
+    const bool letterOrDigit =
+        (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
+    return !letterOrDigit || firstLetters.contains(QChar(u >= u'a' ? char16_t(u - 32) : u));
+  }
+  return true;
+}
+
+} // namespace
+
 void TParsedTransaction::EnhanceMemo() {
+  if (!MayStartWithAGeneralPurchasePayee(FPayee) && !MayStartWithAGeneralPurchasePayee(FMemo)) {
+    FPayee = CollapseDoubleBlanks(FPayee);
+    FMemo = CollapseDoubleBlanks(FMemo);
+    return;
+  }
   const QString payee = TMatchHelper::NormalizeText(FPayee);
   if (TMatchHelper::MatchNormalized(payee, GeneralPurchasePayees, true, false)) {
     FPayee = FMemo;
