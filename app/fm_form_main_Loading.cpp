@@ -75,12 +75,13 @@ void TfmMain::LoadFile(const QString &aFileName) {
   options.GetMissingNameFromMemo = DuplicatePayeeMemo->isChecked();
   options.LoadCallback = [this](int mode, int progress) { return LoadingProgress(mode, progress); };
   options.AdjustColumnWidths = [this](TParsedTransaction &T) { AdjustColumnWidths(T); };
+  options.SourceLimit = kSourceTextLimit;
   const TStatementReadResult result = TStatementLoader::ReadStatementFile(aFileName, transactions, options);
   if (result.Load == TStatementLoad::Undecodable) {
     ShowMessage(this, TStatementLoader::CouldNotLoadText + aFileName);
     return;
   }
-  meSource->setPlainText(result.Lines.join(u'\n').left(kSourceTextLimit));
+  meSource->setPlainText(result.Source);
   // The list changed in any case (a reader may have dropped what it held): the grid follows it.
   model_->Reset();
 }

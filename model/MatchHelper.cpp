@@ -262,7 +262,11 @@ QStringList TMatchHelper::KeywordItems(const QString &MatchesAsString) {
 
 bool TMatchHelper::Match(const QString &sValue, const QString &MatchesAsString, bool HasToBeExact,
                          bool HastoStartWith, const QString &ExtraValue) {
-  const QString t = NormalizeText(sValue);
+  return MatchNormalized(NormalizeText(sValue), MatchesAsString, HasToBeExact, HastoStartWith, ExtraValue);
+}
+
+bool TMatchHelper::MatchNormalized(const QString &t, const QString &MatchesAsString, bool HasToBeExact,
+                                   bool HastoStartWith, const QString &ExtraValue) {
   const ParsedKeywordList &list = CachedKeywordList(MatchesAsString);
   if (HasToBeExact) {
     if (list.itemSet.contains(t))

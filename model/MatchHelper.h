@@ -20,6 +20,9 @@ public:
   // keyword of MatchesAsString; ExtraValue, when not empty, is one more keyword at the end of the list.
   static bool Match(const QString &sValue, const QString &MatchesAsString, bool HasToBeExact,
                     bool HastoStartWith, const QString &ExtraValue = QString());
+  // Match for a text already given by NormalizeText (one text tested against several lists or ways).
+  static bool MatchNormalized(const QString &normalized, const QString &MatchesAsString, bool HasToBeExact,
+                              bool HastoStartWith, const QString &ExtraValue = QString());
 
   // 0-based position of the first candidate of list that matches, or -1. Candidates held by ExcludeList
   // (nullptr allowed), containing a NegativeMatch keyword or lacking AdditionalMatch (given in capitals)

@@ -136,6 +136,17 @@ TParsedTransaction::TParsedTransaction(TParsedAccount *AOwner) {
     AOwner->AddTransaction(this);
 }
 
+const TParsedTransaction::TRareFields &TParsedTransaction::Rare() const {
+  static const TRareFields none;
+  return FRare ? *FRare : none;
+}
+
+TParsedTransaction::TRareFields &TParsedTransaction::Writable() {
+  if (!FRare)
+    FRare = std::make_unique<TRareFields>();
+  return *FRare;
+}
+
 TParsedTransaction::~TParsedTransaction() {
   FSplits.Clear();
   if (FAccount)
@@ -220,29 +231,29 @@ void TParsedTransaction::SetCategory(int value) {
 }
 
 QString TParsedTransaction::RawCategory() const {
-  const QString tag = rtl::Trim(FRawTag);
-  if (FRawJustCategory.isEmpty() && tag.isEmpty())
+  const TRareFields &rare = Rare();
+  const QString tag = rtl::Trim(rare.FRawTag);
+  if (rare.FRawJustCategory.isEmpty() && tag.isEmpty())
     return QString();
-  return FRawJustCategory + QStringLiteral(" /") + tag;
+  return rare.FRawJustCategory + QStringLiteral(" /") + tag;
 }
 
 void TParsedTransaction::SetRawCategory(const QString &value) {
-  FRawJustCategory = CleanupText(value);
-  FMappedCategory = FRawJustCategory;
+  FMappedCategory = Writable().FRawJustCategory = CleanupText(value);
   FHasCategory = true;
   Touch();
 }
 
 void TParsedTransaction::SetRawClass(const QString &value) {
-  FRawClass = value;
+  Writable().FRawClass = value;
   Touch();
 }
 void TParsedTransaction::SetParentClass(const QString &value) {
-  FParentClass = value;
+  Writable().FParentClass = value;
   Touch();
 }
 void TParsedTransaction::SetIIFType(const QString &value) {
-  FIIFType = value;
+  Writable().FIIFType = value;
   Touch();
 }
 
@@ -252,14 +263,14 @@ void TParsedTransaction::SetRawTag(const QString &value) {
   tag.replace(QStringLiteral(", "), QStringLiteral(","));
   tag.replace(QStringLiteral(" ,"), QStringLiteral(","));
   tag.replace(QStringLiteral(","), QStringLiteral(" /"));
-  FRawTag = tag;
+  Writable().FRawTag = tag;
   Touch();
 }
 
 QString TParsedTransaction::Notes() const { return rtl::Trim(FMemo + QStringLiteral(" ") + FReference2); }
 
 void TParsedTransaction::SetInvItem(const QString &value) {
-  FInvItem = value;
+  Writable().FInvItem = value;
   Touch();
 }
 
@@ -288,7 +299,7 @@ void TParsedTransaction::SetMappedCategory(const QString &value) {
   Touch();
 }
 void TParsedTransaction::SetNameType(const QString &value) {
-  FNameType = CleanupText(value);
+  Writable().FNameType = CleanupText(value);
   Touch();
 }
 
@@ -323,11 +334,11 @@ void TParsedTransaction::SetTransType(const QString &value) {
   Touch();
 }
 void TParsedTransaction::SetOptionSellType(const QString &value) {
-  FOptionSellType = value;
+  Writable().FOptionSellType = value;
   Touch();
 }
 void TParsedTransaction::SetOptionBuyType(const QString &value) {
-  FOptionBuyType = value;
+  Writable().FOptionBuyType = value;
   Touch();
 }
 
@@ -348,13 +359,14 @@ quint8 TParsedTransaction::FinalAccountType() const {
 }
 
 QString TParsedTransaction::Currency() const {
-  if (!FCurrency.isEmpty() || !FAccount)
-    return FCurrency;
+  const QString &own = Rare().FCurrency;
+  if (!own.isEmpty() || !FAccount)
+    return own;
   return FAccount->Currency();
 }
 
 void TParsedTransaction::SetCurrency(const QString &value) {
-  FCurrency = CleanupText(value);
+  Writable().FCurrency = CleanupText(value);
   Touch();
 }
 
@@ -369,7 +381,7 @@ QString TParsedTransaction::FinancialOrganizationID() const {
 }
 
 void TParsedTransaction::SetEntry(const QString &value) {
-  FEntry = value;
+  Writable().FEntry = value;
   Touch();
 }
 void TParsedTransaction::SetIsAdjustment(bool value) {
@@ -382,11 +394,11 @@ void TParsedTransaction::SetBillable(bool value) {
 }
 double TParsedTransaction::AccountBalance() const { return FAccount ? FAccount->Balance() : 0; }
 void TParsedTransaction::SetAddress(const QString &value) {
-  FAddress = CleanupText(value);
+  Writable().FAddress = CleanupText(value);
   Touch();
 }
 void TParsedTransaction::SetAddress2(const QString &value) {
-  FAddress2 = CleanupText(value);
+  Writable().FAddress2 = CleanupText(value);
   Touch();
 }
 // Cleaning the new line alone gives what cleaning the whole joined text would: the one replaced sequence
@@ -411,65 +423,66 @@ void AppendLine(QString &field, const QString &line) {
 } // namespace
 
 void TParsedTransaction::AppendAddress(const QString &line) {
-  AppendLine(FAddress, line);
+  AppendLine(Writable().FAddress, line);
   Touch();
 }
 void TParsedTransaction::AppendAddress2(const QString &line) {
-  AppendLine(FAddress2, line);
+  AppendLine(Writable().FAddress2, line);
   Touch();
 }
 void TParsedTransaction::SetCleared(const QString &value) {
-  FCleared = value;
+  Writable().FCleared = value;
   Touch();
 }
 void TParsedTransaction::SetReimbursed(const QString &value) {
-  FReimbursed = value;
+  Writable().FReimbursed = value;
   Touch();
 }
 void TParsedTransaction::SetInvestmentAction(const QString &value) {
-  FInvestmentAction = value;
+  Writable().FInvestmentAction = value;
   Touch();
 }
 void TParsedTransaction::SetSecurityName(const QString &value) {
-  FSecurityName = value;
+  Writable().FSecurityName = value;
   Touch();
 }
 void TParsedTransaction::SetSecurityID(const QString &value) {
-  FSecurityID = value;
+  Writable().FSecurityID = value;
   Touch();
 }
 void TParsedTransaction::SetTicker(const QString &value) {
-  FTicker = value;
+  Writable().FTicker = value;
   Touch();
 }
 void TParsedTransaction::SetSecurityType(const QString &value) {
-  FSecurityType = value;
+  Writable().FSecurityType = value;
   Touch();
 }
 
 double TParsedTransaction::Price() const {
   const double amount = Amount();
-  if (FPrice != 0 || FQuantity == 0 || amount == 0)
-    return FPrice;
-  const double price = (std::fabs(amount) - std::fabs(FCommission)) / std::fabs(FQuantity);
+  const TRareFields &rare = Rare();
+  if (rare.FPrice != 0 || rare.FQuantity == 0 || amount == 0)
+    return rare.FPrice;
+  const double price = (std::fabs(amount) - std::fabs(rare.FCommission)) / std::fabs(rare.FQuantity);
   const std::optional<qint64> scaled = rtl::TryRound(price * 10000);
   return scaled ? double(*scaled) / 10000 : price;
 }
 
 void TParsedTransaction::SetPrice(double value) {
-  FPrice = value;
+  Writable().FPrice = value;
   Touch();
 }
 void TParsedTransaction::SetQuantity(double value) {
-  FQuantity = value;
+  Writable().FQuantity = value;
   Touch();
 }
 void TParsedTransaction::SetCommission(double value) {
-  FCommission = value;
+  Writable().FCommission = value;
   Touch();
 }
 void TParsedTransaction::SetAmountTransferred(double value) {
-  FAmountTransferred = value;
+  Writable().FAmountTransferred = value;
   Touch();
 }
 void TParsedTransaction::SetSplitPart(bool value) {
@@ -481,11 +494,11 @@ void TParsedTransaction::SetSplitParent(bool value) {
   Touch();
 }
 void TParsedTransaction::SetFees(double value) {
-  FFees = value;
+  Writable().FFees = value;
   Touch();
 }
 void TParsedTransaction::SetMarkup(double value) {
-  FMarkup = value;
+  Writable().FMarkup = value;
   Touch();
 }
 
@@ -551,28 +564,31 @@ TParsedAccount *TParsedTransaction::SwitchAccount(TParsedAccount *A) {
 
 void TParsedTransaction::PopulateSecurityById() {
   const TSecurityList *list = Securities();
-  if (!list || FSecurityID.isEmpty())
+  if (!list || Rare().FSecurityID.isEmpty())
     return;
-  if (const TSecurity *security = list->Find(FSecurityType + QStringLiteral(":") + FSecurityID)) {
-    FSecurityName = security->Name;
-    FTicker = security->Ticker;
+  if (const TSecurity *security =
+          list->Find(Rare().FSecurityType + QStringLiteral(":") + Rare().FSecurityID)) {
+    TRareFields &rare = Writable();
+    rare.FSecurityName = security->Name;
+    rare.FTicker = security->Ticker;
   }
 }
 
 void TParsedTransaction::PopulateSecurityByName() {
   const TSecurityList *list = Securities();
   // Without a name there is nothing to look up; the identifier the file gave stays.
-  if (!list || FSecurityName.isEmpty())
+  if (!list || Rare().FSecurityName.isEmpty())
     return;
-  if (const TSecurity *security = list->Find(SecurityNameKey(FSecurityName))) {
-    FSecurityID = security->ID;
-    FSecurityType = security->TypeID;
-    FTicker = security->Ticker;
+  if (const TSecurity *security = list->Find(SecurityNameKey(Rare().FSecurityName))) {
+    TRareFields &rare = Writable();
+    rare.FSecurityID = security->ID;
+    rare.FSecurityType = security->TypeID;
+    rare.FTicker = security->Ticker;
   }
 }
 
 void TParsedTransaction::RegisterSecurityByName() {
-  const QString key = SecurityNameKey(FSecurityName);
+  const QString key = SecurityNameKey(Rare().FSecurityName);
   if (key.isEmpty())
     return;
   TSecurityList &list = GetSecurities();
@@ -581,11 +597,11 @@ void TParsedTransaction::RegisterSecurityByName() {
     security = list.Add(key);
     security->ID = QString::number(list.Count());
     security->TypeID = InternalSecurityType;
-    security->Name = FSecurityName;
-    if (!FTicker.isEmpty())
-      security->Ticker = FTicker;
-  } else if (!FTicker.isEmpty()) {
-    security->Ticker = FTicker;
+    security->Name = Rare().FSecurityName;
+    if (!Rare().FTicker.isEmpty())
+      security->Ticker = Rare().FTicker;
+  } else if (!Rare().FTicker.isEmpty()) {
+    security->Ticker = Rare().FTicker;
   } else {
     SetTicker(security->Ticker);
   }
@@ -593,10 +609,42 @@ void TParsedTransaction::RegisterSecurityByName() {
   SetSecurityType(security->TypeID);
 }
 
+namespace {
+
+// False only when the compared form of the text cannot begin with a general purchase payee: its first
+// character other than a blank is an ASCII letter or digit that begins none of them. Anything else is left
+// to the matcher.
+bool MayStartWithAGeneralPurchasePayee(const QString &text) {
+  static const QString firstLetters = [] {
+    QString letters;
+    for (const QString &item : TMatchHelper::KeywordItems(GeneralPurchasePayees))
+      if (!item.isEmpty() && !letters.contains(item[0]))
+        letters += item[0];
+    return letters;
+  }();
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u == u' ')
+      continue;
+    const bool letterOrDigit =
+        (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
+    return !letterOrDigit || firstLetters.contains(QChar(u >= u'a' ? char16_t(u - 32) : u));
+  }
+  return true;
+}
+
+} // namespace
+
 void TParsedTransaction::EnhanceMemo() {
-  if (TMatchHelper::Match(FPayee, GeneralPurchasePayees, true, false, QString())) {
+  if (!MayStartWithAGeneralPurchasePayee(FPayee) && !MayStartWithAGeneralPurchasePayee(FMemo)) {
+    FPayee = CollapseDoubleBlanks(FPayee);
+    FMemo = CollapseDoubleBlanks(FMemo);
+    return;
+  }
+  const QString payee = TMatchHelper::NormalizeText(FPayee);
+  if (TMatchHelper::MatchNormalized(payee, GeneralPurchasePayees, true, false)) {
     FPayee = FMemo;
-  } else if (TMatchHelper::Match(FPayee, GeneralPurchasePayees, false, true, QString()) && !FMemo.isEmpty() &&
+  } else if (TMatchHelper::MatchNormalized(payee, GeneralPurchasePayees, false, true) && !FMemo.isEmpty() &&
              FPayee != FMemo) {
     const QString oldPayee = FPayee;
     FPayee = FMemo;

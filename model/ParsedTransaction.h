@@ -91,6 +91,9 @@ using TLoadCallback = std::function<bool(int loadmode, int progress)>;
 constexpr int kLoadStart = 0;    // once, before anything is read; the result is ignored
 constexpr int kLoadProgress = 1; // while reading; false stops
 constexpr int kLoadEnd = 2;      // once, at the very end (also after a failure); the result is ignored
+// A file's lines handed to a reader one at a time: true with the next line (a view valid until the next
+// call), false when none is left.
+using TLineSource = std::function<bool(QStringView &line)>;
 using TImportItemCallback = std::function<void(TParsedTransaction *T)>;
 using TImportCategoryItemCallback = std::function<void(TParsedCategory *C)>;
 using TImportMemorizedItemCallback = std::function<void(TParsedTransaction *C)>;
@@ -140,18 +143,18 @@ public:
   // RawJustCategory, " /" and the trimmed RawTag; empty when both are empty.
   QString RawCategory() const;
   void SetRawCategory(const QString &value);
-  QString RawClass() const { return FRawClass; }
+  QString RawClass() const { return Rare().FRawClass; }
   void SetRawClass(const QString &value);
-  QString ParentClass() const { return FParentClass; }
+  QString ParentClass() const { return Rare().FParentClass; }
   void SetParentClass(const QString &value);
-  QString IIFType() const { return FIIFType; }
+  QString IIFType() const { return Rare().FIIFType; }
   void SetIIFType(const QString &value);
-  QString RawJustCategory() const { return FRawJustCategory; }
-  QString RawTag() const { return FRawTag; }
+  QString RawJustCategory() const { return Rare().FRawJustCategory; }
+  QString RawTag() const { return Rare().FRawTag; }
   void SetRawTag(const QString &value);
-  QString ClassTag() const { return FRawClass.isEmpty() ? FRawTag : FRawClass; }
+  QString ClassTag() const { return Rare().FRawClass.isEmpty() ? Rare().FRawTag : Rare().FRawClass; }
   QString Notes() const;
-  QString InvItem() const { return FInvItem; }
+  QString InvItem() const { return Rare().FInvItem; }
   void SetInvItem(const QString &value);
   QString Description() const { return FPayee.isEmpty() ? FMemo : FPayee; }
   QString DescriptionOriginal() const { return Description(); }
@@ -164,7 +167,7 @@ public:
   void SetMappedPayee(const QString &value);
   QString MappedCategory() const { return FMappedCategory; }
   void SetMappedCategory(const QString &value);
-  QString NameType() const { return FNameType; }
+  QString NameType() const { return Rare().FNameType; }
   void SetNameType(const QString &value);
   QString Memo() const { return FMemo; }
   void SetMemo(const QString &value);
@@ -181,9 +184,9 @@ public:
   void SetCheckNum(const QString &value);
   QString TransType() const { return FTransType; }
   void SetTransType(const QString &value);
-  QString OptionSellType() const { return FOptionSellType; }
+  QString OptionSellType() const { return Rare().FOptionSellType; }
   void SetOptionSellType(const QString &value);
-  QString OptionBuyType() const { return FOptionBuyType; }
+  QString OptionBuyType() const { return Rare().FOptionBuyType; }
   void SetOptionBuyType(const QString &value);
   QString AccountName() const;
   int AccountOrderId() const;
@@ -201,53 +204,55 @@ public:
   QString FinancialOrganization() const;
   QString FinancialOrganizationID() const;
   TParsedAccount *Account() const { return FAccount; }
-  QString Entry() const { return FEntry; }
+  QString Entry() const { return Rare().FEntry; }
   void SetEntry(const QString &value);
   bool IsAdjustment() const { return FIsAdjustment; }
   void SetIsAdjustment(bool value);
   bool Billable() const { return FBillable; }
   void SetBillable(bool value);
   double AccountBalance() const;
-  QString Address() const { return FAddress; }
+  QString Address() const { return Rare().FAddress; }
   void SetAddress(const QString &value);
-  QString Address2() const { return FAddress2; }
+  QString Address2() const { return Rare().FAddress2; }
   void SetAddress2(const QString &value);
   // One more address line: cleaned, after a blank; the result trimmed, as if the joined text were set.
   void AppendAddress(const QString &line);
   void AppendAddress2(const QString &line);
-  QString Cleared() const { return FCleared; }
+  QString Cleared() const { return Rare().FCleared; }
   void SetCleared(const QString &value);
-  QString Reimbursed() const { return FReimbursed; }
+  QString Reimbursed() const { return Rare().FReimbursed; }
   void SetReimbursed(const QString &value);
-  QString InvestmentAction() const { return FInvestmentAction; }
+  QString InvestmentAction() const { return Rare().FInvestmentAction; }
   void SetInvestmentAction(const QString &value);
-  QString RawInvestmentAction() const { return FRawInvestmentAction; }
-  void SetRawInvestmentAction(const QString &value) { FRawInvestmentAction = value; } // not a touch
-  QString SecurityName() const { return FSecurityName; }
+  QString RawInvestmentAction() const { return Rare().FRawInvestmentAction; }
+  void SetRawInvestmentAction(const QString &value) {
+    Writable().FRawInvestmentAction = value;
+  } // not a touch
+  QString SecurityName() const { return Rare().FSecurityName; }
   void SetSecurityName(const QString &value);
-  QString SecurityID() const { return FSecurityID; }
+  QString SecurityID() const { return Rare().FSecurityID; }
   void SetSecurityID(const QString &value);
-  QString Ticker() const { return FTicker; }
+  QString Ticker() const { return Rare().FTicker; }
   void SetTicker(const QString &value);
-  QString SecurityType() const { return FSecurityType; }
+  QString SecurityType() const { return Rare().FSecurityType; }
   void SetSecurityType(const QString &value);
   // The stored price, or (|Amount| - |Commission|) / |Quantity| to four decimals when it is 0.
   double Price() const;
   void SetPrice(double value);
-  double Quantity() const { return FQuantity; }
+  double Quantity() const { return Rare().FQuantity; }
   void SetQuantity(double value);
-  double Commission() const { return FCommission; }
+  double Commission() const { return Rare().FCommission; }
   void SetCommission(double value);
-  double AmountTransferred() const { return FAmountTransferred; }
+  double AmountTransferred() const { return Rare().FAmountTransferred; }
   void SetAmountTransferred(double value);
   bool isTouched() const { return FTouched; }
   bool SplitPart() const { return FSplitPart; }
   void SetSplitPart(bool value);
   bool SplitParent() const { return FSplitParent; }
   void SetSplitParent(bool value);
-  double Fees() const { return FFees; }
+  double Fees() const { return Rare().FFees; }
   void SetFees(double value);
-  double Markup() const { return FMarkup; }
+  double Markup() const { return Rare().FMarkup; }
   void SetMarkup(double value);
   QString ParentAccountType() const;
   QString ParentAccountName() const;
@@ -279,6 +284,41 @@ private:
   friend class TParsedTransactionList;
   void Touch() { FTouched = true; }
 
+  // Fields most statements leave empty, kept apart so that a transaction without them stays small.
+  struct TRareFields {
+    QString FRawClass;
+    QString FParentClass;
+    QString FIIFType;
+    QString FRawJustCategory;
+    QString FRawTag;
+    QString FInvItem;
+    QString FNameType;
+    QString FOptionSellType;
+    QString FOptionBuyType;
+    QString FCurrency;
+    QString FEntry;
+    QString FAddress;
+    QString FAddress2;
+    QString FCleared;
+    QString FReimbursed;
+    QString FInvestmentAction;
+    QString FRawInvestmentAction;
+    QString FSecurityName;
+    QString FSecurityID;
+    QString FTicker;
+    QString FSecurityType;
+    double FPrice = 0;
+    double FQuantity = 0;
+    double FCommission = 0;
+    double FAmountTransferred = 0;
+    double FFees = 0;
+    double FMarkup = 0;
+  };
+  // The rare fields; an empty record shared by every transaction that has none.
+  const TRareFields &Rare() const;
+  // The rare fields, made on first use.
+  TRareFields &Writable();
+
   bool FTouched = false;
   bool FHasCategory = false;
   bool FHasMemo = false;
@@ -300,17 +340,10 @@ private:
   double FAmountOut = 0;
   double FRate = 1.0;
   int FCategory = 0;
-  QString FRawClass;
-  QString FParentClass;
-  QString FIIFType;
-  QString FRawJustCategory;
-  QString FRawTag;
-  QString FInvItem;
   QString FPayee;
   QString FRawName;
   QString FMappedPayee;
   QString FMappedCategory;
-  QString FNameType;
   QString FMemo;
   QString FRawMemo;
   QString FReference;
@@ -318,31 +351,12 @@ private:
   int FAlreadyAdded = 0;
   QString FCheckNum;
   QString FTransType;
-  QString FOptionSellType;
-  QString FOptionBuyType;
-  QString FCurrency;
   double FBalance = 0;
-  QString FEntry;
   bool FIsAdjustment = false;
   bool FBillable = false;
-  QString FAddress;
-  QString FAddress2;
-  QString FCleared;
-  QString FReimbursed;
-  QString FInvestmentAction;
-  QString FRawInvestmentAction;
-  QString FSecurityName;
-  QString FSecurityID;
-  QString FTicker;
-  QString FSecurityType;
-  double FPrice = 0;
-  double FQuantity = 0;
-  double FCommission = 0;
-  double FAmountTransferred = 0;
   bool FSplitPart = false;
   bool FSplitParent = false;
-  double FFees = 0;
-  double FMarkup = 0;
+  std::unique_ptr<TRareFields> FRare;
 };
 
 // One account of a statement; lists its transactions and registers itself in Accounts().

@@ -1,5 +1,6 @@
 #include "model/ParserCommons.h"
 
+#include <algorithm>
 #include <bitset>
 #include <vector>
 
@@ -428,10 +429,13 @@ QString RemoveEvery(QString s, const QString &what, Qt::CaseSensitivity cs = Qt:
   return s.remove(what, cs);
 }
 
+// Whether CleanupText would change anything: a character it replaces, or "&amp;" in any letter case.
 bool NeedsCleanup(const QString &s) {
-  for (QChar c : s) {
-    const char16_t u = c.unicode();
-    if (u == u'&' || u == 0x00B7 || u == 0x2022 || u == 0x2018)
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    const char16_t u = s[i].unicode();
+    if (u == 0x00B7 || u == 0x2022 || u == 0x2018)
+      return true;
+    if (u == u'&' && QStringView(s).sliced(i + 1).startsWith(u"amp;", Qt::CaseInsensitive))
       return true;
   }
   return false;
@@ -475,7 +479,8 @@ QString RemoveMarks(const QString &s) {
 }
 
 QString CollapseDoubleBlanks(QString s) {
-  if (!s.contains(QStringLiteral("  ")))
+  const auto twoBlanks = [](QChar a, QChar b) { return a == u' ' && b == u' '; };
+  if (std::adjacent_find(s.cbegin(), s.cend(), twoBlanks) == s.cend())
     return s;
   qsizetype kept = 0;
   for (qsizetype i = 0; i < s.size(); ++i)

@@ -32,7 +32,7 @@ constexpr QStringView kCDataClose = u"]]>";
 
 class PairCutter {
 public:
-  explicit PairCutter(const QStringList &lines) : lines_(lines), linesRemain_(!lines.isEmpty()) {}
+  explicit PairCutter(const TLineSource &lines) : lines_(lines), linesRemain_(lines_(next_)) {}
 
   bool HasText() const { return linesRemain_ || pos_ < Size(); }
   bool PairReady() const { return tagHeld_ && valueHeld_; }
@@ -56,20 +56,20 @@ public:
   // Takes lines while one is needed: before the root is found, at the start and when the text ran out.
   void TakeLines() {
     while (linesRemain_ && (lineNeeded_ || !rootFound_)) {
-      const QString &line = lines_[nextLine_++];
-      linesRemain_ = nextLine_ < lines_.size();
+      const QStringView line = next_;
       if (rootFound_) {
-        AppendTrimmed(QStringView(line));
+        AppendTrimmed(line);
       } else {
         qsizetype marker = line.indexOf(QLatin1String("<OFX"));
         if (marker < 0)
           marker = line.indexOf(QLatin1String("<OFC"));
-        if (marker < 0)
-          continue;
-        rootFound_ = true;
-        const qsizetype close = line.indexOf(QLatin1Char('>'), marker + 4);
-        AppendTrimmed(QStringView(line).mid(close >= 0 ? close + 1 : marker + 4));
+        if (marker >= 0) {
+          rootFound_ = true;
+          const qsizetype close = line.indexOf(QLatin1Char('>'), marker + 4);
+          AppendTrimmed(line.mid(close >= 0 ? close + 1 : marker + 4));
+        }
       }
+      linesRemain_ = lines_(next_); // the line is copied: its view may end here
     }
   }
 
@@ -150,7 +150,7 @@ private:
   // The value with each CDATA section replaced by the text inside it, trimmed.
   void SetValue(QStringView text) {
     value_.clear();
-    if (text.contains(kCDataOpen)) {
+    if (text.contains(u'<')) { // a value holds "<" only where a CDATA section opens
       for (qsizetype open = text.indexOf(kCDataOpen); open >= 0; open = text.indexOf(kCDataOpen)) {
         Append(value_, text.first(open));
         text = text.sliced(open + kCDataOpen.size());
@@ -222,8 +222,8 @@ private:
     }
   }
 
-  const QStringList &lines_;
-  qsizetype nextLine_ = 0;
+  const TLineSource &lines_;
+  QStringView next_; // the next line, drawn ahead to know whether one is left
   bool linesRemain_;
   bool rootFound_ = false;
   bool lineNeeded_ = true;
@@ -650,9 +650,43 @@ private:
       break;
     }
     if (inTransaction_ && meaning.field != FieldCount)
-      fields_[meaning.field] =
-          meaning.field == fName || meaning.field == fMemo ? DecodeAmpersands(value()) : value();
+      SetField(meaning.field, text);
     return false;
+  }
+
+  // Fields read into numbers or dates reuse their buffer; a text the transaction keeps is shared with the
+  // field's previous value when it is the same (a few kinds, currencies and types over a whole file).
+  void SetField(Field f, QStringView text) {
+    QString &field = fields_[f];
+    if (IsReadIntoNumber(f)) {
+      field.resize(text.size());
+      std::copy(text.begin(), text.end(), field.begin());
+    } else if (f == fName || f == fMemo) {
+      field = DecodeAmpersands(text.toString());
+    } else if (text == previous_[f]) {
+      field = previous_[f];
+    } else {
+      field = previous_[f] = text.toString();
+    }
+  }
+
+  static bool IsReadIntoNumber(Field f) {
+    switch (f) {
+    case fDtPosted:
+    case fDtSettle:
+    case fDtUser:
+    case fDtTrade:
+    case fTrnAmt:
+    case fCurRate:
+    case fUnits:
+    case fUnitPrice:
+    case fMarkup:
+    case fCommission:
+    case fFees:
+      return true;
+    default:
+      return false;
+    }
   }
 
   // The balance text with its first "." turned into the locale's decimal separator.
@@ -710,8 +744,12 @@ private:
   }
 
   void ClearFields() {
-    for (QString &s : fields_)
-      s.clear();
+    for (std::size_t f = 0; f < fields_.size(); ++f) {
+      if (IsReadIntoNumber(Field(f)))
+        fields_[f].truncate(0); // keeps its buffer
+      else
+        fields_[f].clear(); // shared with a transaction
+    }
   }
 
   const QString &F(Field f) const { return fields_[f]; }
@@ -797,7 +835,8 @@ private:
   bool inSecurityList_ = false;
   QString kind_;
   std::array<QString, FieldCount> fields_;
-  std::array<QString, 4> security_; // identifier, identifier type, name, ticker
+  std::array<QString, FieldCount> previous_; // the last text of each field that transactions keep
+  std::array<QString, 4> security_;          // identifier, identifier type, name, ticker
   int count_ = 0;
 };
 
@@ -805,9 +844,22 @@ private:
 
 int TOFXParser::ParseStrings(const QStringList &list, TParsedTransactionList &transactions,
                              const TLoadCallback &LoadCallback) {
+  qsizetype next = 0;
+  return ParseLines(
+      [&list, &next](QStringView &line) {
+        if (next >= list.size())
+          return false;
+        line = list[next++];
+        return true;
+      },
+      transactions, LoadCallback);
+}
+
+int TOFXParser::ParseLines(const TLineSource &lines, TParsedTransactionList &transactions,
+                           const TLoadCallback &LoadCallback) {
   StatementReader reader(LoadCallback);
-  PairCutter cutter(list);
   reader.Call(kLoadStart, 0);
+  PairCutter cutter(lines);
   try {
     while (cutter.HasText() && reader.Call(kLoadProgress, reader.Count())) {
       cutter.TakeLines();

@@ -24,6 +24,9 @@ public:
   // transactions made (also those a stop kept out of the list).
   static int ParseStrings(const QStringList &list, TParsedTransactionList &transactions,
                           const TLoadCallback &LoadCallback);
+  // The same with the lines drawn one at a time; none is kept.
+  static int ParseLines(const TLineSource &lines, TParsedTransactionList &transactions,
+                        const TLoadCallback &LoadCallback);
 
   // Date value of an OFX date-time text ("20240131120000.123[-5:EST]"); 0 when it cannot be read.
   static rtl::TDateTime OFXStrToDate(const QString &s);

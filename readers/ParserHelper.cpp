@@ -46,3 +46,18 @@ int TParserHelper::GetImportTransactions(const QString &filename, const QStringL
     return TQIFParser::ParseStrings(Lines, transactions, LoadCallback, aDateFormat, aCurrency);
   return 0;
 }
+
+int TParserHelper::GetImportTransactions(const QString &filename, const TLineSource &Lines,
+                                         TParsedTransactionList &transactions,
+                                         const TLoadCallback &LoadCallback, const QString &aDateFormat,
+                                         const QString &aCurrency) {
+  const QString ext = FileExtension(filename);
+  if (IsOFXExtension(ext))
+    return TOFXParser::ParseLines(Lines, transactions, LoadCallback);
+  if (!IsQIFExtension(ext))
+    return 0;
+  QStringList list;
+  for (QStringView line; Lines(line);)
+    list.append(line.toString());
+  return TQIFParser::ParseStrings(list, transactions, LoadCallback, aDateFormat, aCurrency);
+}

@@ -15,6 +15,10 @@ public:
   static int GetImportTransactions(const QString &filename, const QStringList &Lines,
                                    TParsedTransactionList &transactions, const TLoadCallback &LoadCallback,
                                    const QString &aDateFormat, const QString &aCurrency);
+  // The same with the lines drawn one at a time (the OFX reader keeps none of them).
+  static int GetImportTransactions(const QString &filename, const TLineSource &Lines,
+                                   TParsedTransactionList &transactions, const TLoadCallback &LoadCallback,
+                                   const QString &aDateFormat, const QString &aCurrency);
 
   // True when the file name's extension belongs to the OFX or the QIF reader.
   static bool HasReader(const QString &filename);

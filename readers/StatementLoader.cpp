@@ -1,6 +1,8 @@
 #include "readers/StatementLoader.h"
 
 #include <QFile>
+#include <algorithm>
+#include <utility>
 
 #include "model/DateHelper.h"
 #include "model/ParserCommons.h"
@@ -21,25 +23,156 @@ std::optional<QString> DecodeStatementBytes(const QByteArray &bytes) {
   return rtl::TryDecode(bytes, rtl::AnsiCodePage());
 }
 
+constexpr qint64 kBlockSize = 1 << 18;
+
+// A decoder that keeps its state from block to block, so that the blocks decode as the whole would.
+std::optional<QStringDecoder> BlockDecoder(int codePage) {
+  QStringDecoder decoder(rtl::CodePageName(codePage).toLatin1().constData(),
+                         QStringConverter::Flag::ConvertInitialBom);
+  if (!decoder.isValid())
+    return std::nullopt;
+  return decoder;
+}
+
+// Decodes into the text's own room: a new string a block would cost fresh pages each time.
+void DecodeAppending(QStringDecoder &decoder, QByteArrayView bytes, QString &text) {
+  const qsizetype kept = text.size();
+  text.resize(kept + decoder.requiredSpace(bytes.size()));
+  const QChar *end = decoder.appendToBuffer(text.data() + kept, bytes);
+  text.truncate(end - text.constData());
+}
+
+bool IsAscii(QByteArrayView bytes) {
+  unsigned char any = 0;
+  for (const char c : bytes)
+    any |= static_cast<unsigned char>(c);
+  return any < 0x80;
+}
+
 } // namespace
+
+TStatementLoad TStatementLines::Open(const QString &path) {
+  decoder_.reset();
+  text_.clear();
+  pos_ = 0;
+  file_.close();
+  file_.setFileName(path);
+  if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    return TStatementLoad::Unreadable;
+  int bomLength = 0;
+  const std::optional<int> bom = rtl::DetectBOM(file_.read(4), &bomLength);
+  if (!file_.seek(0))
+    return TStatementLoad::Unreadable;
+  if (bom == rtl::CP_UTF16LE || bom == rtl::CP_UTF16BE) {
+    // Rare, and a byte left over at the end must fail as a whole decoding fails: decoded at once.
+    const QByteArray bytes = file_.readAll();
+    if (file_.error() != QFileDevice::NoError)
+      return TStatementLoad::Unreadable;
+    std::optional<QString> text = DecodeStatementBytes(bytes);
+    if (!text)
+      return TStatementLoad::Undecodable;
+    text_ = std::move(*text);
+    return TStatementLoad::Loaded;
+  }
+  const int codePage = bom.value_or(rtl::CP_UTF8);
+  qint64 start = bomLength;
+  if (!Decodes(codePage, start)) {
+    if (file_.error() != QFileDevice::NoError)
+      return TStatementLoad::Unreadable;
+    start = 0;
+    if (!Decodes(rtl::AnsiCodePage(), start))
+      return file_.error() != QFileDevice::NoError ? TStatementLoad::Unreadable : TStatementLoad::Undecodable;
+    decoder_ = BlockDecoder(rtl::AnsiCodePage());
+  } else {
+    decoder_ = BlockDecoder(codePage);
+  }
+  if (!file_.seek(start))
+    return TStatementLoad::Unreadable;
+  return TStatementLoad::Loaded;
+}
+
+// True when the bytes from `from` on decode in the code page without a fault. UTF-8 text is only decoded
+// from its first byte outside ASCII on; a line feed after the end shows a sequence cut off there.
+bool TStatementLines::Decodes(int codePage, qint64 from) {
+  std::optional<QStringDecoder> decoder = BlockDecoder(codePage);
+  if (!decoder || !file_.seek(from))
+    return false;
+  bool ascii = codePage == rtl::CP_UTF8;
+  QString scratch;
+  for (;;) {
+    block_.resize(kBlockSize);
+    const qint64 read = file_.read(block_.data(), kBlockSize);
+    if (read < 0)
+      return false;
+    if (read == 0)
+      break;
+    const QByteArrayView bytes(block_.constData(), read);
+    ascii = ascii && IsAscii(bytes);
+    if (!ascii) {
+      scratch.truncate(0); // keeps its room
+      DecodeAppending(*decoder, bytes, scratch);
+    }
+    if (decoder->hasError())
+      return false;
+  }
+  DecodeAppending(*decoder, QByteArrayView("\n", 1), scratch);
+  return !decoder->hasError();
+}
+
+bool TStatementLines::ReadBlock() {
+  if (!decoder_)
+    return false;
+  block_.resize(kBlockSize);
+  const qint64 read = file_.read(block_.data(), kBlockSize);
+  if (read <= 0) {
+    decoder_.reset();
+    return false;
+  }
+  // The unfinished line moves to the front by hand: QString::remove would give up the room before it.
+  std::copy(text_.cbegin() + pos_, text_.cend(), text_.begin());
+  text_.truncate(text_.size() - pos_);
+  pos_ = 0;
+  DecodeAppending(*decoder_, QByteArrayView(block_.constData(), read), text_);
+  return true;
+}
+
+bool TStatementLines::NextLine(QStringView &line) {
+  for (;;) {
+    const QStringView rest = QStringView(text_).sliced(pos_);
+    const qsizetype lf = rest.indexOf(u'\n', searched_);
+    const qsizetype cr = rest.first(lf < 0 ? rest.size() : lf).indexOf(u'\r', searched_);
+    const qsizetype end = cr >= 0 ? cr : lf;
+    // A CR at the end of what is decoded may have its LF in the next block.
+    if (end >= 0 && (end + 1 < rest.size() || cr < 0 || !decoder_)) {
+      qsizetype next = end + 1;
+      if (cr >= 0 && next < rest.size() && rest[next] == u'\n')
+        ++next;
+      line = rest.first(end);
+      pos_ += next;
+      searched_ = 0;
+      return true;
+    }
+    searched_ = end >= 0 ? end : rest.size(); // what is searched is not searched again
+    if (ReadBlock() || end >= 0)
+      continue; // with no block left, a CR at the end ends its line
+    if (rest.isEmpty())
+      return false;
+    line = rest; // the last line, with no line break after it
+    pos_ = text_.size();
+    searched_ = 0;
+    return true;
+  }
+}
 
 bool TStatementLoader::IsStatementFile(const QString &path) { return TParserHelper::HasReader(path); }
 
 TStatementLoad TStatementLoader::LoadLines(const QString &path, QStringList &lines) {
   lines.clear();
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return TStatementLoad::Unreadable;
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError)
-    return TStatementLoad::Unreadable;
-  const std::optional<QString> text = DecodeStatementBytes(bytes);
-  if (!text)
-    return TStatementLoad::Undecodable;
-  rtl::TStringList list;
-  list.SetText(*text);
-  lines = std::move(list.Items());
-  return TStatementLoad::Loaded;
+  TStatementLines file;
+  const TStatementLoad load = file.Open(path);
+  for (QStringView line; file.NextLine(line);)
+    lines.append(line.toString());
+  return load;
 }
 
 std::optional<int> TStatementLoader::InputEncodingCodePage(const QString &choice) {
@@ -97,12 +230,27 @@ TStatementReadResult TStatementLoader::ReadStatementFile(const QString &path,
                                                          TParsedTransactionList &transactions,
                                                          const TStatementReadOptions &options) {
   TStatementReadResult result;
-  result.Load = LoadLines(path, result.Lines);
+  TStatementLines file;
+  result.Load = file.Open(path);
   if (result.Load == TStatementLoad::Undecodable)
     return result;
+  bool firstLine = true;
+  const TLineSource lines = [&](QStringView &line) {
+    if (!file.NextLine(line))
+      return false;
+    if (result.Source.size() < options.SourceLimit) {
+      if (!std::exchange(firstLine, false))
+        result.Source += u'\n';
+      result.Source += line;
+    }
+    return true;
+  };
   const int before = transactions.Count();
-  result.Found = TParserHelper::GetImportTransactions(path, result.Lines, transactions, options.LoadCallback,
+  result.Found = TParserHelper::GetImportTransactions(path, lines, transactions, options.LoadCallback,
                                                       options.DateFormat, options.Currency);
+  for (QStringView line; result.Source.size() < options.SourceLimit && lines(line);) {
+  } // lines a reader left unread still show
+  result.Source.truncate(options.SourceLimit);
   PopulateMoreTransactionDetails(transactions, before);
   if (result.Found > 0)
     PostParse(transactions, before, options.GetMissingNameFromMemo, options.AdjustColumnWidths);

@@ -1,7 +1,9 @@
 #pragma once
 // Reads a QIF-family or OFX-family statement file the way the main window does: its lines (encoding from a
 // byte-order mark, else UTF-8, else the ANSI code page), the dispatch by extension, then the post-processing.
+#include <QFile>
 #include <QString>
+#include <QStringDecoder>
 #include <QStringList>
 #include <functional>
 #include <optional>
@@ -26,12 +28,36 @@ struct TStatementReadOptions {
   TLoadCallback LoadCallback;         // reader progress; none means go on
   // Called after post-processing for each transaction numbered 99 or less (the window widens its columns).
   std::function<void(TParsedTransaction &)> AdjustColumnWidths;
+  // How many characters of the file's text the result's Source keeps (the window's source view); 0: none.
+  qsizetype SourceLimit = 0;
 };
 
 struct TStatementReadResult {
   TStatementLoad Load = TStatementLoad::Unreadable;
-  int Found = 0;     // the reader's result
-  QStringList Lines; // the file's lines as read
+  int Found = 0;  // the reader's result
+  QString Source; // the file's lines as read, joined by "\n", cut to the options' SourceLimit
+};
+
+// A QIF-family or OFX-family file read a line at a time, never holding its whole text: Open settles the
+// encoding in a first pass over the bytes (byte-order mark, else UTF-8, else the ANSI code page), NextLine
+// then decodes a block at a time. Lines end at CR LF, CR or LF, as rtl::TStringList::SetText splits them.
+class TStatementLines {
+public:
+  // A file that cannot be read gives no line; nor does one that cannot be decoded.
+  TStatementLoad Open(const QString &path);
+  // The next line, valid until the next call; false when none is left.
+  bool NextLine(QStringView &line);
+
+private:
+  bool Decodes(int codePage, qint64 from);
+  bool ReadBlock();
+
+  QFile file_;
+  std::optional<QStringDecoder> decoder_; // null once every byte is decoded
+  QByteArray block_;
+  QString text_; // decoded text not handed out yet, from pos_
+  qsizetype pos_ = 0;
+  qsizetype searched_ = 0; // from pos_ on, the text searched for a line break without finding one
 };
 
 struct TCSVReadOptions {

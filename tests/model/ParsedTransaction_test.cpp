@@ -484,6 +484,10 @@ TEST_F(ParsedTransactionTest, EnhanceMemoPutsTheMerchantInThePayee) {
       {"RIVER CAFE", "POS PURCHASE  5521", "RIVER CAFE", "RIVER CAFE POS PURCHASE 5521"},
       {"RIVER CAFE", "lunch", "RIVER CAFE", "lunch"},
       {"BILL PAYMENT X", "BILL PAYMENT X", "BILL PAYMENT X", "BILL PAYMENT X"},
+      // Blanks, marks and letter case before the words do not hide them.
+      {"  *pos purchase", "RIVER CAFE", "RIVER CAFE", "RIVER CAFE"},
+      {"RIVER CAFE", "-Pos Purchase 9", "RIVER CAFE", "RIVER CAFE -Pos Purchase 9"},
+      {"4411 RIVER CAFE", "9 POS PURCHASE", "4411 RIVER CAFE", "9 POS PURCHASE"},
   };
   for (const Case &c : cases) {
     TParsedTransaction T;

@@ -11,6 +11,7 @@
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/StringList.h"
 #include "readers/StatementLoader.h"
 #include "tests/support/StatementTestSettings.h"
 
@@ -61,6 +62,68 @@ TEST_F(StatementLoaderTest, TakesTheEncodingFromTheByteOrderMarkElseUTF8ElseANSI
     EXPECT_EQ(lines, (QStringList{QStringLiteral("Caf\u00e9"), QStringLiteral("M\u00e9tro"),
                                   QStringLiteral("end")}));
   }
+}
+
+// The file is read a block of 256 KiB at a time: a line, a CR LF pair or a UTF-8 sequence cut by a block's
+// end reads as in one piece, and the lines are those rtl::TStringList::SetText gives on the whole text.
+TEST_F(StatementLoaderTest, ReadsLinesAcrossBlocksAsTheWholeTextSplits) {
+  constexpr qsizetype kBlock = 1 << 18;
+  const QByteArray crlfAtEnd = QByteArray(kBlock - 1, 'a') + "\r\nnext";
+  const QByteArray crAlone = QByteArray(kBlock - 1, 'b') + "\rnext\r";
+  const QByteArray euroCut = QByteArray(kBlock - 1, 'c') + "\xE2\x82\xAC\n\n\r\n";
+  const QByteArray longLine = QByteArray(3 * kBlock + 5, 'd') + "\n" + QByteArray(kBlock, 'e');
+  const QByteArray latin1Late = QByteArray(2 * kBlock, 'f') + "\nCaf\xE9\r\n"; // not UTF-8: ANSI
+  const QByteArray cutAtEnd = QByteArray("end\n\xE2\x82");                     // not UTF-8: ANSI
+  const struct {
+    const char *name;
+    QByteArray bytes;
+    int codePage;
+  } cases[] = {
+      {"crlf-at-block-end", crlfAtEnd, rtl::CP_UTF8},
+      {"cr-alone", crAlone, rtl::CP_UTF8},
+      {"euro-cut", euroCut, rtl::CP_UTF8},
+      {"long-line", longLine, rtl::CP_UTF8},
+      {"latin1-late", latin1Late, 1252},
+      {"cut-at-end", cutAtEnd, 1252},
+      {"empty", QByteArray(), rtl::CP_UTF8},
+      {"only-breaks", "\r\n\n\r\r", rtl::CP_UTF8},
+  };
+  rtl::SetAnsiCodePage(1252);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    QStringList lines;
+    ASSERT_EQ(TStatementLoader::LoadLines(
+                  Write(QString::fromLatin1(c.name) + QStringLiteral(".ofx"), c.bytes), lines),
+              TStatementLoad::Loaded);
+    rtl::TStringList whole;
+    whole.SetText(rtl::Decode(c.bytes, c.codePage));
+    EXPECT_EQ(lines, whole.Items());
+  }
+}
+
+TEST_F(StatementLoaderTest, HandsBackTheSourceTextUpToTheLimit) {
+  const QString path = QStringLiteral(FERNWISE_FIXTURES "/readers/ofx/latin1.qfx");
+  QStringList lines;
+  ASSERT_EQ(TStatementLoader::LoadLines(path, lines), TStatementLoad::Loaded);
+  const QString joined = lines.join(u'\n');
+  for (const qsizetype limit :
+       {qsizetype(0), qsizetype(1), qsizetype(40), joined.size(), joined.size() + 9}) {
+    SCOPED_TRACE(limit);
+    TParsedTransactionList list;
+    TStatementReadOptions options;
+    options.SourceLimit = limit;
+    const TStatementReadResult result = TStatementLoader::ReadStatementFile(path, list, options);
+    EXPECT_EQ(result.Source, joined.left(limit));
+    EXPECT_EQ(result.Found, 1);
+  }
+  // Lines a reader stops before still show.
+  TParsedTransactionList list;
+  TStatementReadOptions options;
+  options.SourceLimit = joined.size();
+  options.LoadCallback = [](int mode, int) { return mode != kLoadProgress; };
+  const TStatementReadResult stopped = TStatementLoader::ReadStatementFile(path, list, options);
+  EXPECT_EQ(stopped.Found, 0);
+  EXPECT_EQ(stopped.Source, joined);
 }
 
 TEST_F(StatementLoaderTest, ReportsFilesThatCannotBeReadOrDecoded) {
