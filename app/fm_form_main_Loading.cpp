@@ -19,6 +19,18 @@
 namespace {
 constexpr qsizetype kSourceTextLimit = 100000;
 
+// The lines joined with LF, cut at kSourceTextLimit characters: a big file's lines are not joined whole.
+QString SourceText(const QStringList &lines) {
+  QString text;
+  for (qsizetype i = 0; i < lines.size() && text.size() < kSourceTextLimit; ++i) {
+    if (i > 0)
+      text += u'\n';
+    text += lines[i];
+  }
+  text.truncate(kSourceTextLimit);
+  return text;
+}
+
 const QString &NotYetText() {
   static const QString text = QStringLiteral(
       "This version reads OFX-family and QIF files; reading CSV, TXT, Excel and PDF files comes "
@@ -80,7 +92,7 @@ void TfmMain::LoadFile(const QString &aFileName) {
     ShowMessage(this, TStatementLoader::CouldNotLoadText + aFileName);
     return;
   }
-  meSource->setPlainText(result.Lines.join(u'\n').left(kSourceTextLimit));
+  meSource->setPlainText(SourceText(result.Lines));
   // The list changed in any case (a reader may have dropped what it held): the grid follows it.
   model_->Reset();
 }
