@@ -16,6 +16,7 @@
 //   PDFStatementParser_Repair.cpp    the text repairs of the page walk (RepairFirstPage..., RepairTexts)
 //   PDFStatementParser_Sections.cpp  where tables end and begin: FlushTable, SectionCleanUp, the section
 //                                    titles (SectionTitles) and TParserRepairTables
+//   PDFStatementParser_Walk.cpp      Run: the page walk that cuts a file's pages into statement tables
 //   PDFStatementParser_Transactions.cpp  TablesToTransactions: columns, signs, rows to transactions
 //   PDFStatementParser.cpp           TPDFStatementParser's entry: Parse and the remembered password
 #include <QString>
@@ -31,6 +32,8 @@
 class TLine;
 class TPage;
 class TCompleteTable;
+class TParsedTransactionList;
+class TParsedAccount;
 
 enum class TTextElementType { tenull = 0, tetext = 1, tenumber = 2, tedate = 3 };
 
@@ -353,6 +356,8 @@ public:
   TTextElement *DebitColumn = nullptr;
   TTextElement *CreditColumn = nullptr;
   TLineList Lines; // the row lines, in page order
+  // The account the table's transactions joined (none for a skipped table); not owned.
+  TParsedAccount *Account = nullptr;
   bool HasNegatives = false, HasPositives = false;
 
   // --- Column kinds ---
@@ -399,8 +404,6 @@ private:
 
 // The tables of one file, in the order found.
 using TCompleteTableList = std::vector<std::unique_ptr<TCompleteTable>>;
-
-class TParsedTransactionList;
 
 // The columns of a second or third transaction printed on the same line: positions in the header line, -1
 // when absent.
@@ -523,6 +526,17 @@ public:
   // under the column names the rows expect. True when a complete header was accepted; ifirst then moves
   // past it. Otherwise the header is left empty and ifirst unchanged.
   bool FindHeader(TPage &page, TTextElement *first, int &ifirst);
+
+  // --- The page walk (PDFStatementParser_Walk.cpp) ---
+
+  // Reads one file's pages into statement tables (CompleteTables): finds the bank, the statement type and
+  // the year of dates printed without one (TDateHelper's default year, which keeps it afterwards), repairs
+  // the page texts, and collects headers and rows under the section titles. Edits the pages' texts. Call
+  // once per parser. Then the transactions of the tables are appended to transactions.
+  void Run(const TPageList &pages, TParsedTransactionList &transactions);
+  // The page walk alone, Run's first phase: the tables as the walk leaves them, before the transactions
+  // phase reads them (and sets their sign flags). For tools and tests.
+  void WalkPages(const TPageList &pages);
 
   // --- Table boundaries (PDFStatementParser_Sections.cpp) ---
 
