@@ -273,6 +273,7 @@ void TfmMain::FormCreate() {
   RestoreOptions();
   RestoreGeometry();
   FirstTime = true;
+  ConnectAdjustments();
   TParsedTransactionView::SetViewDateFormat(ShowDates->currentText());
   // The first time the event loop has nothing else to do.
   QTimer::singleShot(0, this, [this] { AppIdle(); });

@@ -4,14 +4,17 @@
 //
 // Files: fm_form_main.cpp builds the window and holds its start, first idle call and close;
 // fm_form_main_Loading.cpp the file choice and the reading of statement files;
-// fm_form_main_Grid.cpp the grid's model and columns and the column-mapping controls.
+// fm_form_main_Grid.cpp the grid's model and columns and the column-mapping controls;
+// fm_form_main_Adjust.cpp the changes to the whole list (amount signs, year, date display, payees from
+// memos); fm_form_main_Convert.cpp the conversion to the output targets and the save dialog.
 //
-// Reading CSV, TXT, Excel and PDF files and the conversion to the output targets are not here yet: their
-// entries (ShowCSVFile, ShowExcelFile, ParsePDFFile, btSaveClick) say so to the user.
+// Reading CSV, TXT, Excel and PDF files is not here yet: their entries (ShowCSVFile, ShowExcelFile,
+// ParsePDFFile) say so to the user.
 #include <QAbstractTableModel>
 #include <QMainWindow>
 #include <QStringList>
 
+#include "app/core/CSVHelper.h"
 #include "model/ParsedTransaction.h"
 
 class QAction;
@@ -67,6 +70,27 @@ public:
   void LoadFile(const QString &aFileName);
   void ClearListView();
 
+  // "Change amount sign": every amount and every split's amount negated.
+  void btChangeAmountSignClick();
+  // Every transaction's posting date moved into newyear (29 February of a year without it: 28 February; no
+  // date stays no date), and newyear becomes the year of dates read without one. Nothing on an empty list.
+  void AdjustYear(int newyear);
+
+  // "Convert" and "File" > "Save": the checked transactions to the chosen target.
+  void btSaveClick();
+  // The checked transactions, in grid order.
+  std::vector<const TParsedTransaction *> PrepareTransactionList() const;
+  // Writes through the writers in the output encoding chosen; tells a failure, or the target's hint the first
+  // time it succeeds.
+  bool SaveCSV(int CSVTarget, TTransactionRefs list, const QString &aFileName);
+  // ".xls" for "XLS Excel", ".xlsx" for "XLSX Excel", ".CSV" for the other targets.
+  static QString OutputExtension(int CSVTarget);
+  // The name the save dialog proposes after lastFile was read: its name without extension, "-new" when its
+  // extension is the output's, then the output extension.
+  static QString ProposedFileName(const QString &lastFile, const QString &extension);
+  // The clipboard the clipboard targets write to (the system's unless a test gives another).
+  void SetClipboardService(TClipboardService &clipboard) { clipboard_ = &clipboard; }
+
   const TParsedTransactionList &Transactions() const { return transactions; }
   TTransactionsModel *GridModel() const { return model_; }
   bool IsFirstTime() const { return FirstTime; }
@@ -96,7 +120,16 @@ private:
   void ParsePDFFile(const QString &aFileName);
   bool LoadingProgress(int mode, int progress);
   void AdjustColumnWidths(const TParsedTransaction &T);
-  void btSaveClick();
+
+  // --- adjustments (fm_form_main_Adjust.cpp) ---
+  void ConnectAdjustments();
+  void edYearChange();
+  void ShowDatesChange();
+  void DuplicatePayeeMemoChange();
+  void ViewUpdate();
+
+  // --- conversion (fm_form_main_Convert.cpp) ---
+  QString AskSaveFileName(int CSVTarget);
 
   // --- grid and mapping controls (fm_form_main_Grid.cpp) ---
   void PopulateGridColumns();
@@ -114,6 +147,7 @@ private:
   QString openFileName_; // the open dialog's file name: restored from "loadpath", the first file chosen
   QString saveFileName_; // the save dialog's file name ("savepath")
   bool settingsFaultTold_ = false;
+  TClipboardService *clipboard_ = &SystemClipboard();
 
   // Components
   TTransactionsModel *model_ = nullptr;

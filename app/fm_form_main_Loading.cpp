@@ -62,9 +62,6 @@ void TfmMain::ClearListView() {
 void TfmMain::ShowCSVFile(const QString &) { ShowMessage(this, NotYetText()); }
 void TfmMain::ShowExcelFile(const QString &) { ShowMessage(this, NotYetText()); }
 void TfmMain::ParsePDFFile(const QString &) { ShowMessage(this, NotYetText()); }
-void TfmMain::btSaveClick() {
-  ShowMessage(this, QStringLiteral("Converting to the output targets comes in a later version."));
-}
 
 void TfmMain::LoadFile(const QString &aFileName) {
   if (!QFileInfo::exists(aFileName))

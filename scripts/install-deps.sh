@@ -12,6 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   mupdf-tools poppler-utils qpdf ofx python3-ofxparse python3-xlrd python3-openpyxl
   libfinance-qif-perl
+  xvfb xdotool imagemagick xclip
 )
 
 missing=()

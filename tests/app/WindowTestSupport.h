@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -118,6 +119,66 @@ public:
     });
   }
 
+  // A question: its text is recorded, then it is answered with the button given.
+  void ThenAnswer(QMessageBox::StandardButton answer) {
+    Then([this, answer](QWidget *w) {
+      auto *box = qobject_cast<QMessageBox *>(w);
+      ASSERT_NE(box, nullptr) << "expected a question, got " << w->metaObject()->className();
+      messages_ << box->text();
+      QAbstractButton *button = box->button(answer);
+      ASSERT_NE(button, nullptr) << "the question has no such button";
+      button->click();
+    });
+  }
+  // What the save dialog showed when it opened.
+  struct SaveDialogSeen {
+    QString title, folder, name;
+    QStringList filters;
+  };
+  // The save dialog: what it shows is recorded; then name is typed into its file-name field in folder (or in
+  // the folder it shows, when folder is empty), then Enter; no name cancels it.
+  void ThenSave(const QString &folder, const QString &name, SaveDialogSeen *seen = nullptr) {
+    Then([folder, name, seen](QWidget *w) {
+      auto *dialog = qobject_cast<QFileDialog *>(w);
+      ASSERT_NE(dialog, nullptr) << "expected the save dialog, got " << w->metaObject()->className();
+      EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+      auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+      ASSERT_NE(edit, nullptr);
+      if (seen)
+        *seen = {dialog->windowTitle(), dialog->directory().absolutePath(), edit->text(),
+                 dialog->nameFilters()};
+      if (name.isEmpty()) {
+        dialog->reject();
+        return;
+      }
+      // The dialog lists a folder in the background and clears the name field when it has: the name is typed
+      // once the folder is listed. The dialog is kept between conversions, and so are the folders it listed.
+      auto *files = dialog->findChild<QFileSystemModel *>();
+      ASSERT_NE(files, nullptr);
+      if (!files->property("fernwiseWatched").toBool()) {
+        files->setProperty("fernwiseWatched", true);
+        QObject::connect(files, &QFileSystemModel::directoryLoaded, files, [files](const QString &path) {
+          files->setProperty("fernwiseListed", files->property("fernwiseListed").toStringList()
+                                                   << QDir(path).absolutePath());
+        });
+      }
+      const QString where =
+          QDir(folder.isEmpty() ? dialog->directory().absolutePath() : folder).absolutePath();
+      dialog->setDirectory(where);
+      QDeadlineTimer deadline(2000);
+      while (!files->property("fernwiseListed").toStringList().contains(where) &&
+             files->rowCount(files->index(where)) == 0 && !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+      QApplication::processEvents(QEventLoop::AllEvents, 50);
+      edit->clear();
+      QTest::keyClicks(edit, name);
+      if (QCompleter *completer = edit->completer(); completer && completer->popup()->isVisible())
+        completer->popup()->hide();
+      EXPECT_EQ(edit->text(), name);
+      QTest::keyClick(edit, Qt::Key_Return);
+    });
+  }
+
 private:
   void Poll() {
     // A dialog a step did not close would block the test for good.
@@ -132,6 +193,11 @@ private:
     if (!w || !w->isVisible() || w->property("fernwiseAnswered").toBool())
       return;
     w->setProperty("fernwiseAnswered", true);
+    // A dialog the window keeps (its save dialog) is a new one each time it opens.
+    if (auto *dialog = qobject_cast<QDialog *>(w))
+      QObject::connect(
+          dialog, &QDialog::finished, dialog, [dialog] { dialog->setProperty("fernwiseAnswered", false); },
+          Qt::SingleShotConnection);
     current_ = w;
     since_.start();
     ++answered_;

@@ -1,0 +1,186 @@
+// The window on big statements, offscreen, with its settings in a temporary home:
+// - the OFX benchmark's 100,000-transaction file (fernwise-bench-100k.ofx in the temporary folder) opened
+//   through the window's loading path until the grid's model holds it, beside the loading path alone
+//   (TStatementLoader::ReadStatementFile) on the same file; goal: within 1.5 times;
+// - "Convert" of those 100,000 checked transactions to "Regular CSV" and to "XLSX Excel", the name given in
+//   the real save dialog, beside the writers alone (TCSVHelper::CreateCSV on the same transactions); goal:
+//   within 1.2 times;
+// - "Change amount sign" and a change of the year on the 100,000 transactions.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/core/CSVHelper.h"
+#include "app/fm_form_main.h"
+#include "bench/readers/GeneratedOFX.h"
+#include "model/ParsedTransaction.h"
+#include "readers/StatementLoader.h"
+
+namespace {
+
+constexpr int kTransactions = 100000;
+
+// One offscreen application and one window for the whole program, with HOME and the settings in a
+// temporary folder.
+struct Desktop {
+  Desktop() {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    // No hint for the two targets measured, nothing opened after saving.
+    const QString settings = home.filePath(QStringLiteral("data/Kestrelton/Fernwise.ini"));
+    QDir().mkpath(QFileInfo(settings).absolutePath());
+    QFile ini(settings);
+    if (ini.open(QIODevice::WriteOnly))
+      ini.write("[main]\nOpenAfterSave=0\ncsvtargetused=2\n\n[main_csvtargetused]\n0=0\n1=1\n");
+    ini.close();
+    app = std::make_unique<QApplication>(argc, argv);
+    window = std::make_unique<TfmMain>();
+    window->show();
+    // The open dialog that opens once the window is idle is cancelled.
+    AnswerNextDialog([](QFileDialog &dialog) { dialog.reject(); });
+    while (window->IsFirstTime())
+      QApplication::processEvents();
+  }
+  // The next modal dialog is answered by answer once the event loop runs.
+  static void AnswerNextDialog(std::function<void(QFileDialog &)> answer) {
+    QTimer::singleShot(0, [answer = std::move(answer)] {
+      if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget()))
+        answer(*dialog);
+    });
+  }
+  QTemporaryDir home;
+  int argc = 1;
+  char name[9] = "fernwise";
+  char *argv[2] = {name, nullptr};
+  std::unique_ptr<QApplication> app;
+  std::unique_ptr<TfmMain> window;
+};
+
+Desktop &TheDesktop() {
+  static Desktop desktop;
+  return desktop;
+}
+
+// The file of the OFX benchmark, written there when it is not.
+QString OFXFile() {
+  const QString path = QDir::temp().filePath(QStringLiteral("fernwise-bench-100k.ofx"));
+  if (!QFile::exists(path))
+    bench::WriteGeneratedFile(path, bench::GeneratedOFXStatement(0, kTransactions));
+  return path;
+}
+
+void BM_WindowOpensOFX100k(benchmark::State &state) {
+  TfmMain &window = *TheDesktop().window;
+  const QString path = OFXFile();
+  for (auto _ : state) {
+    window.LoadFile(path);
+    if (window.GridModel()->rowCount() != kTransactions)
+      state.SkipWithError("the grid does not hold the file");
+    state.PauseTiming();
+    window.ClearListView();
+    FreeAccounts();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kTransactions);
+}
+
+void BM_LoaderAloneOFX100k(benchmark::State &state) {
+  TheDesktop();
+  const QString path = OFXFile();
+  for (auto _ : state) {
+    TParsedTransactionList list;
+    if (TStatementLoader::ReadStatementFile(path, list, {}).Found != kTransactions)
+      state.SkipWithError("wrong transaction count");
+    state.PauseTiming();
+    list.Clear();
+    FreeAccounts();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kTransactions);
+}
+
+// The window holding the 100,000 transactions of the OFX benchmark's file, every one checked.
+TfmMain &LoadedWindow() {
+  TfmMain &window = *TheDesktop().window;
+  if (window.GridModel()->rowCount() != kTransactions) {
+    window.ClearListView();
+    window.LoadFile(OFXFile());
+  }
+  return window;
+}
+
+void ConvertThroughWindow(benchmark::State &state, int target) {
+  TfmMain &window = LoadedWindow();
+  window.findChild<QComboBox *>(QStringLiteral("cbCSVTarget"))->setCurrentIndex(target);
+  const QString path =
+      TheDesktop().home.filePath(QStringLiteral("converted") + TfmMain::OutputExtension(target));
+  for (auto _ : state) {
+    state.PauseTiming();
+    QFile::remove(path); // the dialog would ask before replacing it
+    state.ResumeTiming();
+    Desktop::AnswerNextDialog([path](QFileDialog &dialog) {
+      dialog.selectFile(path);
+      dialog.accept();
+    });
+    window.btSaveClick();
+    if (!QFile::exists(path))
+      state.SkipWithError("nothing written");
+  }
+  state.SetItemsProcessed(state.iterations() * kTransactions);
+}
+
+void WritersAlone(benchmark::State &state, int target) {
+  TfmMain &window = LoadedWindow();
+  const auto list = window.PrepareTransactionList();
+  const QString path =
+      TheDesktop().home.filePath(QStringLiteral("direct") + TfmMain::OutputExtension(target));
+  for (auto _ : state)
+    if (!TCSVHelper::CreateCSV(target, list, path, 1252))
+      state.SkipWithError("the write failed");
+  state.SetItemsProcessed(state.iterations() * kTransactions);
+}
+
+void BM_ConvertRegularCSV100k(benchmark::State &state) {
+  ConvertThroughWindow(state, TCSVHelper::RegularCSV);
+}
+void BM_WritersRegularCSV100k(benchmark::State &state) { WritersAlone(state, TCSVHelper::RegularCSV); }
+void BM_ConvertXLSX100k(benchmark::State &state) { ConvertThroughWindow(state, TCSVHelper::XLSXExcel); }
+void BM_WritersXLSX100k(benchmark::State &state) { WritersAlone(state, TCSVHelper::XLSXExcel); }
+
+void BM_ChangeAmountSign100k(benchmark::State &state) {
+  TfmMain &window = LoadedWindow();
+  for (auto _ : state)
+    window.btChangeAmountSignClick();
+  state.SetItemsProcessed(state.iterations() * kTransactions);
+}
+
+void BM_YearChange100k(benchmark::State &state) {
+  TfmMain &window = LoadedWindow();
+  int year = 2020;
+  for (auto _ : state)
+    window.AdjustYear(year = year == 2020 ? 2019 : 2020);
+  state.SetItemsProcessed(state.iterations() * kTransactions);
+}
+
+BENCHMARK(BM_WindowOpensOFX100k)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LoaderAloneOFX100k)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ConvertRegularCSV100k)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WritersRegularCSV100k)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ConvertXLSX100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WritersXLSX100k)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ChangeAmountSign100k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_YearChange100k)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,347 @@
+// "Convert" on the real window (offscreen): names typed into the real save dialog, files and clipboard text
+// compared with what the writers write directly, hints, the overwrite question, failures, opening the file.
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QUrl>
+
+#include "app/core/CSVHelper.h"
+#include "app/core/settings_helper.h"
+#include "platform/rtl/CodePages.h"
+#include "tests/app/fm_form_main_TestSupport.h"
+
+using namespace fernwise_test;
+
+// Receives what the program asks the desktop to open; nothing is started.
+class OpenedFiles : public QObject {
+  Q_OBJECT
+public:
+  OpenedFiles() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Open"); }
+  ~OpenedFiles() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+  QStringList paths;
+public slots:
+  void Open(const QUrl &url) { paths << url.toLocalFile(); }
+};
+
+namespace {
+
+class ClipboardSpy final : public TClipboardService {
+public:
+  TClipboardPut answer = TClipboardPut::Taken;
+  QString text;
+  TClipboardPut PutText(const QString &t) override {
+    if (answer == TClipboardPut::Taken)
+      text = t;
+    return answer;
+  }
+};
+
+QString OfTarget(int target) { return TCSVHelper::FillCSVTargets()[target]; }
+
+// Picks the target and clicks "Convert"; the script answers the dialogs it opens.
+void Convert(TfmMain &w, ModalScript &script, int target) {
+  Child<QComboBox>(w, "cbCSVTarget")->setCurrentIndex(target);
+  QTest::mouseClick(Child<QPushButton>(w, "btSave"), Qt::LeftButton);
+  EXPECT_TRUE(RunUntil([&] { return script.Done(); })) << "target " << target;
+}
+
+// What the writers write for the window's checked transactions, directly.
+QByteArray WrittenDirectly(const TfmMain &w, int target, const QString &path) {
+  const int codePage =
+      TCSVHelper::OutputEncodingCodePage(Child<QComboBox>(w, "cbOutputEncoding")->currentText());
+  if (!TCSVHelper::IsFile(target)) {
+    ClipboardSpy spy;
+    EXPECT_TRUE(TCSVHelper::CreateCSV(target, w.PrepareTransactionList(), QString(), codePage, spy));
+    return spy.text.toUtf8();
+  }
+  EXPECT_TRUE(TCSVHelper::CreateCSV(target, w.PrepareTransactionList(), path, codePage));
+  return ReadAll(path);
+}
+
+QStringView HintOf(int target) {
+  switch (target) {
+  case TCSVHelper::QuickbooksOnline:
+    return u"Open QB Online, Click Transactions, Import transactions, Import from other sources.";
+  case TCSVHelper::Xero:
+    return u"Open Xero and import the CSV file.";
+  case TCSVHelper::QuickenMacMint:
+    return u"Copy the CSV file to your Mac, start Quicken 2015 or newer for Mac, and choose File, then "
+           u"Import, "
+           u"then the Mint CSV entry.";
+  case TCSVHelper::Clipboard:
+    return u"Switch to Excel or other spreadhseet software and click Paste or CTRL+V.";
+  case TCSVHelper::QuickbooksBatchChecks:
+  case TCSVHelper::QuickbooksBatchDeposits:
+  case TCSVHelper::QuickbooksBatchCCard:
+    return u"Switch to Quickbooks Desktop and click Paste in the Batch form.";
+  default:
+    return {};
+  }
+}
+
+struct ConvertTest : ::testing::Test {
+  void SetUp() override { rtl::SetAnsiCodePage(1252); }
+  TempHome home;
+  ModalScript script;
+  OpenedFiles opened;
+  QString Out(const QString &name) const {
+    QDir().mkpath(home.Path(QStringLiteral("out")));
+    return home.Path(QStringLiteral("out/") + name);
+  }
+};
+
+// Each of the fourteen targets through "Convert" with the second row unchecked: the file named in the save
+// dialog (typed with another extension) or the clipboard holds exactly what the writers write for the
+// checked rows; each hint shows once; each written file, and only those, is opened.
+TEST_F(ConvertTest, EveryTargetWritesWhatTheWritersWrite) {
+  auto window =
+      StartWith(script, AppFixtures(), {QStringLiteral("household.ofx"), QStringLiteral("splits.qif")});
+  TfmMain &w = *window;
+  ASSERT_EQ(w.GridModel()->rowCount(), 12);
+  ClickCheckBox(w, 1);
+  ASSERT_FALSE(w.Transactions()[1]->Selected());
+  ASSERT_EQ(w.PrepareTransactionList().size(), 11u);
+
+  QStringList hints, written;
+  for (int target = 0; target < TCSVHelper::TargetCount; ++target) {
+    SCOPED_TRACE(OfTarget(target).toStdString());
+    const QString extension = TfmMain::OutputExtension(target);
+    const QString typed = Out(QStringLiteral("t%1.txt").arg(target));
+    const QString file = Out(QStringLiteral("t%1").arg(target) + extension);
+    if (TCSVHelper::IsFile(target))
+      script.ThenSave(home.Path(QStringLiteral("out")), QFileInfo(typed).fileName());
+    if (!HintOf(target).isEmpty()) {
+      script.ThenMessage();
+      hints << HintOf(target).toString();
+    }
+    Convert(w, script, target);
+    const QByteArray actual =
+        TCSVHelper::IsFile(target) ? ReadAll(file) : QGuiApplication::clipboard()->text().toUtf8();
+    const QByteArray expected = WrittenDirectly(w, target, Out(QStringLiteral("direct") + extension));
+    // An XLSX workbook records the second it was made: of it, the size is compared.
+    if (target == TCSVHelper::XLSXExcel)
+      EXPECT_EQ(actual.size(), expected.size());
+    else
+      EXPECT_EQ(actual, expected);
+    EXPECT_FALSE(QFileInfo::exists(typed)) << "the typed extension is replaced";
+    if (TCSVHelper::IsFile(target))
+      written << file;
+  }
+  EXPECT_EQ(script.Messages(), hints);
+  EXPECT_EQ(opened.paths, written);
+
+  // The unchecked row is left out.
+  const QByteArray regular = ReadAll(Out(QStringLiteral("t0.CSV")));
+  EXPECT_FALSE(regular.contains("Corner Grocery"));
+  EXPECT_FALSE(regular.contains("Weekly shop"));
+  EXPECT_TRUE(regular.contains("Hillside Properties"));
+  w.close();
+  TStorage stored;
+  stored.AssignFile(home.IniPath());
+  QStringList used;
+  stored.ReadStringList(QStringLiteral("csvtargetused"), used);
+  EXPECT_EQ(used, QStringList({"0", "1", "10", "11", "12", "13", "2", "3", "4", "5", "6", "7", "8", "9"}));
+}
+
+// "Output Dates" YYYY-MM-DD with "Show Dates as" MM/DD/YYYY: the "Date" column follows the view, the other
+// dates and the layouts of other programs the output format.
+TEST_F(ConvertTest, OutputDatesAndShownDates) {
+  auto window = StartWith(script, AppFixtures(), {QStringLiteral("household.ofx")});
+  TfmMain &w = *window;
+  Child<QComboBox>(w, "cbOutputCSVDateFormat")->setCurrentText(QStringLiteral("YYYY-MM-DD"));
+  Child<QComboBox>(w, "ShowDates")->setCurrentText(QStringLiteral("MM/DD/YYYY"));
+  Child<QCheckBox>(w, "ckOpenAfterSave")->setChecked(false);
+  script.ThenSave(home.Path(QString()), QStringLiteral("regular"));
+  Convert(w, script, TCSVHelper::RegularCSV);
+  const QList<QByteArray> regular = ReadAll(home.Path(QStringLiteral("regular.CSV"))).split('\n');
+  ASSERT_EQ(regular.size(), 12);
+  EXPECT_TRUE(regular[10].startsWith("10,12/31/2020,")) << regular[10].toStdString();
+  EXPECT_TRUE(regular[10].contains(",2020-12-31")) << "the settle date";
+  script.ThenSave(home.Path(QString()), QStringLiteral("xero"));
+  script.ThenMessage();
+  Convert(w, script, TCSVHelper::Xero);
+  const QByteArray xero = ReadAll(home.Path(QStringLiteral("xero.CSV")));
+  EXPECT_TRUE(xero.contains("2020-12-31"));
+  EXPECT_FALSE(xero.contains("12/31/2020"));
+}
+
+// The output "Encoding:" choice is what the file is written in; changing it reads nothing again.
+TEST_F(ConvertTest, OutputEncodingIsUsedForTheFile) {
+  auto window = StartWith(script, AppFixtures(), {QStringLiteral("household.ofx")});
+  TfmMain &w = *window;
+  Child<QCheckBox>(w, "ckOpenAfterSave")->setChecked(false);
+  ClickCheckBox(w, 0);
+  auto *encoding = Child<QComboBox>(w, "cbOutputEncoding");
+  const struct {
+    const char *choice;
+    QByteArray payee;
+  } cases[] = {{"UTF8", QByteArray("Za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 Bakery")},
+               {"Western (ANSI)", QByteArray("Za?\xF3?? Bakery")},
+               {"Polish", QByteArray("Za\xBF\xF3\xB3\xE6 Bakery")}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.choice);
+    encoding->setCurrentText(QLatin1String(c.choice));
+    EXPECT_FALSE(w.Transactions()[0]->Selected()) << "nothing was read again";
+    const QString name = QString::fromLatin1(c.choice).left(4);
+    script.ThenSave(home.Path(QString()), name);
+    Convert(w, script, TCSVHelper::RegularCSV);
+    const QByteArray bytes = ReadAll(home.Path(name + QStringLiteral(".CSV")));
+    EXPECT_TRUE(bytes.contains(c.payee)) << bytes.toStdString();
+    EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
+  }
+}
+
+// The name the save dialog proposes, in the folder of the last file read, with the target's filter; a
+// cancelled dialog writes nothing.
+TEST_F(ConvertTest, ProposedNames) {
+  QDir().mkpath(home.Path(QStringLiteral("in")));
+  ASSERT_TRUE(QFile::copy(AppFixtures() + QStringLiteral("/household.ofx"),
+                          home.Path(QStringLiteral("in/bank.ofx"))));
+  auto window = StartWith(script, home.Path(QStringLiteral("in")), {QStringLiteral("bank.ofx")});
+  TfmMain &w = *window;
+  ASSERT_EQ(w.GridModel()->rowCount(), 10);
+  const QString in = home.Path(QStringLiteral("in"));
+  const struct {
+    QString lastFile; // empty: as read
+    int target;
+    QString folder, name, filter;
+  } cases[] = {
+      {QString(), TCSVHelper::RegularCSV, in, QStringLiteral("bank.CSV"), QStringLiteral("(*.CSV)")},
+      {QString(), TCSVHelper::XLSExcel, in, QStringLiteral("bank.xls"), QStringLiteral("(*.xls)")},
+      {in + QStringLiteral("/book.xlsx"), TCSVHelper::XLSXExcel, in, QStringLiteral("book-new.xlsx"),
+       QStringLiteral("(*.xlsx)")},
+      {in + QStringLiteral("/book.xlsx"), TCSVHelper::Xero, in, QStringLiteral("book.CSV"),
+       QStringLiteral("(*.CSV)")},
+      {in + QStringLiteral("/bank.csv"), TCSVHelper::RegularCSV, in, QStringLiteral("bank-new.CSV"),
+       QStringLiteral("(*.CSV)")},
+      {in + QStringLiteral("/bank.pdf"), TCSVHelper::FreeAgent, in, QStringLiteral("bank.CSV"),
+       QStringLiteral("(*.CSV)")},
+      {in + QStringLiteral("/my.statement.qif"), TCSVHelper::PositivePay, in,
+       QStringLiteral("my.statement.CSV"), QStringLiteral("(*.CSV)")},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name.toStdString());
+    if (!c.lastFile.isEmpty())
+      Child<QLineEdit>(w, "edFileName")->setText(c.lastFile);
+    ModalScript::SaveDialogSeen seen;
+    script.ThenSave(QString(), QString(), &seen);
+    Convert(w, script, c.target);
+    EXPECT_EQ(seen.title, u"Please select folder and filename to save");
+    EXPECT_EQ(seen.folder, c.folder);
+    EXPECT_EQ(seen.name, c.name);
+    EXPECT_EQ(seen.filters, QStringList{c.filter});
+  }
+  EXPECT_EQ(QDir(in).entryList(QDir::Files), QStringList{QStringLiteral("bank.ofx")}) << "nothing written";
+  EXPECT_TRUE(opened.paths.isEmpty());
+
+  // Before anything was read: the extension alone.
+  window.reset();
+  auto empty = StartWith(script, QString(), {});
+  ModalScript::SaveDialogSeen seen;
+  script.ThenSave(QString(), QString(), &seen);
+  Convert(*empty, script, TCSVHelper::RegularCSV);
+  EXPECT_EQ(seen.name, u".CSV");
+}
+
+// A typed name whose extension is replaced: when that makes it a file that exists, the window asks; "No"
+// writes nothing. A name the dialog itself asked about is not asked about again.
+TEST_F(ConvertTest, ReplacingAnotherFileIsAskedFirst) {
+  auto window = StartWith(script, AppFixtures(), {QStringLiteral("checking.ofx")});
+  TfmMain &w = *window;
+  Child<QCheckBox>(w, "ckOpenAfterSave")->setChecked(false);
+  const QString target = Out(QStringLiteral("out.CSV"));
+  {
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+  }
+  script.ThenSave(home.Path(QStringLiteral("out")), QStringLiteral("out.txt"));
+  script.ThenAnswer(QMessageBox::No);
+  Convert(w, script, TCSVHelper::RegularCSV);
+  ASSERT_EQ(script.Messages().size(), 1);
+  EXPECT_EQ(script.Messages()[0], target + QStringLiteral(" already exists.\nDo you want to replace it?"));
+  EXPECT_EQ(ReadAll(target), "old");
+
+  script.ThenSave(home.Path(QStringLiteral("out")), QStringLiteral("out.txt"));
+  script.ThenAnswer(QMessageBox::Yes);
+  Convert(w, script, TCSVHelper::RegularCSV);
+  EXPECT_TRUE(ReadAll(target).startsWith("Row #,"));
+}
+
+// A target's hint shows after its first successful use only, also across a restart.
+TEST_F(ConvertTest, HintOncePerSettingsFile) {
+  {
+    auto window = StartWith(script, AppFixtures(), {QStringLiteral("checking.ofx")});
+    Child<QCheckBox>(*window, "ckOpenAfterSave")->setChecked(false);
+    script.ThenSave(home.Path(QString()), QStringLiteral("x1"));
+    script.ThenMessage();
+    Convert(*window, script, TCSVHelper::Xero);
+    EXPECT_EQ(script.Messages(), QStringList{QStringLiteral("Open Xero and import the CSV file.")});
+    script.ThenSave(home.Path(QString()), QStringLiteral("x2"));
+    Convert(*window, script, TCSVHelper::Xero);
+    EXPECT_EQ(script.Messages().size(), 1);
+    window->close();
+  }
+  // Kept for the next start.
+  TStorage stored;
+  stored.AssignFile(home.IniPath());
+  QStringList used;
+  stored.ReadStringList(QStringLiteral("csvtargetused"), used);
+  EXPECT_EQ(used, QStringList{QStringLiteral("4")});
+}
+
+// A write or a copy that fails is told; the target does not count as used, no hint shows, nothing opens.
+TEST_F(ConvertTest, FailuresAreToldAndNothingIsOpened) {
+  auto window = StartWith(script, AppFixtures(), {QStringLiteral("checking.ofx")});
+  TfmMain &w = *window;
+  ASSERT_TRUE(Child<QCheckBox>(w, "ckOpenAfterSave")->isChecked());
+  // A folder stands where the file goes (permissions stop nothing for root).
+  ASSERT_TRUE(QDir().mkpath(Out(QStringLiteral("blocked.CSV"))));
+  script.ThenSave(home.Path(QStringLiteral("out")), QStringLiteral("blocked.txt"));
+  script.ThenAnswer(QMessageBox::Yes);
+  script.ThenMessage();
+  Convert(w, script, TCSVHelper::Xero);
+  ASSERT_EQ(script.Messages().size(), 2);
+  EXPECT_EQ(script.Messages()[1], u"Cannot save to this file");
+  EXPECT_TRUE(QFileInfo(Out(QStringLiteral("blocked.CSV"))).isDir());
+
+  ClipboardSpy refusing;
+  refusing.answer = TClipboardPut::NotTaken;
+  w.SetClipboardService(refusing);
+  script.ThenMessage();
+  Convert(w, script, TCSVHelper::Clipboard);
+  ASSERT_EQ(script.Messages().size(), 3);
+  EXPECT_EQ(script.Messages()[2], u"Cannot copy to clipboard");
+  EXPECT_TRUE(opened.paths.isEmpty());
+
+  // Once the write succeeds, the hint shows and the file opens.
+  script.ThenSave(home.Path(QStringLiteral("out")), QStringLiteral("fine"));
+  script.ThenMessage();
+  Convert(w, script, TCSVHelper::Xero);
+  EXPECT_EQ(script.Messages().last(), u"Open Xero and import the CSV file.");
+  EXPECT_EQ(opened.paths, QStringList{Out(QStringLiteral("fine.CSV"))});
+}
+
+TEST_F(ConvertTest, NothingCheckedWritesTheHeaderOnly) {
+  auto window = StartWith(script, AppFixtures(), {QStringLiteral("checking.ofx")});
+  TfmMain &w = *window;
+  Child<QCheckBox>(w, "ckOpenAfterSave")->setChecked(false);
+  ClickCheckBox(w, 0);
+  ClickCheckBox(w, 1);
+  script.ThenSave(home.Path(QString()), QStringLiteral("none"));
+  Convert(w, script, TCSVHelper::RegularCSV);
+  const QByteArray bytes = ReadAll(home.Path(QStringLiteral("none.CSV")));
+  EXPECT_TRUE(bytes.startsWith("Row #,"));
+  EXPECT_EQ(bytes.count('\n'), 1);
+  script.ThenSave(home.Path(QString()), QStringLiteral("pay"));
+  Convert(w, script, TCSVHelper::PositivePay);
+  EXPECT_EQ(ReadAll(home.Path(QStringLiteral("pay.CSV"))), QByteArray());
+}
+
+} // namespace
+
+#include "fm_form_main_Convert_test.moc"
