@@ -274,6 +274,7 @@ void TfmMain::FormCreate() {
   RestoreGeometry();
   FirstTime = true;
   TParsedTransactionView::SetViewDateFormat(ShowDates->currentText());
+  WireReadingHandlers();
   // The first time the event loop has nothing else to do.
   QTimer::singleShot(0, this, [this] { AppIdle(); });
 }
@@ -363,6 +364,11 @@ void TfmMain::TellSettingsFault() {
 }
 
 void TfmMain::closeEvent(QCloseEvent *event) {
+  // The list a reader is filling stays until the read ends; the window closes then.
+  if (RunAfterRead([this] { close(); })) {
+    event->ignore();
+    return;
+  }
   FormCloseQuery();
   event->accept();
 }
