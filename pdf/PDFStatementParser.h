@@ -10,9 +10,12 @@
 //   PDFExtractor.h                   TPDFExtractor: Process and PostParse (line forming, word joining)
 //   PDFStatementParser_Banks.cpp     BankOption, StatementType, DetermineBank and DetermineType
 //   PDFStatementParser_Tables.cpp    TCompleteTable: column kinds, fitting rows to the header, made-up
-//   headers PDFStatementParser_Headers.cpp   HeaderMatch, HeaderMatchSure and FindHeader
+//                                    headers
+//   PDFStatementParser_Headers.cpp   HeaderMatch, HeaderMatchSure and FindHeader
 //   PDFStatementParser_Rows.cpp      TCompleteTable::FindLine, one table row from the page texts
 //   PDFStatementParser_Repair.cpp    the text repairs of the page walk (RepairFirstPage..., RepairTexts)
+//   PDFStatementParser_Sections.cpp  where tables end and begin: FlushTable, SectionCleanUp, the section
+//                                    titles (SectionTitles) and TParserRepairTables
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -262,9 +265,6 @@ public:
   virtual void SetPlainSection(const QString &title) = 0;
 };
 
-// The title without a leading item count ("3 DEPOSITS" gives "DEPOSITS").
-QString SectionCleanUp(const QString &s);
-
 // Page 1: dates and days cut into pieces, then the codes and labels of a few banks.
 TRepairStep RepairFirstPageDates(TPage &page, int i);
 TRepairStep RepairFirstPageCodes(TPage &page, int i);
@@ -394,11 +394,36 @@ private:
   std::vector<std::unique_ptr<TLine>> lines_;
 };
 
-// The statement reader's recognition of one file: bank and statement type, column headers.
+// The statement reader's recognition of one file: bank and statement type, column headers, and the
+// statement tables the page walk fills.
+//
+// How the page walk drives the tables, at each position i of its main loop on a page:
+//   TParserRepairTables tables(parser);
+//   step = RepairTexts(page, i, tables);   // Again: examine i again; Advance: i += n; Go: carry on
+//   ... header, year and period steps (they read parser.CurrentTable afresh) ...
+//   when t's text is empty now: i += 1 and the next iteration;
+//   step = parser.SectionTitles(page, i);  // Advance: i += n and the next iteration; Go: rows under the
+//                                          // header (or header detection) for the same t
+// and the loop ends early once parser.SkipRestOfPage is set. Any call here may flush: CurrentTable is then
+// a new table, so the walk never keeps it across a call.
 class TPDFStatementParser {
 public:
-  // The table that headers and rows are collected into; the parser does not own it here.
+  // The table that headers and rows are collected into: the last of CompleteTables once the walk has
+  // started one, nullptr before the first FlushTable. Tools and tests may point it at a table of their own.
   TCompleteTable *CurrentTable = nullptr;
+  // The latest table that received rows and is not skipped; a header-less table borrows its title and
+  // flags. Not owned.
+  TCompleteTable *LastGoodTable = nullptr;
+  // Every table ever started, in creation order, the current one and empty ones included.
+  std::vector<std::unique_ptr<TCompleteTable>> CompleteTables;
+  // The statement was printed from a web browser.
+  bool WebPrinted = false;
+  // Copied into every new table; nothing sets it, so each table starts with an empty LastDate.
+  QString LastDate;
+  // The keep-header choice that section titles pass to FlushTable; once false it stays false for the file.
+  bool KeepHeaderDefault = true;
+  // Set by a check-images title: the walk reads no more of the page. The walk clears it at each page.
+  bool SkipRestOfPage = false;
 
   // The bank number that s names, or currentOption when no marker applies.
   static int DetermineBank(const QString &s, int currentOption);
@@ -415,4 +440,38 @@ public:
   // under the column names the rows expect. True when a complete header was accepted; ifirst then moves
   // past it. Otherwise the header is left empty and ifirst unchanged.
   bool FindHeader(TPage &page, TTextElement *first, int &ifirst);
+
+  // --- Table boundaries (PDFStatementParser_Sections.cpp) ---
+
+  // Ends CurrentTable and starts a new one, appended to CompleteTables at once. The new table carries the
+  // old one's section flags and period; with keepheader it shares the old header's texts (their Top set to
+  // 0, so every row of the new page lies under them); NewHeaderText becomes its section title. Some banks
+  // never carry the header or the flags.
+  void FlushTable(bool keepheader, const QString &NewHeaderText, bool keepskip);
+  // The title without a leading item count ("3 DEPOSITS" gives "DEPOSITS"; "0 DEPOSITS" stays).
+  static QString SectionCleanUp(const QString &s);
+  // The section-title rules for t = page.Texts[i] (tn must exist): a title cut into pieces is joined, a
+  // new header of another bank ends the table, and a title opens the table of its section (deposits,
+  // withdrawals, checks, a register, rows to skip) or ends one. Advance n: the walk goes on at i + n; Go:
+  // t goes on to row collection. May set SkipRestOfPage.
+  TRepairStep SectionTitles(TPage &page, int i);
+  // Some table of CompleteTables is a register with a "Balance" column that holds rows, so the rows of a
+  // withdrawals or checks section repeat its own. With moneyColumn, its header must also name a debit,
+  // credit or amount column.
+  bool RegisterHoldsRows(bool moneyColumn) const;
+};
+
+// The walk's tables as the text repairs see them. Every call reads parser.CurrentTable afresh, so a flush
+// by one rule is seen by the next.
+class TParserRepairTables final : public TRepairTables {
+public:
+  explicit TParserRepairTables(TPDFStatementParser &parser) : parser_(parser) {}
+  int BankOption() const override;
+  QString CurrentHeaderText() const override;
+  bool CurrentTableHasLines() const override;
+  void FlushTable(bool keepheader, const QString &NewHeaderText, bool keepskip) override;
+  void SetPlainSection(const QString &title) override;
+
+private:
+  TPDFStatementParser &parser_;
 };

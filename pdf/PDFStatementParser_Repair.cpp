@@ -80,13 +80,6 @@ bool IsBarcode(const TTextElement *t) { return t->Value().startsWith(u"RBPDA") &
 
 } // namespace
 
-QString SectionCleanUp(const QString &s) {
-  const qsizetype p = s.indexOf(u' ');
-  if (p > 0 && rtl::StrToIntDef(s.left(p), 0) > 0)
-    return s.mid(p + 1);
-  return s;
-}
-
 // --- Page 1 ---
 
 TRepairStep RepairFirstPageDates(TPage &page, int i) {
@@ -388,7 +381,8 @@ TRepairStep RepairTexts(TPage &page, int i, TRepairTables &tables) {
     return TRepairStep::again();
   }
   // A section title in two texts.
-  if (TMatchHelper::Match(SectionCleanUp(t->Value() + sp + c.tn()->Value()), kSectionWords, false, true) &&
+  if (TMatchHelper::Match(TPDFStatementParser::SectionCleanUp(t->Value() + sp + c.tn()->Value()),
+                          kSectionWords, false, true) &&
       std::abs(t->Top - c.tn()->Top) < 2) {
     if (!c.tn()->isText())
       return TRepairStep::advance(2);

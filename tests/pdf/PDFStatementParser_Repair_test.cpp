@@ -7,33 +7,11 @@
 #include <vector>
 
 #include "pdf/PDFStatementParser.h"
+#include "tests/support/PageTexts.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/StatementTestSettings.h"
 
 namespace {
-
-struct E {
-  std::string text;
-  int top, left, width;
-  bool operator==(const E &) const = default;
-};
-using Texts = std::vector<E>;
-
-std::ostream &operator<<(std::ostream &os, const E &e) {
-  return os << '"' << e.text << "\" " << e.top << ',' << e.left << ',' << e.width;
-}
-
-void Fill(TPage &page, const Texts &texts) {
-  for (const E &e : texts)
-    page.Texts.Add(page.NewElement(QString::fromStdString(e.text), e.top, e.left, 20, e.width));
-}
-
-Texts Read(const TPage &page) {
-  Texts out;
-  for (const TTextElement *t : page.Texts)
-    out.push_back({t->Value().toStdString(), t->Top, t->Left, t->Width});
-  return out;
-}
 
 struct Case {
   const char *name;
@@ -244,4 +222,273 @@ TEST_F(RepairTest, PagePass) {
            {{"123.45", 100, 111, 300}, {"01/05", 100, 50, 60}, {"c", 130, 20, 5}}},
       },
       PagePass);
+}
+
+namespace {
+
+// The tables side of the walk as the repairs see it; records what they ask of it.
+class FakeTables : public TRepairTables {
+public:
+  int bank = 0;
+  QString header;
+  bool hasLines = false;
+  std::vector<std::string> calls;
+
+  int BankOption() const override { return bank; }
+  QString CurrentHeaderText() const override { return header; }
+  bool CurrentTableHasLines() const override { return hasLines; }
+  void FlushTable(bool keepheader, const QString &NewHeaderText, bool keepskip) override {
+    calls.push_back("flush " + std::to_string(keepheader) + " '" + NewHeaderText.toStdString() + "' " +
+                    std::to_string(keepskip));
+    header = NewHeaderText;
+    hasLines = false;
+  }
+  void SetPlainSection(const QString &title) override {
+    calls.push_back("plain '" + title.toStdString() + "'");
+  }
+};
+
+struct MainCase {
+  const char *name;
+  Texts before;
+  int index;
+  Texts after;
+  TRepairStep step = {};
+  std::vector<std::string> calls = {};
+  int bank = 0;
+  const char *header = "";
+  bool hasLines = false;
+};
+
+void CheckMain(const std::vector<MainCase> &cases) {
+  for (const MainCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    TPage page;
+    Fill(page, c.before);
+    FakeTables tables;
+    tables.bank = c.bank;
+    tables.header = QString::fromUtf8(c.header);
+    tables.hasLines = c.hasLines;
+    const TRepairStep step =
+        Settle(page, c.index, [&](TPage &p, int i) { return RepairTexts(p, i, tables); });
+    EXPECT_EQ(Read(page), c.after);
+    EXPECT_EQ(step.kind, c.step.kind);
+    EXPECT_EQ(step.n, c.step.n);
+    EXPECT_EQ(tables.calls, c.calls);
+  }
+}
+
+} // namespace
+
+TEST_F(RepairTest, MainLoopSkipsAndRewrites) {
+  CheckMain({
+      {"dot leaders are passed over",
+       {{"....", 100, 10, 60}, {"a", 100, 80, 5}},
+       0,
+       {{"....", 100, 10, 60}, {"a", 100, 80, 5}},
+       TRepairStep::advance(1)},
+      {"an empty text is passed over",
+       {{"", 100, 10, 60}, {"a", 100, 80, 5}},
+       0,
+       {{"", 100, 10, 60}, {"a", 100, 80, 5}},
+       TRepairStep::advance(1)},
+      {"a dash before a text on its line is passed over",
+       {{"-", 100, 10, 10}, {"a", 100, 80, 5}},
+       0,
+       {{"-", 100, 10, 10}, {"a", 100, 80, 5}},
+       TRepairStep::advance(1)},
+      {"a dash before a text higher up goes on",
+       {{"-", 100, 10, 10}, {"a", 90, 80, 5}},
+       0,
+       {{"-", 100, 10, 10}, {"a", 90, 80, 5}}},
+      {"a date label and its date are passed over",
+       {{"Statement Date", 100, 10, 200}, {"01/15/2019", 100, 300, 90}},
+       0,
+       {{"Statement Date", 100, 10, 200}, {"01/15/2019", 100, 300, 90}},
+       TRepairStep::advance(2)},
+      {"a credit label and its amount are passed over",
+       {{"Credit Line", 100, 10, 200}, {"5,000.00", 100, 300, 90}},
+       0,
+       {{"Credit Line", 100, 10, 200}, {"5,000.00", 100, 300, 90}},
+       TRepairStep::advance(2)},
+      {"equal signs go",
+       {{"=Total=", 100, 10, 60}, {"a", 130, 80, 5}},
+       0,
+       {{"Total", 100, 10, 60}, {"a", 130, 80, 5}}},
+      {"bank 1 keeps six of twelve characters",
+       {{"AB1234567XAB", 100, 10, 60}, {"a", 130, 80, 5}},
+       0,
+       {{"AB1234", 100, 10, 60}, {"a", 130, 80, 5}},
+       {},
+       {},
+       1},
+      {"other banks keep all twelve",
+       {{"AB1234567XAB", 100, 10, 60}, {"a", 130, 80, 5}},
+       0,
+       {{"AB1234567XAB", 100, 10, 60}, {"a", 130, 80, 5}},
+       {},
+       {},
+       2},
+      {"bank 1 needs equal ends",
+       {{"AB1234567XAC", 100, 10, 60}, {"a", 130, 80, 5}},
+       0,
+       {{"AB1234567XAC", 100, 10, 60}, {"a", 130, 80, 5}},
+       {},
+       {},
+       1},
+      {"bank 14 writes dotted days with slashes",
+       {{"12.03", 100, 10, 60}, {"15.03", 100, 80, 60}},
+       0,
+       {{"12/03", 100, 10, 60}, {"15/03", 100, 80, 60}},
+       {},
+       {},
+       14},
+      {"other banks keep the dots",
+       {{"12.03", 100, 10, 60}, {"15.03", 100, 80, 60}},
+       0,
+       {{"12.03", 100, 10, 60}, {"15.03", 100, 80, 60}},
+       {},
+       {},
+       2},
+  });
+}
+
+TEST_F(RepairTest, MainLoopJoinsDates) {
+  CheckMain({
+      {"day, month and year",
+       {{"15", 100, 10, 30}, {"JAN", 100, 50, 60}, {"2019", 100, 120, 60}, {"x", 130, 0, 5}},
+       0,
+       {{"15 JAN 2019", 100, 10, 30}, {"x", 130, 0, 5}}},
+      {"day and month at the end of the list",
+       {{"15", 100, 10, 30}, {"JAN", 100, 50, 60}},
+       0,
+       {{"15 JAN", 100, 10, 30}}},
+      {"month and day",
+       {{"JAN", 100, 10, 60}, {"15", 100, 80, 30}, {"x", 130, 0, 5}},
+       0,
+       {{"JAN 15", 100, 10, 60}, {"x", 130, 0, 5}}},
+      {"a trailing minus takes the width of both",
+       {{"123.45", 100, 100, 80}, {"-", 100, 185, 10}, {"x", 130, 0, 5}},
+       0,
+       {{"-123.45", 100, 100, 94}, {"x", 130, 0, 5}}},
+      {"no join at the end of the list",
+       {{"x", 90, 0, 5}, {"15", 100, 10, 30}},
+       1,
+       {{"x", 90, 0, 5}, {"15", 100, 10, 30}}},
+      // The reordered range is then one text by the "through" rule, which flushes once more: the first
+      // new table stays empty.
+      {"date, date, TO: the range is put in order and joined",
+       {{"01/05", 100, 10, 60}, {"01/31", 100, 80, 60}, {"TO", 102, 150, 20}},
+       0,
+       {{"01/05 TO 01/31", 100, 10, 159}},
+       {},
+       {"flush 0 '' 0", "flush 0 '' 0"}},
+      {"date through date becomes one text",
+       {{"01/05", 100, 10, 60}, {"through", 100, 80, 60}, {"01/31", 100, 150, 60}},
+       0,
+       {{"01/05 through 01/31", 100, 10, 199}},
+       {},
+       {"flush 0 '' 0"}},
+      {"a range under rows keeps the table",
+       {{"01/05", 100, 10, 60}, {"through", 100, 80, 60}, {"01/31", 100, 150, 60}},
+       0,
+       {{"01/05 through 01/31", 100, 10, 199}},
+       {},
+       {},
+       0,
+       "",
+       true},
+      {"a month name and a year",
+       {{"January", 100, 10, 60}, {"2019", 100, 80, 40}, {"x", 130, 0, 5}},
+       0,
+       {{"January 2019", 100, 10, 109}, {"x", 130, 0, 5}}},
+      {"a month name and a day on the next line",
+       {{"JAN", 100, 10, 60}, {"15", 121, 12, 30}, {"x", 130, 0, 5}},
+       0,
+       {{"JAN 15", 100, 10, 31}, {"x", 130, 0, 5}}},
+      // The month test takes the whole text: a month name, or the start of one.
+      {"a label with a month is no month name",
+       {{"Due Jan", 100, 10, 60}, {"15", 100, 80, 30}, {"x", 130, 0, 5}},
+       0,
+       {{"Due Jan", 100, 10, 60}, {"15", 100, 80, 30}, {"x", 130, 0, 5}}},
+  });
+}
+
+TEST_F(RepairTest, MainLoopJoinsLabels) {
+  CheckMain({
+      {"word pairs",
+       {{"Daily", 100, 10, 60}, {"Balance", 100, 80, 60}, {"x", 130, 0, 5}},
+       0,
+       {{"Daily Balance", 100, 10, 129}, {"x", 130, 0, 5}}},
+      {"word pairs join onwards",
+       {{"HERES", 100, 10, 60}, {"WHAT", 100, 80, 60}, {"HAPPENED", 100, 150, 60}},
+       0,
+       {{"HERES WHAT HAPPENED", 100, 10, 199}}},
+      {"a label takes its amounts",
+       {{"Previous Balance", 100, 10, 60}, {"1,234.56", 100, 80, 60}, {"x", 130, 0, 5}},
+       0,
+       {{"Previous Balance 1,234.56", 100, 10, 129}, {"x", 130, 0, 5}}},
+      {"a section title in two texts",
+       {{"Deposits and", 100, 10, 60}, {"Additions", 101, 80, 60}, {"x", 130, 0, 5}},
+       0,
+       {{"Deposits and Additions", 100, 10, 129}, {"x", 130, 0, 5}}},
+      {"a counted title in two texts",
+       {{"3", 100, 10, 10}, {"Deposits", 100, 80, 60}, {"x", 130, 0, 5}},
+       0,
+       {{"3 Deposits", 100, 10, 129}, {"x", 130, 0, 5}}},
+      {"a title and its total are passed over",
+       {{"Deposits", 100, 10, 60}, {"1,234.56", 101, 80, 60}, {"x", 130, 0, 5}},
+       0,
+       {{"Deposits", 100, 10, 60}, {"1,234.56", 101, 80, 60}, {"x", 130, 0, 5}},
+       TRepairStep::advance(2)},
+      {"a header phrase in two texts",
+       {{"POST", 100, 10, 60}, {"DATE", 100, 80, 60}, {"x", 130, 0, 5}},
+       0,
+       {{"POST DATE", 100, 10, 129}, {"x", 130, 0, 5}}},
+      // On one line the section-title join takes the pair first (a register title, which the title rules
+      // read later); on two lines the pair starts a plain section here.
+      {"transaction details on one line are a title",
+       {{"Transaction", 100, 10, 60}, {"details", 100, 80, 60}, {"x", 130, 0, 5}},
+       0,
+       {{"Transaction details", 100, 10, 129}, {"x", 130, 0, 5}}},
+      {"transaction details on two lines start a plain section",
+       {{"Transaction", 100, 10, 60}, {"details", 125, 10, 60}, {"x", 150, 0, 5}},
+       0,
+       {{"Transaction details", 100, 10, 59}, {"x", 150, 0, 5}},
+       {},
+       {"flush 0 'Transaction details' 0", "plain 'Transaction details'"}},
+      {"balance forward",
+       {{"Balance", 100, 10, 60}, {"forward", 100, 80, 60}, {"x", 130, 0, 5}},
+       0,
+       {{"Balance forward", 100, 10, 129}, {"x", 130, 0, 5}}},
+  });
+}
+
+TEST_F(RepairTest, MainLoopSplits) {
+  CheckMain({
+      {"check words under a checks title are split",
+       {{"Check Number Amount", 100, 10, 300}, {"x", 130, 0, 5}},
+       0,
+       {{"Check", 100, 10, 78}, {"Number", 100, 121, 94}, {"Amount", 100, 215, 94}, {"x", 130, 0, 5}},
+       {},
+       {},
+       0,
+       "Checks Paid"},
+      {"check words under another title stay whole",
+       {{"Check Number Amount", 100, 10, 300}, {"x", 130, 0, 5}},
+       0,
+       {{"Check Number Amount", 100, 10, 300}, {"x", 130, 0, 5}},
+       {},
+       {},
+       0,
+       "Account Activity"},
+      {"a date glued to a text",
+       {{"01/05 Coffee Shop", 100, 10, 300}, {"x", 130, 0, 5}},
+       0,
+       {{"01/05", 100, 10, 88}, {"Coffee", 100, 134, 105}, {"Shop", 100, 239, 70}, {"x", 130, 0, 5}}},
+      {"header words between dots",
+       {{"Date.Description.Amount", 100, 10, 300}, {"x", 130, 0, 5}},
+       0,
+       {{"Date", 100, 10, 52}, {"Description", 100, 74, 143}, {"Amount", 100, 231, 78}, {"x", 130, 0, 5}}},
+  });
 }
