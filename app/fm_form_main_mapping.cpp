@@ -166,16 +166,21 @@ void TfmMain::CSVMappingsChange() {
 }
 
 void TfmMain::UpdateAccountMapping() {
-  QHash<QString, TParsedAccount *> first;
+  QHash<QString, TParsedAccount *> firstOfLabel;
+  // Each account's label is looked at once: the account its transactions move to.
+  QHash<TParsedAccount *, TParsedAccount *> target;
   for (const auto &T : transactions) {
     TParsedAccount *account = T->Account();
     if (!account)
       continue;
-    const QString label = account->AccountLabel();
-    const auto found = first.constFind(label);
-    if (found == first.constEnd())
-      first.insert(label, account);
-    else if (*found != account)
+    auto found = target.constFind(account);
+    if (found == target.constEnd()) {
+      TParsedAccount *&first = firstOfLabel[account->AccountLabel()];
+      if (!first)
+        first = account;
+      found = target.insert(account, first);
+    }
+    if (*found != account)
       T->SwitchAccount(*found);
   }
 }

@@ -435,6 +435,16 @@ TEST(fm_form_main_load, AWorkbookThatCannotBeReadIsTold) {
           u"Cannot open the file. If you have it opened in Excel, please close there and try again."_s});
   EXPECT_EQ(w->GridModel()->rowCount(), 3);
   EXPECT_TRUE(Find<QPlainTextEdit>(*w, "meSource")->toPlainText().startsWith(u"Date,Description,Debit"));
+
+  // A CSV file that is not text in the chosen encoding is told the same way.
+  WriteBytes(home.Path(QStringLiteral("latin1.csv")), "Date,Description,Amount\n01/02/2020,Caf\xE9,-3.00\n");
+  w.script.ThenMessage(); // the workbook, read again
+  Find<QComboBox>(*w, "cbEncoding")->setCurrentText(QStringLiteral("UTF8"));
+  ASSERT_TRUE(w.script.Done());
+  w.Choose(home.Path(QString()), {QStringLiteral("comma.csv"), QStringLiteral("latin1.csv")}, 1);
+  EXPECT_EQ(w.script.Messages().size(), 3);
+  EXPECT_EQ(w.script.Messages().last(), w.script.Messages().first());
+  EXPECT_EQ(w->GridModel()->rowCount(), 3);
 }
 
 // Every corpus file through the window's loading, one choice each: the counts of the statement dump tool.
