@@ -1,6 +1,7 @@
 // The replay entry of a fuzz target, for builds without libFuzzer: runs the target once on every file named
-// or found under the folders named (in name order), and fails when an input takes longer than the fuzzer's
-// time limit. A folder that does not exist is skipped with a note. Sanitizer reports end the run.
+// or found under the folders named (in name order), and fails when an input takes more processor time than
+// the fuzzer's time limit (processor time, so that a busy machine does not fail a sound input). A folder
+// that does not exist is skipped with a note. Sanitizer reports end the run.
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
@@ -8,12 +9,15 @@
 #include <QStringList>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 #include "fuzz/FuzzSupport.h"
 
 namespace {
 
 constexpr qint64 kInputTimeLimitMs = 10000;
+
+qint64 ProcessorMs() { return static_cast<qint64>(std::clock()) * 1000 / CLOCKS_PER_SEC; }
 
 QStringList InputsOf(const QString &path) {
   const QFileInfo info(path);
@@ -48,14 +52,14 @@ int main(int argc, char **argv) {
         return 1;
       }
       const QByteArray bytes = f.readAll();
-      QElapsedTimer timer;
-      timer.start();
+      const qint64 start = ProcessorMs();
       LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t *>(bytes.constData()),
                              static_cast<size_t>(bytes.size()));
-      const qint64 ms = timer.elapsed();
+      const qint64 ms = ProcessorMs() - start;
       ++inputs;
       if (ms > kInputTimeLimitMs) {
-        std::printf("too slow (%lld ms): %s\n", static_cast<long long>(ms), qPrintable(file));
+        std::printf("too slow (%lld ms of processor time): %s\n", static_cast<long long>(ms),
+                    qPrintable(file));
         ++slow;
       }
     }

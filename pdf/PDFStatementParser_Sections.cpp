@@ -165,6 +165,12 @@ private:
   bool Starts(const QString &list) const { return Match(U_, list, false, true); }
   bool Contains(const QString &list) const { return Match(U_, list, false, false); }
   bool Payments() const { return Starts(KeywordText(kPayments)); }
+  // The title text carries an amount ("DEPOSITS 3 1,234.56"): a section's total line, not its start.
+  bool HoldsAmount() const {
+    const QStringList words = t()->Value().split(u' ', Qt::SkipEmptyParts);
+    return std::any_of(words.begin(), words.end(),
+                       [](const QString &w) { return TTextElement::CheckIfAmount(w); });
+  }
   // t and the element after it, with a space; t reaches its right edge.
   void JoinNext() {
     TTextElement *a = t();
@@ -276,7 +282,7 @@ std::optional<TRepairStep> TTitleRules::SectionRules() {
     return TRepairStep::advance(1);
   }
   if ((Starts(WithdrawalSectionMatches) || (Payments() && StatementType() != kStatementTypeCreditCard)) &&
-      !InBanks(kBanksWithoutWithdrawalSections, bank_) && !ValueBeside() &&
+      !InBanks(kBanksWithoutWithdrawalSections, bank_) && !ValueBeside() && !HoldsAmount() &&
       (!Vetoed() || Contains(KeywordText(kDebitCard)))) {
     const bool ownHeader = (tn() && tnn() && HeaderSure(tn(), tnn(), QString())) ||
                            InBanks(kBanksWithdrawalsWithOwnHeader, bank_);
@@ -292,11 +298,11 @@ std::optional<TRepairStep> TTitleRules::SectionRules() {
     return TRepairStep::advance(1);
   }
   if (Starts(CheckSectionMatches) && (Len(U_) < 40 || Starts(KeywordText(kContinued))) &&
-      !Match(t(), KeywordText(kEndingOrBalance), false, false))
+      !Match(t(), KeywordText(kEndingOrBalance), false, false) && !HoldsAmount())
     return Checks();
   if ((Starts(DepositSectionMatches) || (Payments() && StatementType() == kStatementTypeCreditCard)) &&
       !Contains(WithdrawalSectionMatches) && !Vetoed() && !InBanks(kBanksWithoutDepositSections, bank_) &&
-      !ValueBeside()) {
+      !ValueBeside() && !HoldsAmount()) {
     TCompleteTable &made = Flush(!InBanks(kBanksDepositsWithOwnHeader, bank_) && p_.KeepHeaderDefault, U_);
     ClearSectionFlags(made);
     made.credits = true;

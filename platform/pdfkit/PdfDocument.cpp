@@ -1,10 +1,19 @@
 #include "platform/pdfkit/PdfDocument.h"
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <mutex>
+#include <new>
+#include <pthread.h>
 #include <sys/stat.h>
+#include <thread>
 
 extern "C" {
 #include <mupdf/fitz.h>
@@ -22,6 +31,13 @@ namespace {
 
 constexpr int kNoColour = -1;
 constexpr size_t kHeaderSearch = 1024; // the PDF header may follow some junk, as readers allow
+
+// The processor time one page's text may take. A statement page takes milliseconds; a hostile page (forms
+// that draw forms a billion times, a text object of millions of glyphs) would otherwise take hours.
+constexpr std::chrono::nanoseconds kPageTimeLimit = std::chrono::seconds(2);
+constexpr std::chrono::milliseconds kWatchInterval{20};
+// MuPDF skips the rest of a page's content after this many syntax errors; the page is then incomplete.
+constexpr int kGiveUpErrors = 100;
 
 void ignoreMessage(void *, const char *) {}
 
@@ -356,8 +372,8 @@ fz_device *newGlyphDevice(fz_context *ctx, PhraseBuilder *builder) {
   return &dev->super;
 }
 
-int runPage(fz_context *ctx, pdf_document *doc, int index, fz_rect media, int rotate,
-            PhraseBuilder *builder) {
+int runPage(fz_context *ctx, pdf_document *doc, int index, fz_rect media, int rotate, PhraseBuilder *builder,
+            fz_cookie *cookie) {
   fz_page *volatile page = nullptr;
   fz_device *volatile dev = nullptr;
   volatile int code = PDFKIT_OK;
@@ -368,7 +384,7 @@ int runPage(fz_context *ctx, pdf_document *doc, int index, fz_rect media, int ro
     pdf_page_transform(ctx, reinterpret_cast<pdf_page *>(page), &shown, &pageCtm);
     const fz_matrix fromShown = fz_invert_matrix(pageCtm);
     dev = newGlyphDevice(ctx, builder);
-    fz_run_page(ctx, page, dev, fz_concat(fromShown, pageSpace(media, rotate)), nullptr);
+    fz_run_page(ctx, page, dev, fz_concat(fromShown, pageSpace(media, rotate)), cookie);
     fz_close_device(ctx, dev);
   }
   fz_always(ctx) {
@@ -379,18 +395,101 @@ int runPage(fz_context *ctx, pdf_document *doc, int index, fz_rect media, int ro
   return code;
 }
 
+// A context's allocator: the system's, except that it refuses every request while a page run is being
+// stopped, so that MuPDF stops even in the middle of one long operator (a string of a million glyphs).
+struct Allocator {
+  std::atomic<bool> refuse{false};
+};
+
+Allocator &allocatorOf(fz_context *ctx) { return *static_cast<Allocator *>(ctx->alloc.user); }
+
+void *allocate(void *user, size_t size) {
+  return static_cast<Allocator *>(user)->refuse.load(std::memory_order_relaxed) ? nullptr : std::malloc(size);
+}
+
+void *reallocate(void *user, void *old, size_t size) {
+  return static_cast<Allocator *>(user)->refuse.load(std::memory_order_relaxed) ? nullptr
+                                                                                : std::realloc(old, size);
+}
+
+void release(void *, void *old) { std::free(old); }
+
+std::chrono::nanoseconds timeOn(clockid_t clock) {
+  timespec now{};
+  clock_gettime(clock, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// While it lives, watches the processor time of the thread that made it. Past the limit it raises the
+// cookie's abort flag, which MuPDF reads between content operators (inside forms too), and has the
+// context's allocator refuse every request until the run is over. Processor time, not the clock on the
+// wall, so that a busy machine does not cut off a sound page.
+class PageWatch {
+public:
+  PageWatch(fz_cookie &cookie, Allocator &allocator, std::chrono::nanoseconds limit)
+      : cookie_(cookie), allocator_(allocator) {
+    clockid_t clock = CLOCK_MONOTONIC;
+    if (pthread_getcpuclockid(pthread_self(), &clock) != 0)
+      clock = CLOCK_MONOTONIC;
+    const std::chrono::nanoseconds deadline = timeOn(clock) + limit;
+    thread_ = std::thread([this, clock, deadline] { watch(clock, deadline); });
+  }
+  ~PageWatch() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      finished_ = true;
+    }
+    done_.notify_one();
+    thread_.join();
+    allocator_.refuse = false;
+  }
+  PageWatch(const PageWatch &) = delete;
+  PageWatch &operator=(const PageWatch &) = delete;
+
+private:
+  void watch(clockid_t clock, std::chrono::nanoseconds deadline) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!done_.wait_for(lock, kWatchInterval, [this] { return finished_; })) {
+      if (timeOn(clock) >= deadline) {
+        std::atomic_ref<int>(cookie_.abort).store(1); // MuPDF's way to stop a run from another thread
+        allocator_.refuse = true;
+        return;
+      }
+    }
+  }
+
+  fz_cookie &cookie_;
+  Allocator &allocator_;
+  std::mutex mutex_;
+  std::condition_variable done_;
+  bool finished_ = false;
+  std::thread thread_;
+};
+
 } // namespace
 
 fz_context *newQuietContext() {
-  fz_context *ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
-  if (ctx) {
-    fz_set_warning_callback(ctx, ignoreMessage, nullptr);
-    fz_set_error_callback(ctx, ignoreMessage, nullptr);
+  Allocator *allocator = new (std::nothrow) Allocator;
+  if (!allocator)
+    return nullptr;
+  const fz_alloc_context alloc = {allocator, allocate, reallocate, release};
+  fz_context *ctx = fz_new_context(&alloc, nullptr, FZ_STORE_DEFAULT);
+  if (!ctx) {
+    delete allocator;
+    return nullptr;
   }
+  fz_set_warning_callback(ctx, ignoreMessage, nullptr);
+  fz_set_error_callback(ctx, ignoreMessage, nullptr);
   return ctx;
 }
 
-void dropContext(fz_context *ctx) { fz_drop_context(ctx); }
+void dropContext(fz_context *ctx) {
+  if (!ctx)
+    return;
+  Allocator *allocator = &allocatorOf(ctx);
+  fz_drop_context(ctx);
+  delete allocator;
+}
 
 PdfDocument::PdfDocument(fz_context *ctx, pdf_document *doc, int pageCount)
     : ctx_(ctx), doc_(doc), pageCount_(pageCount), pages_(static_cast<size_t>(pageCount)) {}
@@ -455,7 +554,16 @@ int PdfDocument::extractBlocks(int number, const TextOptions &options, std::vect
   PhraseBuilder builder(options, duplicates_);
   const fz_rect media = fz_make_rect(static_cast<float>(info->x0), static_cast<float>(info->y0),
                                      static_cast<float>(info->x1), static_cast<float>(info->y1));
-  const int code = runPage(ctx_, doc_, number - 1, media, info->rotate, &builder);
+  fz_cookie cookie{};
+  int code = PDFKIT_OK;
+  {
+    const PageWatch watch(cookie, allocatorOf(ctx_), kPageTimeLimit);
+    code = runPage(ctx_, doc_, number - 1, media, info->rotate, &builder, &cookie);
+  }
+  // A run stopped for taking too long (whatever error its refused memory caused), or cut short by MuPDF
+  // after too many errors, read only part of the page: no blocks rather than some of them.
+  if (cookie.abort || (code == PDFKIT_OK && cookie.errors >= kGiveUpErrors))
+    code = PDFKIT_ERROR_EXTRACTION;
   if (code != PDFKIT_OK)
     return code;
   blocks = builder.finish();

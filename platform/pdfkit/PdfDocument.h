@@ -36,7 +36,8 @@ public:
   bool hasPage(int number);
   bool geometry(int number, PageGeometry &out);
   // Fills blocks with the page's text in points, origin at the shown page's lower-left corner, y upward.
-  // Returns PDFKIT_OK or an error code; on error blocks stay empty.
+  // Returns PDFKIT_OK or an error code; on error blocks stay empty. A page that takes more than a few seconds
+  // of processor time, or that MuPDF gives up reading halfway, is an extraction error.
   int extractBlocks(int number, const TextOptions &options, std::vector<TextBlock> &blocks);
 
 private:

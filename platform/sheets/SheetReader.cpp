@@ -1,6 +1,7 @@
 #include "platform/sheets/SheetReader.h"
 
 #include <QFile>
+#include <QtEndian>
 #include <freexl.h>
 
 #include "platform/rtl/CodePages.h"
@@ -53,12 +54,38 @@ QString XlsCellText(const FreeXL_CellValue &cell, QChar decimalSeparator) {
   }
 }
 
+// freexl converts the name of each entry of the compound file's first directory sector with the length the
+// entry states, reading past its 4 KB sector buffer when that length is out of bounds. A sound name takes
+// at most 64 bytes (31 UTF-16 units and the terminator); a file with a longer one is damaged.
+bool DirectoryNamesFit(const QByteArray &bytes) {
+  constexpr qsizetype kHeaderSize = 512, kEntrySize = 128, kNameSizeAt = 0x40, kLongestName = 64;
+  if (bytes.size() < kHeaderSize)
+    return true; // freexl does not read it as a compound file
+  const auto word = [&](qsizetype at) { return qFromLittleEndian<quint16>(bytes.constData() + at); };
+  const quint16 shift = word(0x1e);
+  if (shift != 9 && shift != 12)
+    return true;
+  const quint32 sectorSize = 1u << shift;
+  // The sector's place computed in 32 bits, as freexl does.
+  const quint32 directory = (qFromLittleEndian<quint32>(bytes.constData() + 0x30) + 1u) * sectorSize;
+  if (qsizetype(directory) + qsizetype(sectorSize) > bytes.size())
+    return true; // freexl cannot read the sector and fails
+  for (qsizetype entry = directory; entry < qsizetype(directory + sectorSize); entry += kEntrySize)
+    if (word(entry + kNameSizeAt) > kLongestName)
+      return false;
+  return true;
+}
+
 // XLS through freexl, which cannot tell the active sheet: the first one.
 TSheetReadResult ReadXls(const QString &path, const QByteArray &bytes, const TSheetReadOptions &options) {
   TSheetReadResult result;
   result.Kind = TSheetKind::Xls;
   if (bytes.contains(kEncryptedPackageName)) {
     result.Failure = TSheetReadFailure::Encrypted;
+    return result;
+  }
+  if (!DirectoryNamesFit(bytes)) {
+    result.Failure = TSheetReadFailure::Damaged;
     return result;
   }
   TFreeXL xls;

@@ -335,6 +335,33 @@ TEST_F(PdfKit, KeepsEveryOneOfManyCloseLettersThatAreNoDuplicates) {
   EXPECT_EQ(stops(), 40001u);
 }
 
+// A page that would take hours (forms drawing forms a billion times, or a fuzzed text object of 400,000
+// glyphs that is slow under the sanitizers), or whose content MuPDF gives up reading halfway, gives an
+// extraction error and no blocks: never part of its text. The document stays readable.
+TEST_F(PdfKit, GivesAnExtractionErrorForAPageItCannotReadWhole) {
+  const std::string fuzzed =
+      std::string(FERNWISE_FIXTURES) + "/fuzz/pdfkit_fuzz/timeout-26f3bffc44ff1be9cd86e1d7ce0d9fdfbb59d061";
+  const struct {
+    std::wstring file;
+    int page;
+  } cases[] = {{fixture("hostile/form-bomb.pdf"), 1},
+               {fixture("hostile/syntax-errors.pdf"), 2},
+               {std::wstring(fuzzed.begin(), fuzzed.end()), 1}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(narrow(c.file));
+    const int doc = kit.DPLDAOpenFileReadOnly(id, c.file.c_str(), L"");
+    ASSERT_GT(doc, 0);
+    const int ref = kit.DPLDAFindPage(id, doc, c.page);
+    ASSERT_GT(ref, 0);
+    EXPECT_EQ(kit.DPLDAExtractPageTextBlocks(id, doc, ref, 3), 0);
+    EXPECT_EQ(kit.DPLLastErrorCode(id), 7);
+  }
+  // A few unknown operators are skipped, and the page after the failed one reads whole.
+  const int doc = open("hostile/syntax-errors.pdf");
+  ASSERT_GT(doc, 0);
+  EXPECT_EQ(texts(doc, 1), (std::vector<std::string>{"Before", "After"}));
+}
+
 TEST_F(PdfKit, FindsEveryPageOfALongFlatPageTreeInItsPlace) {
   const int doc = open("page-tree.pdf");
   ASSERT_GT(doc, 0);

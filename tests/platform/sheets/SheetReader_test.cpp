@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include "platform/rtl/CodePages.h"
 #include "platform/sheets/SheetReader.h"
@@ -145,6 +146,13 @@ TEST_F(SheetReaderTest, RefusesWhatIsNoReadableWorkbookWithItsReason) {
   smallParts.MaxPartBytes = 1 << 20;
   TSheetReadOptions smallSheet;
   smallSheet.MaxSheetChars = 100;
+  // The workbook with its first directory entry's name 5,000 bytes long (a sound one takes at most 64): the
+  // library behind the XLS reader would read past its buffer.
+  QFile xls(Fixture("statement.xls"));
+  ASSERT_TRUE(xls.open(QIODevice::ReadOnly));
+  QByteArray longName = xls.readAll();
+  const qsizetype directory = (qFromLittleEndian<quint32>(longName.constData() + 0x30) + 1) * 512;
+  qToLittleEndian<quint16>(5000, longName.data() + directory + 0x40);
   const Case cases[] = {
       {dir.filePath(QStringLiteral("missing.xls")), TSheetReadFailure::CannotOpen, {}},
       {Write(QStringLiteral("empty.xls"), QByteArray()), TSheetReadFailure::NotAWorkbook, {}},
@@ -163,6 +171,7 @@ TEST_F(SheetReaderTest, RefusesWhatIsNoReadableWorkbookWithItsReason) {
       {Fixture("encrypted.xls"), TSheetReadFailure::Encrypted, {}},
       {Fixture("encrypted.xlsx"), TSheetReadFailure::Encrypted, {}},
       {Fixture("truncated.xls"), TSheetReadFailure::Damaged, {}},
+      {Write(QStringLiteral("long-name.xls"), longName), TSheetReadFailure::Damaged, {}},
       {Fixture("truncated.xlsx"), TSheetReadFailure::Damaged, {}},
       {Fixture("broken-sheet.xlsx"), TSheetReadFailure::Damaged, {}},
       {Fixture("bad-string-index.xlsx"), TSheetReadFailure::Damaged, {}},
