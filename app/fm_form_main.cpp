@@ -275,6 +275,7 @@ void TfmMain::FormCreate() {
   FirstTime = true;
   ConnectAdjustments();
   TParsedTransactionView::SetViewDateFormat(ShowDates->currentText());
+  WireReadingHandlers();
   // The first time the event loop has nothing else to do.
   QTimer::singleShot(0, this, [this] { AppIdle(); });
 }
@@ -364,6 +365,11 @@ void TfmMain::TellSettingsFault() {
 }
 
 void TfmMain::closeEvent(QCloseEvent *event) {
+  // The list a reader is filling stays until the read ends; the window closes then.
+  if (RunAfterRead([this] { close(); })) {
+    event->ignore();
+    return;
+  }
   FormCloseQuery();
   event->accept();
 }

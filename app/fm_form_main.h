@@ -3,19 +3,22 @@
 // output options, set up from the settings store at start and written back at close.
 //
 // Files: fm_form_main.cpp builds the window and holds its start, first idle call and close;
-// fm_form_main_Loading.cpp the file choice and the reading of statement files;
-// fm_form_main_Grid.cpp the grid's model and columns and the column-mapping controls;
+// fm_form_main_Loading.cpp the file choice and the reading of QIF and OFX-family files;
+// fm_form_main_load.cpp CSV, TXT and Excel files, reading again and the guard around a read;
+// fm_form_main_mapping.cpp the column-mapping drop-downs, the mapping list and the merging of accounts;
+// fm_form_main_Grid.cpp the grid's model and columns and the mapping rows;
 // fm_form_main_Adjust.cpp the changes to the whole list (amount signs, year, date display, payees from
 // memos); fm_form_main_Convert.cpp the conversion to the output targets and the save dialog.
-//
-// Reading CSV, TXT, Excel and PDF files is not here yet: their entries (ShowCSVFile, ShowExcelFile,
-// ParsePDFFile) say so to the user.
 #include <QAbstractTableModel>
 #include <QMainWindow>
 #include <QStringList>
 
+#include <functional>
+#include <vector>
+
 #include "app/core/CSVHelper.h"
 #include "model/ParsedTransaction.h"
+#include "readers/CSVParser.h"
 
 class QAction;
 class QCheckBox;
@@ -31,6 +34,7 @@ class QTabWidget;
 class QTableView;
 class QVBoxLayout;
 class QWidget;
+struct TCSVReadResult;
 
 // The grid's rows: one per transaction of the window's list, one column per master caption. data() is the
 // grid's get-value (Selected for the check-box column, the view's text for the others) and setData() its
@@ -66,6 +70,8 @@ public:
   // The first idle call after start opens the open dialog; every later call does nothing.
   void AppIdle();
   void btBrowseClick();
+  // The files of one choice, read as Browse reads them: the list emptied once, then each file in turn.
+  void ReadChoice(const QStringList &files);
   // One QIF or OFX-family file into the list, the grid and the "Source" tab.
   void LoadFile(const QString &aFileName);
   void ClearListView();
@@ -90,6 +96,10 @@ public:
   static QString ProposedFileName(const QString &lastFile, const QString &extension);
   // The clipboard the clipboard targets write to (the system's unless a test gives another).
   void SetClipboardService(TClipboardService &clipboard) { clipboard_ = &clipboard; }
+  // True while statement files are read: Browse, a close and the re-reads wait for the read's end.
+  bool IsReading() const { return reading_ > 0; }
+  // The column mapping of the last CSV, TXT or Excel read, as the mapping controls changed it.
+  const TCSVConfig &CurrentMapping() const { return conf; }
 
   const TParsedTransactionList &Transactions() const { return transactions; }
   TTransactionsModel *GridModel() const { return model_; }
@@ -131,6 +141,28 @@ private:
   // --- conversion (fm_form_main_Convert.cpp) ---
   QString AskSaveFileName(int CSVTarget);
 
+  // --- CSV, TXT and Excel files, reading again (fm_form_main_load.cpp) ---
+  class TReadScope;
+  void ReadFileOfChoice(size_t index);
+  void ShowDelimitedResult(const TCSVReadResult &result);
+  void ReloadFile();
+  void ReloadCSVFile();
+  bool LoadCSVRow(unsigned RowNumber, const QStringList &Header, const QStringList &Row,
+                  const TCSVConfig &CSVConfig, const QString &aLabel);
+  bool RunAfterRead(std::function<void()> action);
+  void WireReadingHandlers();
+  QString InputDateOrder() const;
+
+  // --- column mapping (fm_form_main_mapping.cpp) ---
+  // The drop-downs of the mapping rows, tagged with their caption's master position.
+  QList<QComboBox *> MappingDropDowns() const;
+  void UpdateMappingDropDowns();
+  void MappingChange(QComboBox *O);
+  void btSaveMappingClick();
+  void CSVMappingsChange();
+  void UpdateAccountMapping();
+  bool LoadMapping(const QString &name, TCSVConfig &config);
+
   // --- grid and mapping controls (fm_form_main_Grid.cpp) ---
   void PopulateGridColumns();
   void CreateMappingControls();
@@ -148,6 +180,18 @@ private:
   QString saveFileName_; // the save dialog's file name ("savepath")
   bool settingsFaultTold_ = false;
   TClipboardService *clipboard_ = &SystemClipboard();
+  TCSVConfig conf;
+  // The files of the last choice, in the order chosen, with the number of rows each holds in the list (the
+  // rows of a file follow those of the files before it).
+  struct TChosenFile {
+    QString Path;
+    int Count = 0;
+  };
+  std::vector<TChosenFile> chosen_;
+  int keptFile_ = -1;    // the file of chosen_ whose lines are kept; -1: no file of this choice
+  int currentFile_ = -1; // the file of chosen_ being read; -1: a file read on its own
+  int reading_ = 0;
+  std::vector<std::function<void()>> afterRead_;
 
   // Components
   TTransactionsModel *model_ = nullptr;

@@ -1,4 +1,4 @@
-// The file choice and the reading of statement files.
+// The file choice and the reading of QIF and OFX-family files.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -18,23 +18,17 @@
 
 namespace {
 constexpr qsizetype kSourceTextLimit = 100000;
-
-const QString &NotYetText() {
-  static const QString text = QStringLiteral(
-      "This version reads OFX-family and QIF files; reading CSV, TXT, Excel and PDF files comes "
-      "in a later version.");
-  return text;
-}
 } // namespace
 
 void TfmMain::btBrowseClick() {
+  // A click that reaches the window while files are read is answered once the read is over.
+  if (RunAfterRead([this] { btBrowseClick(); }))
+    return;
   if (OpenDialog1->exec() == QDialog::Accepted) {
     const QStringList files = OpenDialog1->selectedFiles();
     if (!files.isEmpty())
       openFileName_ = files.first();
-    ClearListView();
-    for (const QString &file : files)
-      ReadChosenFile(file);
+    ReadChoice(files);
   }
   laProgress->clear();
 }
@@ -43,7 +37,11 @@ void TfmMain::btBrowseClick() {
 void TfmMain::ReadChosenFile(const QString &aFileName) {
   edFileName->setText(aFileName);
   const QString extension = u'.' + QFileInfo(aFileName).suffix().toUpper();
-  if (extension.contains(QStringLiteral(".XLS")))
+  const bool excel = extension.contains(QStringLiteral(".XLS"));
+  // The "Process as is" box governs every delimited read, the first one after start included.
+  if (excel || extension == u".CSV" || extension == u".TXT")
+    SetProcessAsIs(ckProcessAsIs->isChecked());
+  if (excel)
     ShowExcelFile(edFileName->text());
   else if (extension == u".CSV" || extension == u".TXT")
     ShowCSVFile(edFileName->text());
@@ -58,10 +56,9 @@ void TfmMain::ClearListView() {
   model_->Reset();
 }
 
-// Delimited text, workbooks and PDF statements are read by readers still to come.
-void TfmMain::ShowCSVFile(const QString &) { ShowMessage(this, NotYetText()); }
-void TfmMain::ShowExcelFile(const QString &) { ShowMessage(this, NotYetText()); }
-void TfmMain::ParsePDFFile(const QString &) { ShowMessage(this, NotYetText()); }
+void TfmMain::ParsePDFFile(const QString &) {
+  ShowMessage(this, QStringLiteral("This version does not read PDF statements yet."));
+}
 
 void TfmMain::LoadFile(const QString &aFileName) {
   if (!QFileInfo::exists(aFileName))

@@ -1,7 +1,6 @@
 // Reading a generated CSV statement of 100,000 rows (about 6 MB: date, description, debit, credit, balance)
 // with a guessed layout: file to transactions, the window's post-processing apart, and the stages alone.
-// The file stays in the temporary folder (fernwise-bench-100k.csv) so that other programs can be timed on
-// the same input.
+// The file is bench/readers/GeneratedCSV.h's.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -9,6 +8,7 @@
 #include <QFileInfo>
 #include <QString>
 
+#include "bench/readers/GeneratedCSV.h"
 #include "model/ParsedTransaction.h"
 #include "platform/rtl/StringList.h"
 #include "readers/CSVParser.h"
@@ -16,38 +16,9 @@
 
 namespace {
 
-constexpr int RowCount = 100000;
+constexpr int RowCount = bench::kGeneratedCSVRows;
 
-QByteArray Row(int i, qint64 &balance) {
-  const int cents = (i * 7919) % 50000 - 25000;
-  balance += cents;
-  const QString amount =
-      QStringLiteral("%1.%2").arg(qAbs(cents) / 100).arg(qAbs(cents) % 100, 2, 10, QLatin1Char('0'));
-  const QString date = QStringLiteral("%1/%2/2024")
-                           .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
-                           .arg(1 + i % 28, 2, 10, QLatin1Char('0'));
-  const QString description = (i % 3 == 0 ? QStringLiteral("CARD PURCHASE HILLSIDE GROCERY ")
-                                          : QStringLiteral("DIRECT DEBIT RIVER CAFE LTD ")) +
-                              QString::number(100000 + i);
-  const QString balanceText = QString::number(double(balance) / 100, 'f', 2);
-  return (date + u',' + description + u',' + (cents < 0 ? amount : QString()) + u',' +
-          (cents < 0 ? QString() : amount) + u',' + balanceText + u'\n')
-      .toLatin1();
-}
-
-QString GeneratedFile() {
-  const QString path = QDir::temp().filePath(QStringLiteral("fernwise-bench-100k.csv"));
-  if (!QFile::exists(path)) {
-    QByteArray bytes = "Date,Description,Debit,Credit,Balance\n";
-    qint64 balance = 100000;
-    for (int i = 0; i < RowCount; ++i)
-      bytes += Row(i, balance);
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-      file.write(bytes);
-  }
-  return path;
-}
+QString GeneratedFile() { return bench::GeneratedCSVFile(); }
 
 QStringList FileLines() {
   rtl::TStringList lines;

@@ -181,6 +181,11 @@ public:
 
 private:
   void Poll() {
+    // A dialog the window keeps (its open dialog) is a new modal when it shows again once it was closed.
+    if (current_ && !current_->isVisible()) {
+      current_->setProperty("fernwiseAnswered", false);
+      current_ = nullptr;
+    }
     // A dialog a step did not close would block the test for good.
     if (current_ && current_->isVisible() && since_.elapsed() > 4000) {
       ADD_FAILURE() << "a " << current_->metaObject()->className() << " stayed open";

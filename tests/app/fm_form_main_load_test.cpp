@@ -1,0 +1,488 @@
+// The window reading CSV, TXT and Excel files, reading them again, and its column-mapping controls: the real
+// window, driven through its open dialog and its drop-downs as a user would.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTextStream>
+
+#include "app/core/settings_helper.h"
+#include "app/fm_form_main.h"
+#include "model/ParsedTransactionColumnNames.h"
+#include "tests/app/WindowTestSupport.h"
+#include "tests/support/QtPrinters.h"
+#include "tools/StatementDump.h"
+
+using namespace Qt::StringLiterals;
+using fernwise_test::ModalScript;
+using fernwise_test::RunUntil;
+using fernwise_test::TempHome;
+
+namespace {
+
+const QString kFixtures = QStringLiteral(FERNWISE_FIXTURES "/app");
+
+void WriteBytes(const QString &path, const QByteArray &bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+QByteArray FileBytes(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+template <typename W> W *Find(const QWidget &window, const char *name) {
+  W *w = window.findChild<W *>(QLatin1String(name));
+  EXPECT_NE(w, nullptr) << name;
+  return w;
+}
+
+// The drop-down of the mapping row of a caption.
+QComboBox *MappingCombo(const QWidget &window, QStringView caption) {
+  const int position = ParsedColumnIndexOf(caption);
+  for (QComboBox *combo : Find<QScrollArea>(window, "Scrollbox1")->widget()->findChildren<QComboBox *>())
+    if (combo->property("tag").isValid() && combo->property("tag").toInt() == position)
+      return combo;
+  ADD_FAILURE() << "no mapping row for " << caption.toString().toStdString();
+  return nullptr;
+}
+
+QStringList Items(const QComboBox *combo) {
+  QStringList items;
+  for (int i = 0; i < combo->count(); ++i)
+    items << combo->itemText(i);
+  return items;
+}
+
+QString GridText(const TfmMain &w, int row, QStringView caption) {
+  return w.GridModel()->index(row, ParsedColumnIndexOf(caption)).data().toString();
+}
+
+// Every row as "date|amount|payee|memo", in grid order.
+QStringList GridRows(const TfmMain &w) {
+  QStringList rows;
+  for (int r = 0; r < w.GridModel()->rowCount(); ++r)
+    rows << GridText(w, r, kCaptionDate) + u'|' + GridText(w, r, kCaptionAmount) + u'|' +
+                GridText(w, r, kCaptionPayee) + u'|' + GridText(w, r, kCaptionMemo);
+  return rows;
+}
+
+// A started window whose first open dialog was cancelled.
+struct Window {
+  Window() {
+    script.ThenOpen(QString(), {});
+    window = std::make_unique<TfmMain>();
+    window->show();
+    EXPECT_TRUE(RunUntil([&] { return script.Done(); }));
+    QApplication::processEvents();
+  }
+  // Files chosen in the open dialog as a user would: their names typed in their folder.
+  // messages: how many message boxes the read shows (each is closed).
+  void Choose(const QString &folder, const QStringList &names, int messages = 0) {
+    script.ThenOpen(folder, names);
+    for (int i = 0; i < messages; ++i)
+      script.ThenMessage();
+    // The window keeps one open dialog: it is a new modal each time it opens.
+    window->findChild<QFileDialog *>(QStringLiteral("OpenDialog1"))->setProperty("fernwiseAnswered", false);
+    window->btBrowseClick();
+    EXPECT_TRUE(script.Done());
+  }
+  void ChooseFixtures(const QStringList &names, int messages = 0) { Choose(kFixtures, names, messages); }
+  TfmMain &operator*() { return *window; }
+  TfmMain *operator->() { return window.get(); }
+  ModalScript script;
+  std::unique_ptr<TfmMain> window;
+};
+
+TEST(fm_form_main_load, ReadsEachKindOfDelimitedFile) {
+  const QStringList kWorkbookRows = {u"03/02/2021|-19.99|Hardware Depot|Hardware Depot"_s,
+                                     u"03/04/2021|250.00|Client payment|Client payment"_s,
+                                     u"03/09/2021|-2.50|Parking meter|Parking meter"_s};
+  struct Case {
+    QString file;
+    QStringList rows;
+    QString sourceStart;
+    QString dateColumn; // the source column the "Date" drop-down shows
+  };
+  const Case cases[] = {
+      {QStringLiteral("comma.csv"),
+       {u"01/05/2020|-42.50|Corner Grocery|Corner Grocery"_s,
+        u"01/07/2020|1,500.00|Salary ACME|Salary ACME"_s, u"01/09/2020|-3.20|River Cafe|River Cafe"_s},
+       QStringLiteral("Date,Description,Debit,Credit,Reference\n01/05/2020,"),
+       QStringLiteral("Date")},
+      {QStringLiteral("semicolon-decimal-comma.csv"),
+       {u"01/15/2020|-12.50|Bakery Vos|Bakery Vos"_s, u"01/16/2020|1,250.75|Refund shop|Refund shop"_s},
+       QStringLiteral("Date;Description;Amount\n15/01/2020;"),
+       QStringLiteral("Date")},
+      // Columns aligned with blanks become TAB-separated, the leftover blank kept; " $" splits too.
+      {QStringLiteral("aligned.txt"),
+       {u"01/05/2020|-42.50|Corner Grocery|Corner Grocery"_s, u"01/06/2020|30.00|Fuel Station|Fuel Station"_s,
+        u"01/08/2020|-7.25|Book Shop|Book Shop"_s},
+       QStringLiteral("01/05/2020\t Corner Grocery\t -42.50\n01/06/2020\t Fuel Station\t$30.00\n"),
+       QStringLiteral("Field1")},
+      {QStringLiteral("statement.xls"), kWorkbookRows, QStringLiteral("Date,Description,Amount\n"),
+       QStringLiteral("Date")},
+      // The active sheet is read: the second one here.
+      {QStringLiteral("second-sheet.xlsx"), kWorkbookRows, QStringLiteral("Date,Description,Amount\n"),
+       QStringLiteral("Date")},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.file.toStdString());
+    TempHome home;
+    Window w;
+    w.ChooseFixtures({c.file});
+    EXPECT_EQ(GridRows(*w), c.rows);
+    EXPECT_TRUE(Find<QPlainTextEdit>(*w, "meSource")->toPlainText().startsWith(c.sourceStart))
+        << Find<QPlainTextEdit>(*w, "meSource")->toPlainText().left(200).toStdString();
+    EXPECT_EQ(MappingCombo(*w, kCaptionDate)->currentText(), c.dateColumn);
+    EXPECT_EQ(Items(MappingCombo(*w, kCaptionDate)).first(), u"Do not use");
+    EXPECT_TRUE(w.script.Messages().isEmpty());
+    EXPECT_TRUE(Find<QLabel>(*w, "laProgress")->text().isEmpty());
+  }
+}
+
+// A long CSV shows its progress; a click on Browse and a close that reach the window during the read wait for
+// its end, and the list the reader fills is whole.
+TEST(fm_form_main_load, BrowseAndCloseWaitForTheEndOfALongRead) {
+  TempHome home;
+  QByteArray csv = "Date,Description,Amount\n";
+  constexpr int kRows = 3000;
+  for (int i = 0; i < kRows; ++i)
+    csv += "01/" + QByteArray::number(1 + i % 28).rightJustified(2, '0') + "/2021,Shop " +
+           QByteArray::number(i) + ",-" + QByteArray::number(1 + i % 90) + ".25\n";
+  WriteBytes(home.Path(QStringLiteral("long.csv")), csv);
+  Window w;
+  QStringList seenDuringRead;
+  bool poked = false;
+  QTimer poke;
+  QObject::connect(&poke, &QTimer::timeout, [&] {
+    if (!w->IsReading() || poked)
+      return;
+    poked = true;
+    seenDuringRead << Find<QLabel>(*w, "laProgress")->text();
+    Find<QPushButton>(*w, "btBrowse")->click();
+    w->close();
+    seenDuringRead << (w->isVisible() ? u"open"_s : u"closed"_s);
+    seenDuringRead << QString::number(w->Transactions().Count());
+  });
+  poke.start(0);
+  w.Choose(home.Path(QString()), {QStringLiteral("long.csv")});
+  ASSERT_TRUE(poked) << "the read let no timer run";
+  ASSERT_EQ(seenDuringRead.size(), 3);
+  EXPECT_TRUE(seenDuringRead[0].startsWith(u"Loading row: ")) << seenDuringRead[0].toStdString();
+  EXPECT_EQ(seenDuringRead[1], u"open");
+  EXPECT_EQ(w->GridModel()->rowCount(), kRows);
+  EXPECT_TRUE(Find<QLabel>(*w, "laProgress")->text().isEmpty());
+  // Once the read is over, the click opens the dialog (cancelled here), then the window closes.
+  w.script.ThenOpen(QString(), {});
+  w->findChild<QFileDialog *>(QStringLiteral("OpenDialog1"))->setProperty("fernwiseAnswered", false);
+  EXPECT_TRUE(RunUntil([&] { return w.script.Done() && !w->isVisible(); }));
+  EXPECT_EQ(w->GridModel()->rowCount(), kRows);
+}
+
+// The files of one choice all show, in the order chosen, and still do after each option that reads them
+// again.
+TEST(fm_form_main_load, SeveralKindsInOneChoiceAllShowAndAreReadAgain) {
+  TempHome home;
+  Window w;
+  w.ChooseFixtures(
+      {QStringLiteral("comma.csv"), QStringLiteral("second-sheet.xlsx"), QStringLiteral("checking.ofx")});
+  const QStringList first = GridRows(*w);
+  ASSERT_EQ(first.size(), 8) << first.join(u'\n').toStdString();
+  EXPECT_TRUE(first[0].contains(u"Corner Grocery"));
+  EXPECT_TRUE(first[3].contains(u"Hardware Depot"));
+  EXPECT_TRUE(first[6].contains(u"Corner Grocery"));
+  EXPECT_EQ(Find<QLineEdit>(*w, "edFileName")->text(), kFixtures + QStringLiteral("/checking.ofx"));
+
+  // "Input Dates" read every file again: day-first dates now.
+  Find<QComboBox>(*w, "InputDateFormat")->setCurrentText(QStringLiteral("D/M/Y"));
+  const QStringList dayFirst = GridRows(*w);
+  ASSERT_EQ(dayFirst.size(), 8) << dayFirst.join(u'\n').toStdString();
+  EXPECT_EQ(dayFirst[0].section(u'|', 0, 0), u"05/01/2020");
+  EXPECT_EQ(dayFirst[3].section(u'|', 1), first[3].section(u'|', 1));
+  Find<QComboBox>(*w, "InputDateFormat")->setCurrentText(QStringLiteral("M/D/Y"));
+  EXPECT_EQ(GridRows(*w), first);
+
+  Find<QComboBox>(*w, "cbEncoding")->setCurrentText(QStringLiteral("UTF8"));
+  EXPECT_EQ(GridRows(*w), first);
+
+  // "Process as is" parses the kept lines (the workbook's) again: the header is a row like any other now.
+  Find<QCheckBox>(*w, "ckProcessAsIs")->click();
+  ASSERT_TRUE(Find<QCheckBox>(*w, "ckProcessAsIs")->isChecked());
+  const QStringList asIs = GridRows(*w);
+  EXPECT_EQ(asIs.mid(0, 3), first.mid(0, 3));
+  EXPECT_EQ(asIs.mid(asIs.size() - 2), first.mid(6));
+  Find<QCheckBox>(*w, "ckProcessAsIs")->click();
+  EXPECT_EQ(GridRows(*w), first);
+
+  // A mapping change replaces only the rows of the file whose lines are kept.
+  MappingCombo(*w, kCaptionMemo)->setCurrentText(QStringLiteral("Do not use"));
+  const QStringList noMemo = GridRows(*w);
+  ASSERT_EQ(noMemo.size(), 8);
+  EXPECT_EQ(noMemo.mid(0, 3), first.mid(0, 3));
+  EXPECT_EQ(noMemo.mid(6), first.mid(6));
+  for (int r = 3; r < 6; ++r)
+    EXPECT_TRUE(GridText(*w, r, kCaptionMemo).isEmpty()) << r;
+  EXPECT_TRUE(w.script.Messages().isEmpty());
+}
+
+// The mapping rows' drop-downs set the fields of the mapping and parse the kept lines again at once.
+TEST(fm_form_main_load, DropDownsChangeTheRowsAtOnce) {
+  TempHome home;
+  Window w;
+  w.ChooseFixtures({QStringLiteral("comma.csv")});
+  const QStringList guessed = GridRows(*w);
+  ASSERT_EQ(guessed.size(), 3);
+  EXPECT_EQ(Items(MappingCombo(*w, kCaptionMemo)), (QStringList{u"Do not use"_s, u"Date"_s, u"Description"_s,
+                                                                u"Debit"_s, u"Credit"_s, u"Reference"_s}));
+
+  // "Do not use" under "Memo" clears the field; the memo column empties.
+  MappingCombo(*w, kCaptionMemo)->setCurrentText(QStringLiteral("Do not use"));
+  EXPECT_TRUE(w->CurrentMapping().MemoField.isEmpty());
+  for (int r = 0; r < 3; ++r)
+    EXPECT_TRUE(GridText(*w, r, kCaptionMemo).isEmpty()) << r;
+  MappingCombo(*w, kCaptionMemo)->setCurrentText(QStringLiteral("Description"));
+  EXPECT_EQ(GridRows(*w), guessed);
+
+  // Withdrawals from no column, then from "Debit" again: the grid follows each choice.
+  MappingCombo(*w, kCaptionWithdrawal)->setCurrentText(QStringLiteral("Do not use"));
+  EXPECT_NE(GridText(*w, 0, kCaptionWithdrawal), u"42.50");
+  MappingCombo(*w, kCaptionWithdrawal)->setCurrentText(QStringLiteral("Debit"));
+  EXPECT_EQ(w->CurrentMapping().AmountOutField, u"Debit");
+  EXPECT_EQ(GridText(*w, 0, kCaptionWithdrawal), u"42.50");
+  EXPECT_EQ(GridRows(*w), guessed);
+
+  // "Reference" under "Unique Trans. ID" and under "Balance": the first sets a field, the second none.
+  MappingCombo(*w, kCaptionUniqueTransID)->setCurrentText(QStringLiteral("Reference"));
+  EXPECT_EQ(w->CurrentMapping().ReferenceField, u"Reference");
+  EXPECT_EQ(GridText(*w, 1, kCaptionUniqueTransID), u"A2");
+  const TCSVConfig before = w->CurrentMapping();
+  MappingCombo(*w, kCaptionBalance)->setCurrentText(QStringLiteral("Reference"));
+  EXPECT_EQ(w->CurrentMapping(), before);
+  EXPECT_EQ(w->GridModel()->rowCount(), 3);
+  w.ChooseFixtures({QStringLiteral("comma.csv")});
+  EXPECT_EQ(MappingCombo(*w, kCaptionBalance)->currentText(), u"Do not use");
+  EXPECT_TRUE(w.script.Messages().isEmpty());
+}
+
+// A mapping change waits while the current choice holds no CSV, TXT or Excel file.
+TEST(fm_form_main_load, MappingChangesAfterAnOfxFileLeaveItsRows) {
+  TempHome home;
+  WriteBytes(home.DataHome() + QStringLiteral("/Kestrelton/CSV Mappings/Other.csvmap"),
+             "\xEF\xBB\xBF"
+             "DATE=Date\nMEMO=Reference\nAMOUNT=Debit\nHASHEADER=1\nSTARTLINE=1\nFIELDSEPARATOR=,\n");
+  Window w;
+  w.ChooseFixtures({QStringLiteral("comma.csv")});
+  w.ChooseFixtures({QStringLiteral("checking.ofx")});
+  const QStringList ofx = GridRows(*w);
+  ASSERT_EQ(ofx.size(), 2);
+  MappingCombo(*w, kCaptionMemo)->setCurrentText(QStringLiteral("Reference"));
+  EXPECT_EQ(GridRows(*w), ofx);
+  Find<QComboBox>(*w, "CSVMappings")->setCurrentText(QStringLiteral("Other"));
+  EXPECT_EQ(GridRows(*w), ofx);
+  Find<QCheckBox>(*w, "ckProcessAsIs")->click();
+  EXPECT_EQ(GridRows(*w), ofx);
+  // The next CSV read takes the chosen mapping.
+  Find<QCheckBox>(*w, "ckProcessAsIs")->click();
+  w.ChooseFixtures({QStringLiteral("comma.csv")});
+  EXPECT_EQ(GridText(*w, 0, kCaptionMemo), u"A1");
+}
+
+QStringList MappingFiles(const TempHome &home) {
+  return QDir(home.DataHome() + QStringLiteral("/Kestrelton/CSV Mappings"))
+      .entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+TEST(fm_form_main_load, SavingAMapping) {
+  TempHome home;
+  Window w;
+  EXPECT_EQ(Find<QComboBox>(*w, "CSVMappings")->count(), 0);
+  EXPECT_EQ(Find<QLineEdit>(*w, "MappingName")->text(), u"Mapping1");
+  w.ChooseFixtures({QStringLiteral("comma.csv")});
+  const QString folder = home.DataHome() + QStringLiteral("/Kestrelton/CSV Mappings/");
+
+  // Names that would leave the folder, or that no file can carry, are refused and write nothing.
+  for (const QString &name : {u"../x"_s, u"a/b"_s, u".."_s, u"a\\b"_s, u"tab\there"_s}) {
+    SCOPED_TRACE(name.toStdString());
+    Find<QLineEdit>(*w, "MappingName")->setText(name);
+    w.script.ThenMessage();
+    QTest::mouseClick(Find<QPushButton>(*w, "btSaveMapping"), Qt::LeftButton);
+    ASSERT_TRUE(w.script.Done());
+    EXPECT_TRUE(w.script.Messages().last().startsWith(u"A mapping name cannot hold"))
+        << w.script.Messages().last().toStdString();
+    EXPECT_TRUE(MappingFiles(home).isEmpty());
+    EXPECT_FALSE(QFile::exists(home.DataHome() + QStringLiteral("/Kestrelton/x.csvmap")));
+    EXPECT_EQ(Find<QComboBox>(*w, "CSVMappings")->count(), 0);
+  }
+
+  // A name with blanks around it is saved trimmed, selected, and remembered as the current one.
+  Find<QLineEdit>(*w, "MappingName")->setText(QStringLiteral(" Bank A "));
+  QTest::mouseClick(Find<QPushButton>(*w, "btSaveMapping"), Qt::LeftButton);
+  EXPECT_EQ(MappingFiles(home), QStringList{u"Bank A.csvmap"_s});
+  EXPECT_EQ(FileBytes(folder + QStringLiteral("Bank A.csvmap")),
+            QByteArray("\xEF\xBB\xBF"
+                       "DATE=Date\nMEMO=Description\nIN=Credit\nOUT=Debit\nREFERENCE=Reference\n"
+                       "HASHEADER=1\nSTARTLINE=1\nFIELDSEPARATOR=,\n"));
+  EXPECT_EQ(Items(Find<QComboBox>(*w, "CSVMappings")), (QStringList{u"[auto]"_s, u"Bank A"_s}));
+  EXPECT_EQ(Find<QComboBox>(*w, "CSVMappings")->currentText(), u"Bank A");
+  EXPECT_EQ(AppStorage().ReadString(QStringLiteral("CurrentProfile"), QString()), u"Bank A");
+
+  // A file that cannot be written: told, and the current mapping and the list stay as they were.
+  ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("Locked.csvmap/inside")));
+  Find<QLineEdit>(*w, "MappingName")->setText(QStringLiteral("Locked"));
+  w.script.ThenMessage();
+  QTest::mouseClick(Find<QPushButton>(*w, "btSaveMapping"), Qt::LeftButton);
+  ASSERT_TRUE(w.script.Done());
+  EXPECT_EQ(w.script.Messages().last(), u"Cannot save to this file");
+  EXPECT_EQ(AppStorage().ReadString(QStringLiteral("CurrentProfile"), QString()), u"Bank A");
+  EXPECT_EQ(Items(Find<QComboBox>(*w, "CSVMappings")), (QStringList{u"[auto]"_s, u"Bank A"_s}));
+  EXPECT_EQ(Find<QComboBox>(*w, "CSVMappings")->currentText(), u"Bank A");
+
+  // An empty name does nothing.
+  Find<QLineEdit>(*w, "MappingName")->setText(QStringLiteral("   "));
+  QTest::mouseClick(Find<QPushButton>(*w, "btSaveMapping"), Qt::LeftButton);
+  EXPECT_EQ(MappingFiles(home), (QStringList{u"Bank A.csvmap"_s, u"Locked.csvmap"_s}));
+}
+
+// "[auto]" guesses the kept lines again and proposes the next free name; a stored mapping that cannot be read
+// is named, and the file read with a guessed layout.
+TEST(fm_form_main_load, AutoGuessesAndUnreadableMappingsAreNamed) {
+  TempHome home;
+  const QString folder = home.DataHome() + QStringLiteral("/Kestrelton/CSV Mappings/");
+  WriteBytes(folder + QStringLiteral("Odd.csvmap"),
+             "\xEF\xBB\xBF"
+             "DATE=Date\nMEMO=Reference\nAMOUNT=Credit\nHASHEADER=1\nSTARTLINE=1\nFIELDSEPARATOR=,\n");
+  WriteBytes(folder + QStringLiteral("Mapping1.csvmap"), "\xEF\xBB\xBF"
+                                                         "DATE=Date\n");
+  ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("Broken.csvmap")));
+  QStringList guessed;
+  {
+    Window w;
+    w.ChooseFixtures({QStringLiteral("comma.csv")});
+    guessed = GridRows(*w);
+  }
+  AppStorage().WriteString(QStringLiteral("CurrentProfile"), QStringLiteral("Odd"));
+  Window w;
+  EXPECT_EQ(Find<QLineEdit>(*w, "MappingName")->text(), u"Odd");
+  w.ChooseFixtures({QStringLiteral("comma.csv")});
+  EXPECT_EQ(GridText(*w, 0, kCaptionMemo), u"A1");
+  EXPECT_NE(GridRows(*w), guessed);
+
+  Find<QComboBox>(*w, "CSVMappings")->setCurrentText(QStringLiteral("[auto]"));
+  EXPECT_EQ(GridRows(*w), guessed);
+  EXPECT_EQ(Find<QLineEdit>(*w, "MappingName")->text(), u"Mapping2");
+  EXPECT_EQ(MappingCombo(*w, kCaptionMemo)->currentText(), u"Description");
+
+  w.script.ThenMessage();
+  Find<QComboBox>(*w, "CSVMappings")->setCurrentText(QStringLiteral("Broken"));
+  ASSERT_TRUE(w.script.Done());
+  EXPECT_TRUE(w.script.Messages().last().contains(u"\"Broken\"")) << w.script.Messages().last().toStdString();
+  EXPECT_EQ(GridRows(*w), guessed);
+  w.ChooseFixtures({QStringLiteral("comma.csv")}, 1);
+  EXPECT_EQ(GridRows(*w), guessed);
+  EXPECT_EQ(w.script.Messages().size(), 2);
+}
+
+// A box restored checked governs the first read: no header search, no header line.
+TEST(fm_form_main_load, ProcessAsIsRestoredCheckedGovernsTheFirstRead) {
+  TempHome home;
+  WriteBytes(home.IniPath(), "[main]\nnobodydetection=1\n");
+  Window w;
+  ASSERT_TRUE(Find<QCheckBox>(*w, "ckProcessAsIs")->isChecked());
+  w.ChooseFixtures({QStringLiteral("comma.csv")});
+  EXPECT_EQ(Items(MappingCombo(*w, kCaptionDate)).mid(1, 2), (QStringList{u"Field1"_s, u"Field2"_s}));
+}
+
+// Two OFX files of one account, then a CSV read: their transactions end in one account.
+TEST(fm_form_main_load, AccountsOfOneLabelAreMergedAfterACsvRead) {
+  TempHome home;
+  QByteArray second = FileBytes(kFixtures + QStringLiteral("/checking.ofx"));
+  second.replace("<FITID>", "<FITID>B");
+  WriteBytes(home.Path(QStringLiteral("checking-2.ofx")), second);
+  QFile::copy(kFixtures + QStringLiteral("/checking.ofx"), home.Path(QStringLiteral("checking.ofx")));
+  QFile::copy(kFixtures + QStringLiteral("/comma.csv"), home.Path(QStringLiteral("comma.csv")));
+  Window w;
+  w.Choose(home.Path(QString()), {QStringLiteral("checking.ofx"), QStringLiteral("checking-2.ofx")});
+  ASSERT_EQ(w->Transactions().Count(), 4);
+  EXPECT_NE(w->Transactions()[0]->Account(), w->Transactions()[2]->Account());
+  w.Choose(home.Path(QString()),
+           {QStringLiteral("checking.ofx"), QStringLiteral("checking-2.ofx"), QStringLiteral("comma.csv")});
+  ASSERT_EQ(w->Transactions().Count(), 7);
+  EXPECT_EQ(w->Transactions()[0]->Account(), w->Transactions()[2]->Account());
+  EXPECT_EQ(w->Transactions()[0]->Account()->Transactions().size(), 4);
+  EXPECT_NE(w->Transactions()[0]->Account(), w->Transactions()[4]->Account());
+}
+
+// A workbook that cannot be read is told, and the rows of the files read before it stay.
+TEST(fm_form_main_load, AWorkbookThatCannotBeReadIsTold) {
+  TempHome home;
+  QFile::copy(kFixtures + QStringLiteral("/comma.csv"), home.Path(QStringLiteral("comma.csv")));
+  QFile::copy(QStringLiteral(FERNWISE_FIXTURES "/sheets/truncated.xlsx"),
+              home.Path(QStringLiteral("truncated.xlsx")));
+  Window w;
+  w.Choose(home.Path(QString()), {QStringLiteral("comma.csv"), QStringLiteral("truncated.xlsx")}, 1);
+  EXPECT_EQ(
+      w.script.Messages(),
+      QStringList{
+          u"Cannot open the file. If you have it opened in Excel, please close there and try again."_s});
+  EXPECT_EQ(w->GridModel()->rowCount(), 3);
+  EXPECT_TRUE(Find<QPlainTextEdit>(*w, "meSource")->toPlainText().startsWith(u"Date,Description,Debit"));
+
+  // A CSV file that is not text in the chosen encoding is told the same way.
+  WriteBytes(home.Path(QStringLiteral("latin1.csv")), "Date,Description,Amount\n01/02/2020,Caf\xE9,-3.00\n");
+  w.script.ThenMessage(); // the workbook, read again
+  Find<QComboBox>(*w, "cbEncoding")->setCurrentText(QStringLiteral("UTF8"));
+  ASSERT_TRUE(w.script.Done());
+  w.Choose(home.Path(QString()), {QStringLiteral("comma.csv"), QStringLiteral("latin1.csv")}, 1);
+  EXPECT_EQ(w.script.Messages().size(), 3);
+  EXPECT_EQ(w.script.Messages().last(), w.script.Messages().first());
+  EXPECT_EQ(w->GridModel()->rowCount(), 3);
+}
+
+// Every corpus file through the window's loading, one choice each: the counts of the statement dump tool.
+TEST(fm_form_main_load, CorpusFilesGiveTheDumpToolsCounts) {
+  TempHome home;
+  Window w;
+  QDirIterator it(QStringLiteral(FERNWISE_CORPUS), QDir::Files, QDirIterator::Subdirectories);
+  QStringList files;
+  while (it.hasNext())
+    files << it.next();
+  files.sort();
+  int compared = 0;
+  for (const QString &file : files) {
+    if (file.endsWith(u".md") || file.endsWith(u".pdf", Qt::CaseInsensitive))
+      continue;
+    SCOPED_TRACE(file.toStdString());
+    QString dumped;
+    QString errors;
+    QTextStream out(&dumped);
+    QTextStream err(&errors);
+    TStatementDump::Run({QStringLiteral("--date-order"), QStringLiteral("mdy"), file}, out, err);
+    out.flush();
+    const QString last = dumped.trimmed().section(u'\n', -1);
+    const int expected = last.startsWith(u"# ") ? last.section(u' ', -2, -2).toInt() : 0;
+    QStringList messages;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+        messages << box->text();
+        box->accept();
+      }
+    });
+    answer.start(5);
+    w->ReadChoice({file});
+    EXPECT_EQ(w->GridModel()->rowCount(), expected) << messages.join(u'\n').toStdString();
+    ++compared;
+  }
+  EXPECT_GE(compared, 70);
+}
+
+} // namespace
