@@ -3,25 +3,8 @@
 // elements (Chars); PostParse then sorts them into lines and joins them into the page texts.
 // Implementations: TPDFExtractorDebenu (the PDF kit), TPDFExtractorFixture (.pagefix files).
 #include <QString>
-#include <functional>
 
 #include "pdf/PDFStatementParser.h"
-
-// Asks the user for the password of a protected file; an empty answer means the question was cancelled.
-using TPDFAskForPassword = std::function<QString()>;
-// A per-element hook handed through to the extractor; nothing calls it.
-using TPDFVisualParseCallback = std::function<void(TTextElement *)>;
-
-// Why a file gave no pages (or, for None, that it opened).
-enum class TExtractFailure {
-  None,              // the file opened; its pages may still hold no text
-  FileMissing,       // no file by that name
-  KitMissing,        // the PDF kit library could not be loaded, or lacks an operation
-  Damaged,           // the file could not be opened for a reason other than its password
-  PasswordNeeded,    // the file is protected and there was no way to ask for its password
-  PasswordRefused,   // the password given, remembered or typed, was wrong
-  PasswordCancelled, // the question for the password was answered with nothing
-};
 
 // A short English phrase for the reason, for tools and logs.
 QString ExtractFailureText(TExtractFailure failure);

@@ -16,10 +16,13 @@
 //   PDFStatementParser_Repair.cpp    the text repairs of the page walk (RepairFirstPage..., RepairTexts)
 //   PDFStatementParser_Sections.cpp  where tables end and begin: FlushTable, SectionCleanUp, the section
 //                                    titles (SectionTitles) and TParserRepairTables
+//   PDFStatementParser_Transactions.cpp  TablesToTransactions: columns, signs, rows to transactions
+//   PDFStatementParser.cpp           TPDFStatementParser's entry: Parse and the remembered password
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -394,8 +397,60 @@ private:
   std::vector<std::unique_ptr<TLine>> lines_;
 };
 
-// The statement reader's recognition of one file: bank and statement type, column headers, and the
-// statement tables the page walk fills.
+// The tables of one file, in the order found.
+using TCompleteTableList = std::vector<std::unique_ptr<TCompleteTable>>;
+
+class TParsedTransactionList;
+
+// The columns of a second or third transaction printed on the same line: positions in the header line, -1
+// when absent.
+struct TGroupColumns {
+  int date = -1, check = -1, reference = -1, description = -1, type = -1, amount = -1, balance = -1;
+  // The group takes part when its date, its amount and one of its check, description, type or reference
+  // columns lie at position first or further right.
+  bool Active(int first) const;
+};
+
+// The header positions of every column the rows of a table are read by, -1 when absent. The currency and
+// second balance columns are named only so that no other column takes their titles.
+struct TTableColumns {
+  int date = -1, postdate = -1, credit = -1, debit = -1, amount = -1, check = -1, description = -1, type = -1,
+      balance = -1, reference = -1, currency = -1;
+  TGroupColumns second, third;
+};
+
+// Names the table's columns from its header texts in three passes (exact, starts-with, contains); each
+// header text goes to one column at most.
+TTableColumns FindTableColumns(const TCompleteTable &table);
+
+// The transactions of the file's statement tables (the phase after the page walk): names each table's
+// columns from its header texts, creates one account per table that is not skipped and appends one
+// transaction per accepted row (left to right when a line holds several), which the list then owns. Reads
+// BankOption and StatementType; sets the tables' sign flags; the last row date carries across tables.
+void TablesToTransactions(const TCompleteTableList &tables, TParsedTransactionList &transactions);
+
+// Reports progress from Parse to its caller: stage 1 with "extract" once the pages are read.
+using TPDFParserCallback = std::function<void(int stage, const QString &stext)>;
+// Asks the user for the password of a protected file; an empty answer means the question was cancelled.
+using TPDFAskForPassword = std::function<QString()>;
+// A per-element hook handed through to the extractor; nothing calls it.
+using TPDFVisualParseCallback = std::function<void(TTextElement *)>;
+
+// Why a file gave no pages (or, for None, that it opened).
+enum class TExtractFailure {
+  None,              // the file opened; its pages may still hold no text
+  FileMissing,       // no file by that name
+  KitMissing,        // the PDF kit library could not be loaded, or lacks an operation
+  Damaged,           // the file could not be opened for a reason other than its password
+  PasswordNeeded,    // the file is protected and there was no way to ask for its password
+  PasswordRefused,   // the password given, remembered or typed, was wrong
+  PasswordCancelled, // the question for the password was answered with nothing
+};
+
+class TPDFExtractor;
+// The statement reader of one PDF file: the entry the window calls (Parse) and the recognition it runs:
+// bank and statement type, column headers, and the statement tables the page walk fills. One object reads
+// one file.
 //
 // How the page walk drives the tables, at each position i of its main loop on a page:
 //   TParserRepairTables tables(parser);
@@ -408,6 +463,34 @@ private:
 // a new table, so the walk never keeps it across a call.
 class TPDFStatementParser {
 public:
+  // Reads through the PDF kit at kitPath, an absolute path; empty: the kit in the program's own folder.
+  // PDFLibrary is the window's library choice, accepted and not used (there is one library).
+  explicit TPDFStatementParser(quint8 PDFLibrary = 0, const QString &kitPath = QString());
+  // Reads pages through the given extractor (a scripted kit, .pagefix fixtures).
+  explicit TPDFStatementParser(std::unique_ptr<TPDFExtractor> extractor);
+  ~TPDFStatementParser();
+  TPDFStatementParser(TPDFStatementParser &&) noexcept;
+  TPDFStatementParser &operator=(TPDFStatementParser &&) noexcept;
+
+  // Reads the file and appends one transaction per statement row to transactions, which owns them. Tries
+  // the remembered password first and asks through FunctionAskForPassword (when set) at most once; the
+  // last answer given becomes the remembered password. Callback (when set) is called once, with (1,
+  // "extract"), after the pages are read. Always True: an empty result with Failure() says why nothing was
+  // read. The pages are freed on every way out, also when an error propagates.
+  bool Parse(const QString &filename, TParsedTransactionList &transactions,
+             const TPDFParserCallback &Callback, const TPDFAskForPassword &FunctionAskForPassword,
+             const TPDFVisualParseCallback &visualCallback = {});
+  // Why the last Parse read no pages: None when the file opened (its tables may still be empty).
+  TExtractFailure Failure() const { return FFailure; }
+
+  // The password last given for a protected file in this run of the program: kept in memory only, never
+  // written anywhere; wiped at the end of the program.
+  static const QString &LastPDFPassword();
+  // The window's PDF library choices: list becomes the single item "Foxit".
+  static void FillPDFLibraries(QStringList &list);
+  // The kit's place when none is given: the program's own folder.
+  static QString DefaultKitPath();
+
   // The table that headers and rows are collected into: the last of CompleteTables once the walk has
   // started one, nullptr before the first FlushTable. Tools and tests may point it at a table of their own.
   TCompleteTable *CurrentTable = nullptr;
@@ -459,6 +542,10 @@ public:
   // withdrawals or checks section repeat its own. With moneyColumn, its header must also name a debit,
   // credit or amount column.
   bool RegisterHoldsRows(bool moneyColumn) const;
+
+private:
+  std::unique_ptr<TPDFExtractor> FPDFExtractor;
+  TExtractFailure FFailure = TExtractFailure::None;
 };
 
 // The walk's tables as the text repairs see them. Every call reads parser.CurrentTable afresh, so a flush

@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "model/DateHelper.h"
+#include "pdf/PDFExtractor.h"
+#include "pdf/PDFExtractorFixture.h"
 #include "platform/rtl/Dates.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Numbers.h"
@@ -23,6 +25,8 @@ struct DumpOptions {
   QString MappingFile;      // a ".csvmap" file for CSV and TXT files; none: the layout is guessed
   bool ShowMapping = false; // print the layout of each CSV or TXT file as mapping-file lines
   QStringList Files;
+  QString KitPath;        // the PDF kit's absolute path; empty: the program's folder
+  TPDFAskForPassword Ask; // asks for the password of a protected PDF
 };
 
 // The date format of a --date-order value; empty for an unknown one.
@@ -124,9 +128,34 @@ QString ReadWorkbookFile(const QString &path, const DumpOptions &options,
   return QString();
 }
 
+bool IsPdfFile(const QString &path) {
+  return path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) || TPDFExtractorFixture::IsPageFix(path);
+}
+
+// A PDF (or a .pagefix fixture of PDF pages) through the PDF reader's entry, then the post-processing the
+// window gives every transaction; empty on success (no statement table is a success with no
+// transactions), else the message for standard error.
+QString ReadPdfFile(const QString &path, const DumpOptions &options, TParsedTransactionList &transactions) {
+  std::unique_ptr<TPDFStatementParser> parser =
+      TPDFExtractorFixture::IsPageFix(path)
+          ? std::make_unique<TPDFStatementParser>(std::make_unique<TPDFExtractorFixture>())
+          : std::make_unique<TPDFStatementParser>(0, options.KitPath);
+  const int before = transactions.Count();
+  TDateHelper::SetPreferredDateFormat(options.DateFormat);
+  parser->Parse(path, transactions, {}, options.Ask);
+  if (parser->Failure() != TExtractFailure::None)
+    return QStringLiteral("cannot open ") + path + QStringLiteral(" (") +
+           ExtractFailureText(parser->Failure()) + u')';
+  if (transactions.Count() > before)
+    TStatementLoader::PostParse(transactions, before, true);
+  return QString();
+}
+
 // Reads one file, appending to the list; empty on success, else the message for standard error.
 QString ReadFile(const QString &path, const DumpOptions &options, const std::optional<TCSVConfig> &mapping,
                  TParsedTransactionList &transactions, QTextStream &out) {
+  if (IsPdfFile(path))
+    return ReadPdfFile(path, options, transactions);
   if (TStatementLoader::IsExcelFile(path))
     return ReadWorkbookFile(path, options, transactions, out);
   if (TStatementLoader::IsDelimitedFile(path))
@@ -161,8 +190,11 @@ QString TStatementDump::Line(const QString &fileName, const TParsedTransaction &
       .join(QLatin1Char('\t'));
 }
 
-int TStatementDump::Run(const QStringList &args, QTextStream &out, QTextStream &err) {
+int TStatementDump::Run(const QStringList &args, QTextStream &out, QTextStream &err, const QString &kitPath,
+                        const TPDFAskForPassword &ask) {
   DumpOptions options;
+  options.KitPath = kitPath;
+  options.Ask = ask;
   QString problem;
   if (!ParseArguments(args, options, problem)) {
     err << "stmtdump: " << problem << '\n' << Usage;

@@ -1,12 +1,13 @@
 #pragma once
 // The statement dump tool: reads statement files exactly as the main window does and prints one tab-separated
-// line per transaction, then "# FILE: N transactions". Exit status 0 all read, 1 a file not read, 2 bad
-// usage.
+// line per transaction, then "# FILE: N transactions". Exit status 0 all read, 1 a file not read (a PDF that
+// does not open prints its reason), 2 bad usage.
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
 
 #include "model/ParsedTransaction.h"
+#include "pdf/PDFStatementParser.h"
 
 class TStatementDump {
 public:
@@ -14,8 +15,11 @@ public:
 
   static const QString Usage;
 
-  // Runs the tool on its arguments (without the program name).
-  static int Run(const QStringList &args, QTextStream &out, QTextStream &err);
+  // Runs the tool on its arguments (without the program name). PDF files are read through the PDF kit at
+  // kitPath (an absolute path; empty: the program's folder), asking for a password through ask when one is
+  // needed; ".pagefix" fixtures are read as PDF pages.
+  static int Run(const QStringList &args, QTextStream &out, QTextStream &err,
+                 const QString &kitPath = QString(), const TPDFAskForPassword &ask = {});
 
   // File name, date yyyy-mm-dd (empty for none), amount ("." and two decimals), payee, memo, check number,
   // reference; tabs and line breaks inside texts become blanks.

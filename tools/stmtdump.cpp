@@ -3,13 +3,19 @@
 #include <QTextStream>
 #include <cstdio>
 
+#include "tools/PdfWalk.h"
 #include "tools/StatementDump.h"
 
 int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
   QTextStream out(stdout);
   QTextStream err(stderr);
-  const int status = TStatementDump::Run(app.arguments().mid(1), out, err);
+  // PDF files are read through the kit the build makes, by its absolute path.
+  const int status =
+      TStatementDump::Run(app.arguments().mid(1), out, err, QStringLiteral(FERNWISE_PDFKIT_LIBRARY), [&err] {
+        err.flush();
+        return TPdfWalk::AskPassword();
+      });
   out.flush();
   err.flush();
   return status;

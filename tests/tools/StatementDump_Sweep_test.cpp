@@ -34,7 +34,7 @@ TEST(StatementDumpSweep, ReadsEveryCorpusFileToAClearResultInTime) {
     QTextStream o(&out), e(&err);
     QElapsedTimer timer;
     timer.start();
-    const int status = TStatementDump::Run({path}, o, e);
+    const int status = TStatementDump::Run({path}, o, e, QStringLiteral(FERNWISE_PDFKIT_LIBRARY));
     const qint64 ms = timer.elapsed();
     o.flush();
     e.flush();

@@ -1,0 +1,173 @@
+// The PDF reader's entry on a scripted kit: the password remembered from file to file, the progress
+// report, why a file gave nothing, and the pages freed on every way out.
+#include "pdf/PDFStatementParser.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "model/ParsedTransaction.h"
+#include "model/applog.h"
+#include "pdf/PDFExtractorDebenu.h"
+#include "tests/support/FakePdfKit.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/StatementTestSettings.h"
+
+namespace {
+using namespace fernwise_test;
+
+class ParseTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    FixStatementReadingSettings();
+    file = QStringLiteral(FERNWISE_FIXTURES "/pdfkit/statement.pdf"); // any file that exists
+    script.pages[0].blocks = {Block(QStringLiteral("Statement"), 3300, 100, 100, 20, 200)};
+  }
+
+  // One file read by a parser of its own, as the window reads each file; the answers are given in turn.
+  bool Read(const QString &password, std::vector<QString> answers = {}, bool ask = true) {
+    script.password = password;
+    script.opens.clear();
+    TPDFStatementParser parser(
+        std::make_unique<TPDFExtractorDebenu>([this] { return std::make_unique<FakeKit>(script); }));
+    TPDFAskForPassword asker;
+    if (ask)
+      asker = [this, answers = std::move(answers)] {
+        return asked < int(answers.size()) ? answers[size_t(asked++)] : QString();
+      };
+    const bool result = parser.Parse(
+        file, list,
+        [this](int stage, const QString &text) { progress << QString::number(stage) + u' ' + text; }, asker);
+    failure = parser.Failure();
+    return result;
+  }
+
+  Script script;
+  QString file;
+  TParsedTransactionList list;
+  int asked = 0;
+  QStringList progress;
+  TExtractFailure failure = TExtractFailure::None;
+};
+
+} // namespace
+
+TEST_F(ParseTest, TwoFilesWithOnePasswordAskOnce) {
+  EXPECT_TRUE(Read(QStringLiteral("s3cret"), {QStringLiteral("s3cret")}));
+  EXPECT_EQ(TPDFStatementParser::LastPDFPassword(), QStringLiteral("s3cret"));
+  EXPECT_TRUE(Read(QStringLiteral("s3cret"), {QStringLiteral("never asked")}));
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(script.opens, (std::vector<QString>{QString(), QStringLiteral("s3cret")}));
+  EXPECT_EQ(failure, TExtractFailure::None);
+}
+
+TEST_F(ParseTest, ACancelledQuestionEmptiesTheRememberedPassword) {
+  Read(QStringLiteral("first"), {QStringLiteral("first")});
+  EXPECT_TRUE(Read(QStringLiteral("second"), {QStringLiteral("first"), QString()}));
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(failure, TExtractFailure::PasswordCancelled);
+  EXPECT_TRUE(list.IsEmpty());
+  EXPECT_TRUE(TPDFStatementParser::LastPDFPassword().isEmpty());
+}
+
+TEST_F(ParseTest, AWrongAnswerIsRememberedAndTriedFirstNextTime) {
+  EXPECT_TRUE(Read(QStringLiteral("right"), {QStringLiteral("wrong")}));
+  EXPECT_EQ(failure, TExtractFailure::PasswordRefused);
+  EXPECT_EQ(TPDFStatementParser::LastPDFPassword(), QStringLiteral("wrong"));
+  asked = 0;
+  Read(QStringLiteral("right"), {QStringLiteral("right")});
+  EXPECT_EQ(script.opens,
+            (std::vector<QString>{QString(), QStringLiteral("wrong"), QStringLiteral("right")}));
+  EXPECT_EQ(asked, 1);
+}
+
+TEST_F(ParseTest, AFileWithoutPasswordKeepsTheRememberedOne) {
+  Read(QStringLiteral("kept"), {QStringLiteral("kept")});
+  asked = 0;
+  EXPECT_TRUE(Read(QString(), {QStringLiteral("never asked")}));
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(TPDFStatementParser::LastPDFPassword(), QStringLiteral("kept"));
+}
+
+TEST_F(ParseTest, ReportsExtractOnceAlsoForAFileWithoutPages) {
+  Read(QString());
+  script.pages.clear();
+  Read(QString());
+  file = QStringLiteral(FERNWISE_FIXTURES "/pdfkit/no such file.pdf");
+  Read(QString());
+  EXPECT_EQ(progress, QStringList(3, QStringLiteral("1 extract")));
+}
+
+TEST_F(ParseTest, SaysWhyAFileGaveNothing) {
+  struct Case {
+    const char *name;
+    bool loaded = true;
+    int openError = 0;
+    const char *filePassword = "";
+    std::vector<QString> answers = {};
+    bool ask = true;
+    bool missingFile = false;
+    TExtractFailure want = TExtractFailure::None;
+  };
+  const Case cases[] = {
+      {.name = "opened", .want = TExtractFailure::None},
+      {.name = "missing file", .missingFile = true, .want = TExtractFailure::FileMissing},
+      {.name = "no kit", .loaded = false, .want = TExtractFailure::KitMissing},
+      {.name = "damaged", .openError = 3, .want = TExtractFailure::Damaged},
+      {.name = "refused",
+       .filePassword = "pw",
+       .answers = {QStringLiteral("no")},
+       .want = TExtractFailure::PasswordRefused},
+      {.name = "cancelled",
+       .filePassword = "pw",
+       .answers = {QString()},
+       .want = TExtractFailure::PasswordCancelled},
+      {.name = "no way to ask", .filePassword = "pw", .ask = false, .want = TExtractFailure::PasswordNeeded},
+  };
+  for (const Case &c : cases) {
+    script = Script{};
+    script.loaded = c.loaded;
+    script.openError = c.openError;
+    file = c.missingFile ? QStringLiteral(FERNWISE_FIXTURES "/pdfkit/missing.pdf")
+                         : QStringLiteral(FERNWISE_FIXTURES "/pdfkit/statement.pdf");
+    asked = 0;
+    EXPECT_TRUE(Read(QString::fromUtf8(c.filePassword), c.answers, c.ask)) << c.name;
+    EXPECT_EQ(failure, c.want) << c.name;
+    EXPECT_TRUE(list.IsEmpty()) << c.name;
+  }
+}
+
+TEST_F(ParseTest, ThePasswordNeverReachesTheLog) {
+  QStringList log;
+  SetLogTarget(&log);
+  Read(QStringLiteral("Tr0ub4dor"), {QStringLiteral("wrong-answer"), QStringLiteral("Tr0ub4dor")});
+  Read(QStringLiteral("Tr0ub4dor"));
+  SetLogTarget(nullptr);
+  EXPECT_FALSE(log.isEmpty());
+  for (const QString &line : log) {
+    EXPECT_FALSE(line.contains(u"Tr0ub4dor")) << line.toStdString();
+    EXPECT_FALSE(line.contains(u"wrong-answer")) << line.toStdString();
+  }
+}
+
+TEST_F(ParseTest, UnsetCallbacksAreNotCalled) {
+  script.password = QStringLiteral("pw");
+  TPDFStatementParser parser(
+      std::make_unique<TPDFExtractorDebenu>([this] { return std::make_unique<FakeKit>(script); }));
+  EXPECT_TRUE(parser.Parse(file, list, {}, {}, {}));
+  EXPECT_EQ(parser.Failure(), TExtractFailure::PasswordNeeded);
+}
+
+// LeakSanitizer checks that the pages went with the error.
+TEST_F(ParseTest, AnErrorAfterExtractionStillFreesThePages) {
+  TPDFStatementParser parser(
+      std::make_unique<TPDFExtractorDebenu>([this] { return std::make_unique<FakeKit>(script); }));
+  EXPECT_THROW(parser.Parse(file, list, [](int, const QString &) { throw std::runtime_error("stop"); }, {}),
+               std::runtime_error);
+}
+
+TEST(PDFLibraries, FillLeavesOneItem) {
+  QStringList list{QStringLiteral("a"), QStringLiteral("b")};
+  TPDFStatementParser::FillPDFLibraries(list);
+  EXPECT_EQ(list, QStringList{QStringLiteral("Foxit")});
+}
