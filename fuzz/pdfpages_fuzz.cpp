@@ -1,11 +1,12 @@
 // Bytes read as a page fixture (.pagefix), then the PDF reader's own steps on its pages, without the kit:
 // line forming and word joining, the probes of every text, and the splitting and look-ahead along each
-// page's texts; then, on a fresh read, the page walk's table steps: the text repairs, section titles,
-// headers and rows.
+// page's texts; then, on a fresh read, the page walk's table steps (the text repairs, section titles,
+// headers and rows) and the transactions of the tables found.
 #include <cstdio>
 #include <cstdlib>
 
 #include "fuzz/FuzzSupport.h"
+#include "model/ParsedTransaction.h"
 #include "pdf/PDFExtractorFixture.h"
 #include "pdf/PDFStatementParser.h"
 
@@ -149,11 +150,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   TPageList fresh;
   TPDFExtractorFixture again;
   again.Process(file.Path(), fresh);
-  TPDFStatementParser parser;
+  TPDFStatementParser parser(std::make_unique<TPDFExtractorFixture>());
   parser.FlushTable(false, QString(), false);
   for (const auto &page : fresh) {
     RepairPage(parser, *page);
     WalkTables(parser, *page);
   }
+  TParsedTransactionList transactions;
+  TablesToTransactions(parser.CompleteTables, transactions);
   return 0;
 }
