@@ -16,6 +16,7 @@
 //   PDFStatementParser_Repair.cpp    the text repairs of the page walk (RepairFirstPage..., RepairTexts)
 //   PDFStatementParser_Sections.cpp  where tables end and begin: FlushTable, SectionCleanUp, the section
 //                                    titles (SectionTitles) and TParserRepairTables
+//   PDFStatementParser_Walk.cpp      Run: the page walk that cuts a file's pages into statement tables
 //   PDFStatementParser_Transactions.cpp  TablesToTransactions: columns, signs, rows to transactions
 //   PDFStatementParser.cpp           TPDFStatementParser's entry: Parse and the remembered password
 #include <QString>
@@ -523,6 +524,14 @@ public:
   // under the column names the rows expect. True when a complete header was accepted; ifirst then moves
   // past it. Otherwise the header is left empty and ifirst unchanged.
   bool FindHeader(TPage &page, TTextElement *first, int &ifirst);
+
+  // --- The page walk (PDFStatementParser_Walk.cpp) ---
+
+  // Reads one file's pages into statement tables (CompleteTables): finds the bank, the statement type and
+  // the year of dates printed without one (TDateHelper's default year, which keeps it afterwards), repairs
+  // the page texts, and collects headers and rows under the section titles. Edits the pages' texts. Call
+  // once per parser. Then the transactions of the tables are appended to transactions.
+  void Run(const TPageList &pages, TParsedTransactionList &transactions);
 
   // --- Table boundaries (PDFStatementParser_Sections.cpp) ---
 

@@ -13,14 +13,17 @@
 #include "pdf/PDFExtractorDebenu.h"
 #include "pdf/PDFExtractorFixture.h"
 #include "tools/HeaderWalk.h"
+#include "tools/TableWalk.h"
 
-const QString TPdfWalk::Usage = QStringLiteral("usage: pdfwalk [--texts | --headers] [--log] FILE\n");
+const QString TPdfWalk::Usage =
+    QStringLiteral("usage: pdfwalk [--texts | --headers | --tables] [--log] FILE\n");
 
 namespace {
 
 struct TOptions {
   bool texts = false;
   bool headers = false;
+  bool tables = false;
   bool log = false;
   QString file;
 };
@@ -31,6 +34,8 @@ bool ReadOptions(const QStringList &args, TOptions &o) {
       o.texts = true;
     else if (a == u"--headers")
       o.headers = true;
+    else if (a == u"--tables")
+      o.tables = true;
     else if (a == u"--log")
       o.log = true;
     else if (a.startsWith(u"--") || !o.file.isEmpty())
@@ -38,7 +43,7 @@ bool ReadOptions(const QStringList &args, TOptions &o) {
     else
       o.file = a;
   }
-  return !o.file.isEmpty() && !(o.texts && o.headers);
+  return !o.file.isEmpty() && int(o.texts) + int(o.headers) + int(o.tables) <= 1;
 }
 
 QString Box(const TTextElement &e) {
@@ -123,11 +128,19 @@ int TPdfWalk::Run(const QStringList &args, QTextStream &out, QTextStream &err, c
     SetLogTarget(&log);
   TPageList pages;
   extractor->Process(o.file, pages);
+  // The walk's own log lines follow the extraction's, before the tables.
+  QString tables;
+  if (o.tables) {
+    QTextStream s(&tables);
+    TTableWalk::Print(pages, s);
+  }
   SetLogTarget(nullptr);
   for (const QString &line : log)
     out << "# " << line << '\n';
 
-  if (o.headers)
+  if (o.tables)
+    out << tables;
+  else if (o.headers)
     THeaderWalk::Print(pages, out);
   else if (o.texts)
     out << TPDFExtractorFixture::Write(pages, TPageFixLevel::Texts);

@@ -1,4 +1,4 @@
-// pdfwalk [--texts] [--log] FILE
+// pdfwalk [--texts | --headers | --tables] [--log] FILE
 #include <QCoreApplication>
 #include <QTextStream>
 #include <cstdio>

@@ -58,7 +58,8 @@ TEST_F(PdfWalkTest, WrongUsageExitsWithTwo) {
       {},
       {QStringLiteral("--texts")},
       {QStringLiteral("--password"), QStringLiteral("secret"), KitFixtures + "statement.pdf"},
-      {KitFixtures + "statement.pdf", KitFixtures + "layout.pdf"}};
+      {KitFixtures + "statement.pdf", KitFixtures + "layout.pdf"},
+      {QStringLiteral("--tables"), QStringLiteral("--headers"), KitFixtures + "statement.pdf"}};
   for (const QStringList &args : cases) {
     SCOPED_TRACE(args.join(u' ').toStdString());
     EXPECT_EQ(Run(args), 2);
@@ -98,6 +99,15 @@ TEST_F(PdfWalkTest, LogOptionAddsTheReadersLogAsComments) {
   EXPECT_TRUE(QRegularExpression(QStringLiteral("^# .*:parse\n")).match(out).hasMatch());
   EXPECT_TRUE(out.contains(u":extract: p. 1:Fernwise Bank;(t:"));
   EXPECT_TRUE(out.contains(u":final page:1\nlevel texts\n"));
+}
+
+TEST_F(PdfWalkTest, TablesOptionPrintsTheWalksLogThenItsTables) {
+  ASSERT_EQ(Run({QStringLiteral("--tables"), QStringLiteral("--log"), PdfFixtures + "walk/sections.pagefix"}),
+            0);
+  EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("\n# [0-9:]+:walk page 1\n"))));
+  const qsizetype tables = out.indexOf(u"\nbank 0 type 1 year 2023\ntable 1 \"\" -\n");
+  EXPECT_GT(tables, out.lastIndexOf(u"\n# ")) << out.toStdString();
+  EXPECT_TRUE(out.endsWith(u"\ntables 8, with rows 3, rows 5\n")) << out.toStdString();
 }
 
 TEST_F(PdfWalkTest, AFileWithoutPagesSaysWhy) {
@@ -251,6 +261,24 @@ TEST_P(EveryPdf, WalksWithoutFault) {
   const bool readable = !unreadable.count(QFileInfo(file).fileName());
   EXPECT_EQ(status, readable ? 0 : 1) << err.toStdString();
   EXPECT_EQ(out.contains(u"\npage "), readable);
+}
+
+// The page walk ends on every file and prints its tables, with no sanitizer report. statement50.pdf, which
+// repeats statement.pdf fifty times, would only take long.
+TEST_P(EveryPdf, WalksTheTablesWithoutFault) {
+  const QString file = GetParam();
+  if (file.endsWith(u"statement50.pdf"))
+    GTEST_SKIP();
+  QString out, err;
+  QTextStream o(&out), e(&err);
+  const int status = TPdfWalk::Run({QStringLiteral("--tables"), QStringLiteral("--log"), file}, o, e, KitPath,
+                                   [&] { return PasswordOf(file); });
+  if (status == 0)
+    EXPECT_TRUE(
+        out.contains(QRegularExpression(QStringLiteral("\ntables \\d+, with rows \\d+, rows \\d+\n$"))))
+        << out.right(400).toStdString();
+  else
+    EXPECT_EQ(status, 1) << err.toStdString();
 }
 
 TEST_P(EveryPdf, EveryPdftotextWordLiesInOneOfOurTexts) {
