@@ -532,6 +532,9 @@ public:
   // the page texts, and collects headers and rows under the section titles. Edits the pages' texts. Call
   // once per parser. Then the transactions of the tables are appended to transactions.
   void Run(const TPageList &pages, TParsedTransactionList &transactions);
+  // The page walk alone, Run's first phase: the tables as the walk leaves them, before the transactions
+  // phase reads them (and sets their sign flags). For tools and tests.
+  void WalkPages(const TPageList &pages);
 
   // --- Table boundaries (PDFStatementParser_Sections.cpp) ---
 

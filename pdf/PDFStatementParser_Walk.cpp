@@ -394,6 +394,7 @@ TRepairStep TPageWalk::PeriodSearch(TPage &page, int i) {
       d2 > 0) {
     if (rtl::YearOf(d2) != rtl::YearOf(d1) + 1) {
       if (const int y = rtl::YearOf(d1); PlausibleYear(y)) {
+        Log(QStringLiteral("year from a period text: %1").arg(y));
         TDateHelper::SetDefaultYear(y);
         periodFound_ = true;
         return TRepairStep::advance(1);
@@ -549,7 +550,9 @@ void TPageWalk::Register(TLine *line, bool underHeader) {
 
 } // namespace
 
+void TPDFStatementParser::WalkPages(const TPageList &pages) { TPageWalk(*this).Run(pages); }
+
 void TPDFStatementParser::Run(const TPageList &pages, TParsedTransactionList &transactions) {
-  TPageWalk(*this).Run(pages);
+  WalkPages(pages);
   TablesToTransactions(CompleteTables, transactions);
 }

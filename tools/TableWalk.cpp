@@ -4,7 +4,6 @@
 #include <QStringList>
 
 #include "model/DateHelper.h"
-#include "model/ParsedTransaction.h"
 #include "platform/rtl/Dates.h"
 
 namespace {
@@ -40,8 +39,7 @@ QString Texts(const TLine &line) {
 
 void TTableWalk::Print(const TPageList &pages, QTextStream &out) {
   TPDFStatementParser parser;
-  TParsedTransactionList transactions;
-  parser.Run(pages, transactions);
+  parser.WalkPages(pages);
   PrintTables(parser, out);
 }
 

@@ -254,8 +254,8 @@ TEST_F(WalkTest, SeeksAHeaderOnlyInChecksSectionsForBankSix) {
 
 // Random positioned text: words a statement holds (dates, amounts, header and section words, dashes, dot
 // leaders, links) at random places, mostly in reading order, in files of one to four pages. The walk must
-// end on every one; the sanitizers watch every edit of the page lists. Ten seeds of 100 files each, run
-// as separate tests, walk about 2,500 pages.
+// end on every one; the sanitizers watch every edit of the page lists. Sixteen seeds of 60 files each, run
+// as separate tests, walk about 2,400 pages.
 class RandomWalkTest : public WalkTest, public ::testing::WithParamInterface<unsigned> {};
 
 TEST_P(RandomWalkTest, EndsOnRandomPages) {
@@ -326,7 +326,7 @@ TEST_P(RandomWalkTest, EndsOnRandomPages) {
   std::mt19937 random(GetParam());
   const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
   int pagesWalked = 0;
-  for (int file = 0; file < 100; ++file) {
+  for (int file = 0; file < 60; ++file) {
     TDateHelper::SetDefaultYear(2024);
     TPageList pages;
     const int pageCount = 1 + pick(4);
@@ -360,7 +360,7 @@ TEST_P(RandomWalkTest, EndsOnRandomPages) {
     ASSERT_FALSE(parser.CompleteTables.empty()) << "file " << file;
     ASSERT_EQ(parser.CurrentTable, parser.CompleteTables.back().get()) << "file " << file;
   }
-  EXPECT_GT(pagesWalked, 200);
+  EXPECT_GT(pagesWalked, 100);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomWalkTest, ::testing::Range(1u, 11u));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomWalkTest, ::testing::Range(1u, 17u));
