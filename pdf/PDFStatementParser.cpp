@@ -57,7 +57,6 @@ bool TPDFStatementParser::Parse(const QString &filename, TParsedTransactionList 
                                 const TPDFParserCallback &Callback,
                                 const TPDFAskForPassword &FunctionAskForPassword,
                                 const TPDFVisualParseCallback &visualCallback) {
-  (void)transactions;
   TPageList pages; // freed on every way out, with every element and line of the file
   FPDFExtractor->SetPassword(LastPDFPassword());
   FPDFExtractor->SetFunctionPassword(FunctionAskForPassword);
@@ -73,5 +72,6 @@ bool TPDFStatementParser::Parse(const QString &filename, TParsedTransactionList 
     Remembered().text = FPDFExtractor->Password();
   if (Callback)
     Callback(1, QStringLiteral("extract"));
+  Run(pages, transactions);
   return true;
 }

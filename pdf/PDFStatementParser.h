@@ -32,6 +32,8 @@
 class TLine;
 class TPage;
 class TCompleteTable;
+class TParsedTransactionList;
+class TParsedAccount;
 
 enum class TTextElementType { tenull = 0, tetext = 1, tenumber = 2, tedate = 3 };
 
@@ -354,6 +356,8 @@ public:
   TTextElement *DebitColumn = nullptr;
   TTextElement *CreditColumn = nullptr;
   TLineList Lines; // the row lines, in page order
+  // The account the table's transactions joined (none for a skipped table); not owned.
+  TParsedAccount *Account = nullptr;
   bool HasNegatives = false, HasPositives = false;
 
   // --- Column kinds ---
@@ -400,8 +404,6 @@ private:
 
 // The tables of one file, in the order found.
 using TCompleteTableList = std::vector<std::unique_ptr<TCompleteTable>>;
-
-class TParsedTransactionList;
 
 // The columns of a second or third transaction printed on the same line: positions in the header line, -1
 // when absent.

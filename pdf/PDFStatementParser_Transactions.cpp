@@ -3,6 +3,7 @@
 // memo continuation lines, check numbers, dates moved into the statement period, balance and total rows
 // dropped.
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <initializer_list>
@@ -41,9 +42,16 @@ struct TColumnPass {
 // Names the columns of one header line: each header text is claimed by one column at most.
 class TColumnFinder {
 public:
+  // A title the header repeats (made-up headers of checks printed side by side repeat "Check") is told
+  // apart by its position, as printed headers number theirs, so that each repeat can still be claimed.
   explicit TColumnFinder(const TCompleteTable &table) : checksTable_(table.checks) {
-    for (const TTextElement *e : table.Header.Texts)
-      texts_ << e->Value();
+    for (const TTextElement *e : table.Header.Texts) {
+      const QString &title = e->Value();
+      const bool repeated = std::any_of(texts_.begin(), texts_.end(), [&title](const QString &earlier) {
+        return earlier.compare(title, Qt::CaseInsensitive) == 0;
+      });
+      texts_ << (repeated ? title + QStringLiteral(" #") + QString::number(texts_.size()) : title);
+    }
   }
 
   TTableColumns Find() {
@@ -195,6 +203,7 @@ void TTransactionMaker::Table(TCompleteTable &table) {
   c_ = FindTableColumns(table);
   SetTableFlags(table);
   account_ = new TParsedAccount();
+  table.Account = account_;
   previous_ = nullptr;
   for (const TLine *row : table.Lines)
     Row(*row);

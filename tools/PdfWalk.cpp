@@ -14,9 +14,10 @@
 #include "pdf/PDFExtractorFixture.h"
 #include "tools/HeaderWalk.h"
 #include "tools/TableWalk.h"
+#include "tools/TransactionWalk.h"
 
 const QString TPdfWalk::Usage =
-    QStringLiteral("usage: pdfwalk [--texts | --headers | --tables] [--log] FILE\n");
+    QStringLiteral("usage: pdfwalk [--texts | --headers | --tables | --tx] [--log] FILE\n");
 
 namespace {
 
@@ -24,6 +25,7 @@ struct TOptions {
   bool texts = false;
   bool headers = false;
   bool tables = false;
+  bool tx = false;
   bool log = false;
   QString file;
 };
@@ -36,6 +38,8 @@ bool ReadOptions(const QStringList &args, TOptions &o) {
       o.headers = true;
     else if (a == u"--tables")
       o.tables = true;
+    else if (a == u"--tx")
+      o.tx = true;
     else if (a == u"--log")
       o.log = true;
     else if (a.startsWith(u"--") || !o.file.isEmpty())
@@ -43,7 +47,7 @@ bool ReadOptions(const QStringList &args, TOptions &o) {
     else
       o.file = a;
   }
-  return !o.file.isEmpty() && int(o.texts) + int(o.headers) + int(o.tables) <= 1;
+  return !o.file.isEmpty() && int(o.texts) + int(o.headers) + int(o.tables) + int(o.tx) <= 1;
 }
 
 QString Box(const TTextElement &e) {
@@ -130,15 +134,18 @@ int TPdfWalk::Run(const QStringList &args, QTextStream &out, QTextStream &err, c
   extractor->Process(o.file, pages);
   // The walk's own log lines follow the extraction's, before the tables.
   QString tables;
-  if (o.tables) {
+  if (o.tables || o.tx) {
     QTextStream s(&tables);
-    TTableWalk::Print(pages, s);
+    if (o.tables)
+      TTableWalk::Print(pages, s);
+    else
+      TTransactionWalk::Print(pages, s);
   }
   SetLogTarget(nullptr);
   for (const QString &line : log)
     out << "# " << line << '\n';
 
-  if (o.tables)
+  if (o.tables || o.tx)
     out << tables;
   else if (o.headers)
     THeaderWalk::Print(pages, out);

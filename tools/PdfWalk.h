@@ -14,9 +14,11 @@ public:
 
   static const QString Usage;
 
-  // Runs the tool on its arguments (without the program name): [--texts | --headers | --tables] [--log] FILE.
+  // Runs the tool on its arguments (without the program name): [--texts | --headers | --tables | --tx]
+  // [--log] FILE.
   // --headers prints the column header lines the reader accepts and why it turns others down; --tables runs
-  // the page walk and prints the statement tables it cut the file into. --texts prints
+  // the page walk and prints the statement tables it cut the file into; --tx prints the transactions of those
+  // tables, table by table. --texts prints
   // only the page texts, as a "level texts" .pagefix file; --log adds the reader's log lines first, as "# "
   // comment lines. kitPath: the PDF kit's absolute path; ask: asks for a password when the file needs one.
   static int Run(const QStringList &args, QTextStream &out, QTextStream &err, const QString &kitPath,

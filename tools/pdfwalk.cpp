@@ -1,4 +1,4 @@
-// pdfwalk [--texts | --headers | --tables] [--log] FILE
+// pdfwalk [--texts | --headers | --tables | --tx] [--log] FILE
 #include <QCoreApplication>
 #include <QTextStream>
 #include <cstdio>

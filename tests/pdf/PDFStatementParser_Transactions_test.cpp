@@ -239,6 +239,14 @@ TEST_F(TransactionsTest, GroupsSideBySideGiveTheLeftTransactionFirst) {
                        "2024-01-04|-70.00|Check #103|103|", "2024-01-05|-80.00|Check #104|104|"}));
 }
 
+// A header made up from rows repeats its check title; every repeat is a column of its own.
+TEST_F(TransactionsTest, RepeatedTitlesOfAMadeUpHeaderStillNameTheirGroups) {
+  Table({"Check", "Date", "Amount", "Check", "Date 2", "Amount 2", "Check", "Date 3", "Amount 3"},
+        {{"1041", "03/07/2023", "120.00", "1042", "03/09/2023", "75.25", "1043", "03/12/2023", "30.00"}});
+  EXPECT_EQ(Read(), V({"2023-03-07|-120.00|Check #1041|1041|", "2023-03-09|-75.25|Check #1042|1042|",
+                       "2023-03-12|-30.00|Check #1043|1043|"}));
+}
+
 TEST_F(TransactionsTest, ASkippedTableGivesNoAccountAndAnEmptyOneGivesOne) {
   const qsizetype before = Accounts().size();
   Table({"DATE", "DESCRIPTION", "AMOUNT"}, {{"01/02/2024", "SKIPPED", "1.00"}}).skip = true;

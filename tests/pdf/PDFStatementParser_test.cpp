@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <stdexcept>
 
 #include "model/ParsedTransaction.h"
 #include "model/applog.h"
 #include "pdf/PDFExtractorDebenu.h"
+#include "pdf/PDFExtractorFixture.h"
+#include "platform/rtl/Dates.h"
 #include "tests/support/FakePdfKit.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/StatementTestSettings.h"
@@ -170,4 +175,66 @@ TEST(PDFLibraries, FillLeavesOneItem) {
   QStringList list{QStringLiteral("a"), QStringLiteral("b")};
   TPDFStatementParser::FillPDFLibraries(list);
   EXPECT_EQ(list, QStringList{QStringLiteral("Foxit")});
+}
+
+// --- End to end: files through Parse with the real kit and with page fixtures ---
+
+namespace {
+
+const QString KitPath = QStringLiteral(FERNWISE_PDFKIT_LIBRARY);
+
+class EndToEndTest : public ::testing::Test {
+protected:
+  void SetUp() override { FixStatementReadingSettings(); }
+
+  // Each transaction as "date|amount|memo|check|reference|balance".
+  static QStringList Read(const QString &file) {
+    TPDFStatementParser parser = TPDFExtractorFixture::IsPageFix(file)
+                                     ? TPDFStatementParser(std::make_unique<TPDFExtractorFixture>())
+                                     : TPDFStatementParser(0, KitPath);
+    TParsedTransactionList list;
+    parser.Parse(file, list, {}, {});
+    EXPECT_EQ(parser.Failure(), TExtractFailure::None) << file.toStdString();
+    QStringList out;
+    for (const auto &t : list)
+      out << QStringList{rtl::FormatDateTime(QStringLiteral("yyyy-mm-dd"), t->Date()),
+                         QString::number(t->Amount(), 'f', 2),
+                         t->RawMemo(),
+                         t->CheckNum(),
+                         t->Reference2(),
+                         QString::number(t->Balance(), 'f', 2)}
+                 .join(u'|');
+    return out;
+  }
+};
+
+} // namespace
+
+// The long statement's first five pages give the first 220 rows of its truth file: date, amount,
+// description and balance, as printed.
+TEST_F(EndToEndTest, TheLongStatementGivesItsTruthRows) {
+  QFile truth(QStringLiteral(FERNWISE_FIXTURES "/pdfkit/statement50.csv"));
+  ASSERT_TRUE(truth.open(QIODevice::ReadOnly | QIODevice::Text));
+  QStringList want;
+  truth.readLine(); // the column names
+  while (want.size() < 220) {
+    const QStringList f = QString::fromUtf8(truth.readLine()).trimmed().split(u',');
+    want << QStringList{f[0], f[2], f[1], QString(), QString(), f[3]}.join(u'|');
+  }
+  EXPECT_EQ(Read(QStringLiteral(FERNWISE_FIXTURES "/pdfkit/statement5.pdf")), want);
+}
+
+// Every statement fixture of the page walk, written as a PDF, reads as the fixture does.
+TEST_F(EndToEndTest, StatementFixturesAndTheirPdfsGiveTheSameTransactions) {
+  const QDir walk(QStringLiteral(FERNWISE_FIXTURES "/pdf/walk"));
+  const QStringList fixtures = walk.entryList({QStringLiteral("*.pagefix")});
+  ASSERT_GE(fixtures.size(), 17);
+  for (const QString &name : fixtures) {
+    SCOPED_TRACE(name.toStdString());
+    const QString pdf = walk.filePath(QFileInfo(name).completeBaseName() + QStringLiteral(".pdf"));
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    const QStringList fromFixture = Read(walk.filePath(name));
+    EXPECT_FALSE(fromFixture.isEmpty());
+    EXPECT_EQ(Read(pdf), fromFixture);
+  }
 }
