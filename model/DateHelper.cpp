@@ -220,6 +220,19 @@ const std::array<std::array<QString, 4>, 12> &MonthNames() {
   return st.monthNames;
 }
 
+// The month (1 to 12) of the first name that starts with the upper-cased text t of at least three letters;
+// 0 when none does.
+int MonthStartingWith(QStringView t) {
+  if (t.size() < 3)
+    return 0;
+  const auto &names = MonthNames();
+  for (std::size_t m = 0; m < 12; ++m)
+    for (const QString &name : names[m])
+      if (name.startsWith(t))
+        return static_cast<int>(m) + 1;
+  return 0;
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Small text helpers
 
@@ -235,7 +248,7 @@ bool HasLetter(const QString &s) {
 
 // The value of x read as a whole decimal number (leading blanks and a sign allowed, nothing after the
 // digits, 32-bit range).
-bool TryWholeNumber(const QString &x, int &value) {
+bool TryWholeNumber(QStringView x, int &value) {
   qsizetype i = 0;
   while (i < x.size() && x.at(i) == u' ')
     ++i;
@@ -257,53 +270,83 @@ bool TryWholeNumber(const QString &x, int &value) {
 }
 
 // The number in x, or fallback when x is not a whole number.
-int NumberIn(const QString &x, int fallback) {
+int NumberIn(QStringView x, int fallback) {
   int v;
   return TryWholeNumber(x, v) ? v : fallback;
 }
 
-void ReplaceFirst(QString &t, QStringView find, QStringView with,
-                  Qt::CaseSensitivity cs = Qt::CaseSensitive) {
-  const qsizetype i = t.indexOf(find, 0, cs);
-  if (i >= 0)
-    t.replace(i, find.size(), with.data(), with.size());
+// Both replacements say whether they changed t.
+bool ReplaceFirst(QString &t, QStringView find, QStringView with) {
+  const qsizetype i = t.indexOf(find);
+  if (i < 0)
+    return false;
+  t.replace(i, find.size(), with.data(), with.size());
+  return true;
 }
 
-void ReplaceEvery(QString &t, QStringView find, QStringView with) {
-  if (t.indexOf(find) >= 0)
-    t.replace(find.data(), find.size(), with.data(), with.size());
+bool ReplaceEvery(QString &t, QStringView find, QStringView with) {
+  if (t.indexOf(find) < 0)
+    return false;
+  t.replace(find.data(), find.size(), with.data(), with.size());
+  return true;
 }
 
 // Searching ignoring case compares upper-cased texts, one character for one, so positions in the
-// upper-cased copy are positions in the text. A word can only occur in a text holding all its letters:
-// LetterMask (A-Z as bits 0-25, any other letter as bit 26) lets most searches be skipped.
-quint32 LetterMask(QStringView upper) {
-  quint32 mask = 0;
-  for (QChar c : upper) {
+// upper-cased copy are positions in the text. A word can only occur in a text holding all its characters:
+// CharMask (A-Z as bits 0-25, any other letter as bit 26, and the signs the character fixes look for)
+// lets most searches be skipped.
+int MaskBit(QChar c) {
+  switch (c.unicode()) {
+  case u'#':
+    return 27;
+  case u'-':
+    return 28;
+  case u'/':
+    return 29;
+  case u' ':
+    return 30;
+  case u'\'':
+    return 31;
+  case u'*':
+    return 32;
+  case u',':
+    return 33;
+  case u'\u00A0':
+    return 34;
+  default:
     if (c >= u'A' && c <= u'Z')
-      mask |= 1u << (c.unicode() - u'A');
-    else if (c.isLetter())
-      mask |= 1u << 26;
+      return c.unicode() - u'A';
+    return c.isLetter() ? 26 : -1;
   }
+}
+
+quint64 CharMask(QStringView upper) {
+  quint64 mask = 0;
+  for (QChar c : upper)
+    if (const int bit = MaskBit(c); bit >= 0)
+      mask |= quint64(1) << bit;
   return mask;
 }
 
+// Whether a text of mask textMask may hold a word of mask wordMask.
+bool MayHold(quint64 textMask, quint64 wordMask) { return (wordMask & ~textMask) == 0; }
+
 struct UpperWord {
   QString text;
-  quint32 letters = 0;
+  quint64 letters = 0;
 };
 
 UpperWord ToUpperWord(QStringView word) {
   UpperWord w;
   w.text = rtl::AnsiUpperCase(word.toString());
-  w.letters = LetterMask(w.text);
+  w.letters = CharMask(w.text);
   return w;
 }
 
 // Removes the first occurrence of word from the upper-cased text t whose letters are textLetters, with
 // the comma or full stop right after it when withPunctuation ("TUESDAY, JANUARY 15", "FRI. 15 MARCH").
-void RemoveFirstUpper(QString &t, quint32 &textLetters, const UpperWord &word, bool withPunctuation = false) {
-  if ((word.letters & ~textLetters) != 0)
+void RemoveFirstUpper(QString &t, quint64 &textLetters, const UpperWord &word, bool withPunctuation = false) {
+  if (!MayHold(textLetters, word.letters))
     return;
   const qsizetype i = t.indexOf(word.text);
   if (i < 0)
@@ -312,14 +355,24 @@ void RemoveFirstUpper(QString &t, quint32 &textLetters, const UpperWord &word, b
   if (withPunctuation && i + length < t.size() && (t.at(i + length) == u',' || t.at(i + length) == u'.'))
     ++length;
   t.remove(i, length);
-  textLetters = LetterMask(t);
+  textLetters = CharMask(t);
 }
 
-// A month name: the exact English month keywords after MonthToEnglish ("Jan.", "janvier").
-bool IsMonthName(const QString &s) { return TDateHelper::MonthMatch(s, true, true); }
+bool HasAsciiDigit(QStringView s) {
+  for (QChar c : s)
+    if (IsAsciiDigit(c))
+      return true;
+  return false;
+}
+
+// A month name: the exact English month keywords after MonthToEnglish ("Jan.", "janvier"). A digit is
+// neither replaced nor dropped on the way and no keyword holds one: a text with a digit is no month name.
+bool IsMonthName(QStringView s) {
+  return !HasAsciiDigit(s) && TDateHelper::MonthMatch(s.toString(), true, true);
+}
 
 // A month name, or a number of at most 12.
-bool IsMonthOrMonthNumber(const QString &s) { return NumberIn(s, 99) <= 12 || IsMonthName(s); }
+bool IsMonthOrMonthNumber(QStringView s) { return NumberIn(s, 99) <= 12 || IsMonthName(s); }
 
 // The year of today's date on the clock.
 int TodaysYear() { return rtl::CurrentYear(); }
@@ -368,7 +421,7 @@ const std::vector<UpperWord> &WeekDayWords() {
 }
 
 void RemoveWeekDays(QString &t) {
-  quint32 letters = LetterMask(t);
+  quint64 letters = CharMask(t);
   for (const UpperWord &day : WeekDayWords())
     RemoveFirstUpper(t, letters, day, true);
   t = rtl::Trim(t);
@@ -385,29 +438,42 @@ void RemoveClockTime(QString &t) {
     t.replace(c - 2, 8, u' ');
 }
 
-// Steps that only remove letters may test the letters of the text once, before they start.
-bool MayContain(quint32 textLetters, QStringView word) { return (LetterMask(word) & ~textLetters) == 0; }
-
-void RemoveTimeZoneWords(QString &t) {
-  const quint32 letters = LetterMask(t);
-  for (QStringView zone : kTimeZoneWords)
-    if (MayContain(letters, zone))
-      ReplaceFirst(t, zone, u" ");
+// The masks of a list of words, made once.
+template <std::size_t N, typename Word, typename Text>
+std::array<quint64, N> MasksOf(const Word (&words)[N], Text text) {
+  std::array<quint64, N> masks{};
+  for (std::size_t k = 0; k < N; ++k)
+    masks[k] = CharMask(text(words[k]));
+  return masks;
 }
 
-// Every suffix ("ST" of "1ST") that stands right after a digit.
-void RemoveOrdinalSuffixes(QString &t, QStringView suffix) {
+// Removing a zone word only removes letters: the letters of the text are tested once, before it starts.
+void RemoveTimeZoneWords(QString &t) {
+  static const auto masks = MasksOf(kTimeZoneWords, [](QStringView w) { return w; });
+  const quint64 letters = CharMask(t);
+  for (std::size_t k = 0; k < masks.size(); ++k)
+    if (MayHold(letters, masks[k]))
+      ReplaceFirst(t, kTimeZoneWords[k], u" ");
+}
+
+// Every suffix ("ST" of "1ST") that stands right after a digit; true when one went.
+bool RemoveOrdinalSuffixes(QString &t, QStringView suffix) {
+  bool changed = false;
   qsizetype from = 0;
   for (qsizetype i; (i = t.indexOf(suffix, from)) >= 0;) {
-    if (i > 0 && IsAsciiDigit(t.at(i - 1)))
+    if (i > 0 && IsAsciiDigit(t.at(i - 1))) {
       t.remove(i, suffix.size());
-    else
+      changed = true;
+    } else {
       from = i + 1;
+    }
   }
+  return changed;
 }
 
-// Every occurrence of word that no letter touches, with the blank after it.
-void RemoveWholeWords(QString &t, QStringView word) {
+// Every occurrence of word that no letter touches, with the blank after it; true when one went.
+bool RemoveWholeWords(QString &t, QStringView word) {
+  bool changed = false;
   qsizetype from = 0;
   for (qsizetype i; (i = t.indexOf(word, from)) >= 0;) {
     const qsizetype end = i + word.size();
@@ -416,32 +482,40 @@ void RemoveWholeWords(QString &t, QStringView word) {
       continue;
     }
     t.remove(i, end < t.size() && t.at(end) == u' ' ? word.size() + 1 : word.size());
+    changed = true;
     from = i;
   }
+  return changed;
 }
 
+// The fixes add signs ("/"), so the mask of the text is made again after each fix that changed it.
 void ApplyCharFixes(QString &t) {
-  const quint32 letters = LetterMask(t);
-  for (const CharFix &fix : kCharFixes) {
-    if (!MayContain(letters, fix.find))
+  static const auto masks = MasksOf(kCharFixes, [](const CharFix &fix) { return fix.find; });
+  quint64 mask = CharMask(t);
+  for (std::size_t k = 0; k < masks.size(); ++k) {
+    if (!MayHold(mask, masks[k]))
       continue;
+    const CharFix &fix = kCharFixes[k];
+    bool changed = false;
     switch (fix.times) {
     case Times::Every:
-      ReplaceEvery(t, fix.find, fix.replace);
+      changed = ReplaceEvery(t, fix.find, fix.replace);
       break;
     case Times::FirstTwice:
-      ReplaceFirst(t, fix.find, fix.replace);
+      changed = ReplaceFirst(t, fix.find, fix.replace);
       [[fallthrough]];
     case Times::First:
-      ReplaceFirst(t, fix.find, fix.replace);
+      changed = ReplaceFirst(t, fix.find, fix.replace) || changed;
       break;
     case Times::OrdinalSuffix:
-      RemoveOrdinalSuffixes(t, fix.find);
+      changed = RemoveOrdinalSuffixes(t, fix.find);
       break;
     case Times::WholeWord:
-      RemoveWholeWords(t, fix.find);
+      changed = RemoveWholeWords(t, fix.find);
       break;
     }
+    if (changed)
+      mask = CharMask(t);
   }
 }
 
@@ -464,13 +538,32 @@ bool StripTimesAndNoise(QString &t) {
   return true;
 }
 
+// s without the blanks and control characters at either end, as rtl::Trim cuts them.
+QStringView Trimmed(QStringView s) {
+  qsizetype from = 0, to = s.size();
+  while (from < to && s[from].unicode() <= 0x20)
+    ++from;
+  while (to > from && s[to - 1].unicode() <= 0x20)
+    --to;
+  return s.sliced(from, to - from);
+}
+
+// TDateHelper::LocateMonth on a view. A text of ASCII characters without a letter is left as it is by
+// MonthToEnglish and by upper-casing, so it is compared as it stands.
+int LocateMonthIn(QStringView s) {
+  for (QChar c : s)
+    if (c.unicode() >= 128 || IsAsciiLetter(c))
+      return TDateHelper::LocateMonth(s.toString());
+  return MonthStartingWith(Trimmed(s));
+}
+
 // "JAN. 15" and "1. 15" (sep ". "), "1.15.2019" (sep "."): the separator becomes "/".
 void ReadDottedForm(QString &t, QStringView sep) {
   const qsizetype p = t.indexOf(sep);
   if (p < 1 || t.contains(u'/') || t.contains(u','))
     return;
-  const QString head = t.left(p);
-  const QString rest = rtl::Trim(t.mid(p + sep.size()));
+  const QStringView head = QStringView(t).left(p);
+  const QStringView rest = Trimmed(QStringView(t).sliced(p + sep.size()));
   const bool headFits =
       (NumberIn(head, 99) <= 12 && TDateHelper::IsDotConsideredAsSeparator()) || IsMonthName(head);
   if (headFits && NumberIn(rest, 0) <= 31)
@@ -480,24 +573,25 @@ void ReadDottedForm(QString &t, QStringView sep) {
 // "JAN.15.2019": a month name before the first dot.
 void ReadMonthDotForm(QString &t) {
   const qsizetype p = t.indexOf(u'.');
-  if (p >= 1 && IsMonthName(t.left(p)))
+  if (p >= 1 && IsMonthName(QStringView(t).left(p)))
     t.replace(u'.', u'/');
 }
 
-// The text before and after the first space, when that space is not the first character.
-bool SplitAtFirstSpace(const QString &t, QString &head, QString &rest) {
+// The text before and after the first space, when that space is not the first character (views of t,
+// good until t changes).
+bool SplitAtFirstSpace(const QString &t, QStringView &head, QStringView &rest) {
   const qsizetype p = t.indexOf(u' ');
   if (p < 1)
     return false;
-  head = t.left(p);
-  rest = t.mid(p + 1);
+  head = QStringView(t).left(p);
+  rest = QStringView(t).sliced(p + 1);
   return true;
 }
 
 // Dates written with spaces ("JAN 15 2019", "15 JAN", "1 15"): the spaces become "/". False for a text
 // that starts or ends with a number too large for a date part (a reference number).
 bool ReadSpacedForm(QString &t) {
-  QString head, rest;
+  QStringView head, rest;
   if (SplitAtFirstSpace(t, head, rest) && !t.contains(u'/') && !t.contains(u',') &&
       IsMonthOrMonthNumber(rest) && (rest.indexOf(u' ') >= 1 || NumberIn(head, 99) <= 31))
     t.replace(u' ', u'/');
@@ -530,7 +624,8 @@ bool JoinDottedAndSpacedForms(QString &t) {
 // "JAN15/JAN16": a range within one month keeps its first date.
 void CutSameMonthRange(QString &t) {
   const qsizetype p = t.indexOf(u'/');
-  if (p >= 4 && p <= 6 && t.left(3) == t.mid(p + 1, 3) && IsMonthName(t.left(3)))
+  const QStringView v(t);
+  if (p >= 4 && p <= 6 && v.left(3) == v.mid(p + 1, 3) && IsMonthName(v.left(3)))
     t.truncate(p);
 }
 
@@ -576,9 +671,19 @@ CharClass ClassOf(QChar c) {
   }
 }
 
+// Whether a digit meets a letter or other sign somewhere in t.
+bool HasClassBreak(const QString &t) {
+  for (qsizetype i = 1; i < t.size(); ++i) {
+    const CharClass a = ClassOf(t.at(i - 1)), b = ClassOf(t.at(i));
+    if ((a == CharClass::Digit && b == CharClass::Other) || (a == CharClass::Other && b == CharClass::Digit))
+      return true;
+  }
+  return false;
+}
+
 // "15JAN2019" becomes "15/JAN/2019": a "/" wherever a digit meets a letter or other sign.
 void BreakBetweenClasses(QString &t) {
-  if (t.isEmpty())
+  if (!HasClassBreak(t))
     return;
   QString out;
   out.reserve(t.size() + 4);
@@ -603,7 +708,7 @@ bool UnifySeparators(QString &t) {
     if (!TDateHelper::IsDotConsideredAsSeparator())
       return false;
     const qsizetype p = t.indexOf(u'.');
-    if (TDateHelper::LocateMonth(t.left(p)) > 0)
+    if (LocateMonthIn(QStringView(t).left(p)) > 0)
       t[p] = u'/';
     if (t.indexOf(u'.') == 2)
       t.replace(u'.', u'/');
@@ -613,30 +718,42 @@ bool UnifySeparators(QString &t) {
   for (const QString &sep : TDateHelper::GetDateSeparators())
     if (sep != u"/")
       ReplaceEvery(t, sep, u"/");
-  if (!t.contains(u'/') && t.size() == 8 && NumberIn(t.left(4), -1) >= 1901)
+  if (!t.contains(u'/') && t.size() == 8 && NumberIn(QStringView(t).left(4), -1) >= 1901)
     t = t.left(4) + u'/' + t.mid(4, 2) + u'/' + t.mid(6, 2);
   return true;
 }
 
-// The three parts of the date; a date without a year gets yearToUse (yearWritten false).
-bool SplitParts(const QString &t, int yearToUse, const QString &format, QStringList &parts,
+// The three parts of the date (views of t, or of year for the year added); a date without a year gets
+// yearToUse (yearWritten false).
+using DateParts = std::array<QStringView, 3>;
+bool SplitParts(const QString &t, int yearToUse, const QString &format, QString &year, DateParts &parts,
                 bool &yearWritten) {
-  parts = t.split(u'/');
+  const QStringView v(t);
+  const qsizetype slashes = t.count(u'/');
   yearWritten = true;
-  if (parts.size() == 2) {
+  if (slashes == 1 || slashes == 2) {
+    const qsizetype first = t.indexOf(u'/');
+    parts[0] = v.left(first);
+    if (slashes == 2) {
+      const qsizetype second = t.indexOf(u'/', first + 1);
+      parts[1] = v.sliced(first + 1, second - first - 1);
+      parts[2] = v.sliced(second + 1);
+      return true;
+    }
     if (yearToUse <= 0)
       return false;
-    parts.append(QString::number(yearToUse));
+    year = QString::number(yearToUse);
+    parts[1] = v.sliced(first + 1);
+    parts[2] = year;
     yearWritten = false;
-  }
-  if (parts.size() == 3)
     return true;
+  }
   if (t.size() == 6)
-    parts = {t.mid(0, 2), t.mid(2, 2), t.mid(4, 2)};
+    parts = {v.mid(0, 2), v.mid(2, 2), v.mid(4, 2)};
   else if (t.size() == 8 && format.startsWith(u'Y'))
-    parts = {t.mid(0, 4), t.mid(4, 2), t.mid(6, 2)};
+    parts = {v.mid(0, 4), v.mid(4, 2), v.mid(6, 2)};
   else if (t.size() == 8)
-    parts = {t.mid(0, 2), t.mid(2, 2), t.mid(4, 4)};
+    parts = {v.mid(0, 2), v.mid(2, 2), v.mid(4, 4)};
   else
     return false;
   return true;
@@ -656,26 +773,11 @@ int FullYear(int raw) {
   return raw <= 49 ? 2000 + raw : 1900 + raw;
 }
 
-// Places of day, month and year in a format entry such as "d/m/y".
+// Places of day, month and year in each of the default formats ("m/d/y", "d/m/y", "y/m/d").
 struct FieldOrder {
-  int day = -1, month = -1, year = -1;
+  int day, month, year;
 };
-bool ReadFieldOrder(const QString &entry, FieldOrder &order) {
-  const QStringList letters = entry.split(u'/');
-  if (letters.size() != 3)
-    return false;
-  order = FieldOrder();
-  for (int i = 0; i < 3; ++i) {
-    const QChar c = letters[i].isEmpty() ? QChar() : letters[i].at(0).toLower();
-    if (c == u'd')
-      order.day = i;
-    else if (c == u'm')
-      order.month = i;
-    else if (c == u'y')
-      order.year = i;
-  }
-  return order.day >= 0 && order.month >= 0 && order.year >= 0;
-}
+constexpr FieldOrder kDefaultFieldOrders[3] = {{1, 0, 2}, {0, 1, 2}, {2, 1, 0}};
 
 // A date that could be read one way only (day 13 or more) with a plausible year proves its order.
 void VoteForOrder(const QString &s, const QString &t, const QString &entry, int day, int rawYear) {
@@ -693,26 +795,26 @@ void VoteForOrder(const QString &s, const QString &t, const QString &entry, int 
 }
 
 // The parts read in the order of one format entry; 0 when they form no date.
-TDateTime ReadInOrder(const QStringList &parts, const FieldOrder &order, bool yearWritten, int &day,
+TDateTime ReadInOrder(const DateParts &parts, const FieldOrder &order, bool yearWritten, int &day,
                       int &rawYear) {
-  const QString dayText = rtl::Trim(parts[order.day]);
+  const QStringView dayText = Trimmed(parts[std::size_t(order.day)]);
   if (dayText.size() >= 3)
     return 0;
   day = NumberIn(dayText, 0);
   if (day <= 0)
     return 0;
-  const QString &yearPart = parts[order.year];
-  const QString yearText = rtl::Trim(yearPart);
+  const QStringView yearPart = parts[std::size_t(order.year)];
+  const QStringView yearText = Trimmed(yearPart);
   rawYear = !yearText.isEmpty() && yearPart.size() < 5 ? NumberIn(yearText, -1) : -1;
   if (!YearAccepted(rawYear, TDateHelper::CurrentYear()))
     return 0;
   const int year = FullYear(rawYear);
-  const QString monthText = rtl::Trim(parts[order.month]);
+  const QStringView monthText = Trimmed(parts[std::size_t(order.month)]);
   if (monthText.isEmpty())
     return 0;
   int month;
   if (!TryWholeNumber(monthText, month))
-    month = TDateHelper::LocateMonth(monthText);
+    month = LocateMonthIn(monthText);
   if (month <= 0)
     return 0;
   TDateTime date = 0;
@@ -724,7 +826,7 @@ TDateTime ReadInOrder(const QStringList &parts, const FieldOrder &order, bool ye
   return date > 0 ? date : 0;
 }
 
-bool ReadInFormats(const QString &s, const QString &t, const QStringList &parts, const QString &format,
+bool ReadInFormats(const QString &s, const QString &t, const DateParts &parts, const QString &format,
                    bool yearWritten, TDateTime &aDate) {
   const QStringList &formats = DefaultDateFormats();
   const int n = int(formats.size());
@@ -735,12 +837,10 @@ bool ReadInFormats(const QString &s, const QString &t, const QStringList &parts,
       break;
     }
   for (int k = 0; k < n; ++k) {
-    const QString &entry = formats[(start + k) % n];
-    FieldOrder order;
-    if (!ReadFieldOrder(entry, order))
-      continue;
+    const int i = (start + k) % n;
+    const QString &entry = formats[i];
     int day = 0, rawYear = -1;
-    const TDateTime date = ReadInOrder(parts, order, yearWritten, day, rawYear);
+    const TDateTime date = ReadInOrder(parts, kDefaultFieldOrders[i], yearWritten, day, rawYear);
     if (date <= 0)
       continue;
     VoteForOrder(s, t, entry, day, rawYear);
@@ -807,7 +907,8 @@ bool TDateHelper::ConvertDate(const QString &s, TDateTime &aDate, const QString 
   if (!HasDigitOneToNine(s))
     return false;
   QString t = rtl::AnsiUpperCase(s);
-  if (rtl::UpperCase(s).contains(u"BALANCE"))
+  // Where the ASCII upper-casing holds "BALANCE", the full one holds it too, at the same place.
+  if (t.contains(u"BALANCE") && rtl::UpperCase(s).contains(u"BALANCE"))
     return false;
   if (YearToUse == 0)
     YearToUse = st.defaultYear;
@@ -820,9 +921,10 @@ bool TDateHelper::ConvertDate(const QString &s, TDateTime &aDate, const QString 
     return false;
   if (!UnifySeparators(t))
     return false;
-  QStringList parts;
+  QString year;
+  DateParts parts;
   bool yearWritten = true;
-  if (!SplitParts(t, YearToUse, format, parts, yearWritten))
+  if (!SplitParts(t, YearToUse, format, year, parts, yearWritten))
     return false;
   return ReadInFormats(s, t, parts, format, yearWritten, aDate);
 }
@@ -840,15 +942,7 @@ bool TDateHelper::IsDate(const QString &s) {
 // Month names
 
 int TDateHelper::LocateMonth(const QString &s) {
-  const QString t = rtl::Trim(rtl::AnsiUpperCase(MonthToEnglish(s)));
-  if (t.size() < 3)
-    return 0;
-  const auto &names = MonthNames();
-  for (std::size_t m = 0; m < 12; ++m)
-    for (const QString &name : names[m])
-      if (name.startsWith(t))
-        return static_cast<int>(m) + 1;
-  return 0;
+  return MonthStartingWith(rtl::Trim(rtl::AnsiUpperCase(MonthToEnglish(s))));
 }
 
 bool TDateHelper::HasMonth(const QString &s) {
@@ -873,16 +967,16 @@ QString TDateHelper::MonthToEnglish(const QString &s) {
     return s;
   QString t = s;
   QString upper = rtl::AnsiUpperCase(s);
-  quint32 letters = LetterMask(upper);
+  quint64 letters = CharMask(upper);
   for (const Prepared &w : words) {
-    if ((w.foreign.letters & ~letters) != 0 || (!w.unless.isEmpty() && upper.contains(w.unless)))
+    if (!MayHold(letters, w.foreign.letters) || (!w.unless.isEmpty() && upper.contains(w.unless)))
       continue;
     const qsizetype i = upper.indexOf(w.foreign.text);
     if (i < 0)
       continue;
     t.replace(i, w.foreign.text.size(), w.english.data(), w.english.size());
     upper.replace(i, w.foreign.text.size(), w.englishUpper);
-    letters = LetterMask(upper);
+    letters = CharMask(upper);
   }
   return t;
 }

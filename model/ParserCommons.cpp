@@ -537,7 +537,21 @@ QString DescriptionToPayee(const QString &description) {
   return result.isEmpty() ? fallback : result;
 }
 
+namespace {
+// Whether s holds "CH" in any letter case (ASCII letters only, as rtl::UpperCase folds them).
+bool HoldsCH(const QString &s) {
+  for (qsizetype i = 0; i + 1 < s.size(); ++i)
+    if ((s[i] == u'C' || s[i] == u'c') && (s[i + 1] == u'H' || s[i + 1] == u'h'))
+      return true;
+  return false;
+}
+} // namespace
+
 QString ExtractCheckNumber(const QString &s) {
+  // Every check word starts with "CH", and the noise taken out before the search leaves blanks in its
+  // place: a text without "CH" holds no check number.
+  if (!HoldsCH(s))
+    return QString();
   QString text = rtl::UpperCase(s);
   if (text.contains(QStringLiteral(" FOR CHE")))
     return QString();

@@ -40,10 +40,21 @@ QString IfThenStr(bool condition, const QString &whenTrue, const QString &whenFa
 
 QString JoinStrings(const QString &separator, const QStringList &list, TPrepareFunction prepare) {
   QString result;
+  AppendJoinedStrings(result, separator, list, prepare);
+  return result;
+}
+
+void AppendJoinedStrings(QString &out, QStringView separator, const QStringList &list,
+                         TPrepareFunction prepare) {
+  if (list.size() > 1) { // room for the items as they are, so the text rarely grows more than once
+    qsizetype size = out.size() + separator.size() * (list.size() - 1);
+    for (const QString &item : list)
+      size += item.size();
+    out.reserve(size);
+  }
   for (qsizetype i = 0; i < list.size(); ++i) {
     if (i > 0)
-      result += separator;
-    result += prepare ? prepare(list.at(i)) : list.at(i);
+      out += separator;
+    out += prepare ? prepare(list.at(i)) : list.at(i);
   }
-  return result;
 }

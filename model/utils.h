@@ -30,6 +30,9 @@ QString IfThenStr(bool condition, const QString &whenTrue, const QString &whenFa
 // The items, each passed through prepare (unchanged when prepare is nullptr), with separator between
 // neighbours; empty items take part like any other.
 QString JoinStrings(const QString &separator, const QStringList &list, TPrepareFunction prepare);
+// The same join appended to out, whose room is kept for the next line when it is reused.
+void AppendJoinedStrings(QString &out, QStringView separator, const QStringList &list,
+                         TPrepareFunction prepare);
 inline QString JoinStrings(const QString &separator, const rtl::TStringList &list, TPrepareFunction prepare) {
   return JoinStrings(separator, list.Items(), prepare);
 }

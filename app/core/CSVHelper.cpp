@@ -112,6 +112,24 @@ bool TCSVHelper::CreateCSV(int CSVTarget, TTransactionRefs tlist, const QString 
   return WriteTarget(CSVTarget, tlist, filename, codePage, clipboard) == TCSVWriteResult::Written;
 }
 
+// Calls take with each line a transaction adds to a target's output, built in line (whose room is reused).
+template <typename Take>
+void TransactionLines(const TCSVTarget &target, const TParsedTransaction &T, QChar c, QString &line,
+                      Take take) {
+  if (target.Writes != nullptr && !target.Writes(T))
+    return;
+  const QString separator(c);
+  const auto add = [&](const TParsedTransaction &t) {
+    line.truncate(0);
+    AppendJoinedStrings(line, separator, target.Row(t), target.Quote);
+    take(line);
+  };
+  add(T);
+  if (target.WithSplits)
+    for (const auto &split : T.Splits())
+      add(*split);
+}
+
 TCSVWriteResult TCSVHelper::WriteTarget(int CSVTarget, TTransactionRefs tlist, const QString &filename,
                                         int codePage, TClipboardService &clipboard) {
   const TCSVTarget *target = Target(CSVTarget);
@@ -122,30 +140,37 @@ TCSVWriteResult TCSVHelper::WriteTarget(int CSVTarget, TTransactionRefs tlist, c
 
   const TDecimalPointGuard decimalPoint;
   const QString separator(target->Separator);
-  rtl::TStringList lines;
-  lines.Items().reserve(qsizetype(tlist.size()) + 1);
+  const QString header =
+      target->Header != nullptr ? JoinStrings(separator, target->Header(), CSVQuote) : QString();
+  QString line;
+  if (target->Kind == TTargetKind::Clipboard) {
+    rtl::TStringList lines;
+    if (target->Header != nullptr)
+      lines.Add(header);
+    for (const TParsedTransaction *T : tlist)
+      if (T != nullptr)
+        TransactionLines(*target, *T, target->Separator, line, [&lines](const QString &l) { lines.Add(l); });
+    return PutOnClipboard(lines.Text(), clipboard);
+  }
+  // A file: each line is encoded and written as it is made.
+  rtl::TLineFileWriter file(filename, codePage);
+  if (!file.Open(false))
+    return TCSVWriteResult::CannotSave;
   if (target->Header != nullptr)
-    lines.Add(JoinStrings(separator, target->Header(), CSVQuote));
+    file.AddLine(header);
   for (const TParsedTransaction *T : tlist)
     if (T != nullptr)
-      TransactionToCSV(CSVTarget, *T, lines, target->Separator);
-
-  if (target->Kind == TTargetKind::Clipboard)
-    return PutOnClipboard(lines.Text(), clipboard);
-  return lines.SaveToFile(filename, codePage, false) ? TCSVWriteResult::Written : TCSVWriteResult::CannotSave;
+      TransactionLines(*target, *T, target->Separator, line, [&file](const QString &l) { file.AddLine(l); });
+  return file.Commit() ? TCSVWriteResult::Written : TCSVWriteResult::CannotSave;
 }
 
 void TCSVHelper::TransactionToCSV(int CSVTarget, const TParsedTransaction &T, rtl::TStringList &lines,
                                   QChar c) {
   const TCSVTarget *target = Target(CSVTarget);
-  if (target == nullptr || (target->Writes != nullptr && !target->Writes(T)))
+  if (target == nullptr)
     return;
-  const QString separator(c);
-  lines.Add(JoinStrings(separator, target->Row(T), target->Quote));
-  if (!target->WithSplits)
-    return;
-  for (const auto &split : T.Splits())
-    lines.Add(JoinStrings(separator, target->Row(*split), target->Quote));
+  QString line;
+  TransactionLines(*target, T, c, line, [&lines](const QString &l) { lines.Add(l); });
 }
 
 int TCSVHelper::OutputEncodingCodePage(const QString &choice) {

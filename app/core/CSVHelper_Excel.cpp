@@ -1,5 +1,6 @@
 #include "app/core/CSVHelper.h"
 
+#include <QHash>
 #include <optional>
 #include <vector>
 
@@ -227,9 +228,13 @@ std::vector<ColumnKind> ColumnKinds(const QStringList &captions) {
   return kinds;
 }
 
+// A date column's texts as read, each remembered: formats and settings stay as they are while a workbook is
+// made, and a statement shows the same day on many rows.
+using DateMemo = QHash<QString, std::optional<rtl::TDateTime>>;
+
 // The typed value of a cell, or a text cell when the text does not read.
 void SetCell(sheets::TSheetWriter &sheet, int row, int column, const QString &text, const ColumnKind &kind,
-             const std::vector<DatePart> &dateParts) {
+             const std::vector<DatePart> &dateParts, DateMemo &dates) {
   if (text.isEmpty())
     return;
   if (kind.kind == CellKind::Number) {
@@ -238,9 +243,15 @@ void SetCell(sheets::TSheetWriter &sheet, int row, int column, const QString &te
       return;
     }
   } else if (kind.kind == CellKind::Date) {
-    const std::optional<rtl::TDateTime> date = ReadDate(text, kind.format, dateParts);
-    if (date && *date >= rtl::EncodeDate(1900, 1, 1)) {
-      sheet.SetDate(row, column, *date, kind.excelFormat);
+    auto known = dates.constFind(text);
+    if (known == dates.cend()) {
+      std::optional<rtl::TDateTime> date = ReadDate(text, kind.format, dateParts);
+      if (date && *date < rtl::EncodeDate(1900, 1, 1))
+        date.reset();
+      known = dates.insert(text, date);
+    }
+    if (*known) {
+      sheet.SetDate(row, column, **known, kind.excelFormat);
       return;
     }
   }
@@ -285,6 +296,7 @@ TCSVWriteResult TCSVHelper::WriteWorkbook(int CSVTarget, TTransactionRefs tlist,
     sheet.SetText(0, int(c), captions.at(c));
   const std::vector<ColumnKind> kinds = ColumnKinds(captions);
   std::vector<std::vector<DatePart>> dateParts(kinds.size());
+  std::vector<DateMemo> dates(kinds.size());
   for (size_t c = 0; c < kinds.size(); ++c)
     if (kinds[c].kind == CellKind::Date)
       dateParts[c] = DateParts(kinds[c].format);
@@ -296,7 +308,7 @@ TCSVWriteResult TCSVHelper::WriteWorkbook(int CSVTarget, TTransactionRefs tlist,
       continue;
     View::CSVRow(*T, true, row);
     for (qsizetype c = 0; c < row.size() && c < qsizetype(kinds.size()); ++c)
-      SetCell(sheet, r, int(c), row.at(c), kinds[size_t(c)], dateParts[size_t(c)]);
+      SetCell(sheet, r, int(c), row.at(c), kinds[size_t(c)], dateParts[size_t(c)], dates[size_t(c)]);
     ++r;
   }
   return WorkbookResult(sheet.Save(filename));

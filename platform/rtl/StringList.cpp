@@ -248,35 +248,59 @@ bool TStringList::LoadFromFile(const QString &path, std::optional<int> codePage)
 
 void TStringList::LoadFromBytes(const QByteArray &bytes, int codePage) { loadBytes(bytes, codePage, false); }
 
-// The text is encoded and written a block of whole lines at a time, so a large list never needs the
-// whole text in memory twice.
 bool TStringList::SaveToFile(const QString &path, int codePage, bool writeBOM) const {
-  constexpr qsizetype kBlock = 1 << 20;
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
+  TLineFileWriter file(path, codePage, LineBreak);
+  if (!file.Open(writeBOM))
     return false;
-  const auto write = [&file](const QByteArray &bytes) { return file.write(bytes) == bytes.size(); };
-  bool written = !writeBOM || write(Preamble(codePage));
-  QString block;
-  block.reserve(kBlock + 1024);
-  for (qsizetype i = 0; written && i < items_.size(); ++i) {
-    if (items_[i].size() >= kBlock && block.isEmpty()) {
-      written =
-          write(Encode(items_[i], codePage)) && write(Encode(LineBreak, codePage)); // a long line as it is
-      continue;
-    }
-    block += items_[i];
-    block += LineBreak;
-    if (block.size() >= kBlock || i + 1 == items_.size()) {
-      written = write(Encode(block, codePage));
-      block.truncate(0);
-    }
+  for (const QString &item : items_)
+    file.AddLine(item);
+  return file.Commit();
+}
+
+namespace {
+constexpr qsizetype kBlock = 1 << 20;
+}
+
+TLineFileWriter::TLineFileWriter(const QString &path, int codePage, const QString &lineBreak)
+    : file_(path), codePage_(codePage), lineBreak_(lineBreak) {}
+
+bool TLineFileWriter::Open(bool writeBOM) {
+  if (!file_.open(QIODevice::WriteOnly))
+    return false;
+  written_ = !writeBOM || write(Preamble(codePage_));
+  block_.reserve(kBlock + 1024);
+  return true;
+}
+
+bool TLineFileWriter::write(const QByteArray &bytes) { return file_.write(bytes) == bytes.size(); }
+
+bool TLineFileWriter::flush() {
+  written_ = written_ && write(Encode(block_, codePage_));
+  block_.truncate(0);
+  return written_;
+}
+
+void TLineFileWriter::AddLine(QStringView line) {
+  if (!written_)
+    return;
+  if (line.size() >= kBlock && block_.isEmpty()) { // a long line as it is
+    written_ = write(Encode(line.toString(), codePage_)) && write(Encode(lineBreak_, codePage_));
+    return;
   }
-  if (!written) {
-    file.cancelWriting();
+  block_ += line;
+  block_ += lineBreak_;
+  if (block_.size() >= kBlock)
+    flush();
+}
+
+bool TLineFileWriter::Commit() {
+  if (file_.isOpen() && !block_.isEmpty())
+    flush();
+  if (!written_ || !file_.isOpen()) {
+    file_.cancelWriting();
     return false;
   }
-  return file.commit();
+  return file_.commit();
 }
 
 } // namespace rtl

@@ -1,6 +1,7 @@
 #pragma once
 // An ordered list of strings with the run-time library's text forms (Text, CommaText, DelimitedText,
 // NAME=VALUE access) and loading with byte-order-mark detection. IndexOf ignores letter case.
+#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -68,6 +69,30 @@ private:
   QStringList items_;
   int loadedCodePage_ = 65001;
   LoadError lastLoadError_ = LoadError::None;
+};
+
+// Writes lines to a file in a code page (characters it cannot hold as "?"), each followed by the line break,
+// without holding the whole text: lines are gathered into blocks of whole lines, and each block is encoded
+// and written as it fills. The file is written beside the target and replaces it only at Commit, once
+// everything was written; a writer that is destroyed without Commit leaves the old file as it was.
+class TLineFileWriter {
+public:
+  TLineFileWriter(const QString &path, int codePage, const QString &lineBreak = QStringLiteral("\n"));
+  // False when the file cannot be created; then nothing is written.
+  bool Open(bool writeBOM);
+  void AddLine(QStringView line);
+  // Writes what is left and puts the file in place; false when any write failed.
+  bool Commit();
+
+private:
+  bool write(const QByteArray &bytes);
+  bool flush();
+
+  QSaveFile file_;
+  int codePage_;
+  QString lineBreak_;
+  QString block_;
+  bool written_ = false;
 };
 
 } // namespace rtl

@@ -56,11 +56,19 @@ int endOfKept(const QString &s) {
 QChar asciiUpper(QChar c) { return (c >= u'a' && c <= u'z') ? QChar(c.unicode() - 32) : c; }
 QChar asciiLower(QChar c) { return (c >= u'A' && c <= u'Z') ? QChar(c.unicode() + 32) : c; }
 
-// Maps every UTF-16 unit on its own; surrogate halves stay as they are, so the length never changes.
+// Maps every UTF-16 unit on its own; surrogate halves stay as they are, so the length never changes. A
+// text that the map leaves as it is comes back shared, without a copy.
 template <typename Map> QString mapEachChar(const QString &s, Map map) {
+  const qsizetype n = s.size();
+  qsizetype i = 0;
+  while (i < n && map(s[i]) == s[i])
+    ++i;
+  if (i == n)
+    return s;
   QString out(s);
-  for (QChar &c : out)
-    c = map(c);
+  QChar *data = out.data();
+  for (; i < n; ++i)
+    data[i] = map(data[i]);
   return out;
 }
 } // namespace
@@ -78,10 +86,14 @@ QString TrimRight(const QString &s) { return s.left(endOfKept(s)); }
 QString UpperCase(const QString &s) { return mapEachChar(s, asciiUpper); }
 QString LowerCase(const QString &s) { return mapEachChar(s, asciiLower); }
 QString AnsiUpperCase(const QString &s) {
-  return mapEachChar(s, [](QChar c) { return c.isSurrogate() ? c : c.toUpper(); });
+  return mapEachChar(s, [](QChar c) {
+    return c.unicode() < 128 ? asciiUpper(c) : c.isSurrogate() ? c : c.toUpper();
+  });
 }
 QString AnsiLowerCase(const QString &s) {
-  return mapEachChar(s, [](QChar c) { return c.isSurrogate() ? c : c.toLower(); });
+  return mapEachChar(s, [](QChar c) {
+    return c.unicode() < 128 ? asciiLower(c) : c.isSurrogate() ? c : c.toLower();
+  });
 }
 
 int CompareText(const QString &a, const QString &b) {

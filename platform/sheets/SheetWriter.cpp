@@ -6,7 +6,6 @@
 #include <QTemporaryFile>
 #include <cmath>
 #include <cstdio>
-#include <xlsxwriter.h>
 
 #include "platform/sheets/SheetWriter_Formats.h"
 
@@ -65,41 +64,6 @@ double ExcelSerial(rtl::TDateTime date) {
   return date >= kFirstDayOf1900 ? date - 1 : -1;
 }
 
-TSheetSaveFailure WriteXlsx(const TSheetWriter &sheet, const QString &path) {
-  lxw_workbook_options options = {LXW_FALSE, nullptr, LXW_TRUE};
-  const QByteArray fileName = QFile::encodeName(path);
-  lxw_workbook *workbook = workbook_new_opt(fileName.constData(), &options);
-  if (!workbook)
-    return TSheetSaveFailure::CannotWrite;
-  lxw_worksheet *worksheet = workbook_add_worksheet(workbook, nullptr);
-  std::vector<lxw_format *> formats;
-  for (const QString &code : sheet.Formats()) {
-    lxw_format *format = nullptr;
-    if (!code.isEmpty()) {
-      format = workbook_add_format(workbook);
-      format_set_num_format(format, code.toUtf8().constData());
-    }
-    formats.push_back(format);
-  }
-  bool written = worksheet != nullptr;
-  for (size_t r = 0; r < sheet.Rows().size() && written; ++r) {
-    const auto &row = sheet.Rows()[r];
-    for (size_t c = 0; c < row.size() && written; ++c) {
-      const TSheetWriter::TCell &cell = row[c];
-      const auto rowIndex = static_cast<lxw_row_t>(r);
-      const auto columnIndex = static_cast<lxw_col_t>(c);
-      if (cell.kind == TSheetWriter::TCell::Text)
-        written = worksheet_write_string(worksheet, rowIndex, columnIndex, cell.text.toUtf8().constData(),
-                                         nullptr) == LXW_NO_ERROR;
-      else if (cell.kind == TSheetWriter::TCell::Number)
-        written = worksheet_write_number(worksheet, rowIndex, columnIndex, cell.number,
-                                         formats[static_cast<size_t>(cell.format)]) == LXW_NO_ERROR;
-    }
-  }
-  const lxw_error closed = workbook_close(workbook);
-  return written && closed == LXW_NO_ERROR ? TSheetSaveFailure::None : TSheetSaveFailure::CannotWrite;
-}
-
 } // namespace detail
 
 TSheetWriter::TCell *TSheetWriter::Cell(int row, int column) {
@@ -108,8 +72,11 @@ TSheetWriter::TCell *TSheetWriter::Cell(int row, int column) {
   if (rows_.size() <= static_cast<size_t>(row))
     rows_.resize(static_cast<size_t>(row) + 1);
   auto &cells = rows_[static_cast<size_t>(row)];
-  if (cells.size() <= static_cast<size_t>(column))
+  if (cells.size() <= static_cast<size_t>(column)) {
+    if (cells.empty()) // a new row: room for as many columns as the rows before it have
+      cells.reserve(static_cast<size_t>(std::max(columns_, column + 1)));
     cells.resize(static_cast<size_t>(column) + 1);
+  }
   columns_ = std::max(columns_, column + 1);
   return &cells[static_cast<size_t>(column)];
 }

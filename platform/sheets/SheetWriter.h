@@ -1,10 +1,11 @@
 #pragma once
-// A one-sheet workbook of text, number and date cells, saved as XLSX (through libxlsxwriter) or XLS (BIFF8 in
-// a compound file, written here) as the file's extension says. A save writes a temporary file beside the
-// target and renames it over the target only when it is complete, so a failed save leaves the old file as it
-// was.
+// A one-sheet workbook of text, number and date cells, saved as XLSX (its parts written here and zipped by
+// libzip) or XLS (BIFF8 in a compound file, written here) as the file's extension says. A save writes a
+// temporary file beside the target and renames it over the target only when it is complete, so a failed save
+// leaves the old file as it was.
 //
-// Files: SheetWriter.cpp (cells, saving, XLSX), SheetWriter_Xls.cpp (BIFF8 records and the compound file).
+// Files: SheetWriter.cpp (cells, saving), SheetWriter_Xlsx.cpp (the XLSX parts), SheetWriter_Xls.cpp (BIFF8
+// records and the compound file).
 #include <QString>
 #include <vector>
 

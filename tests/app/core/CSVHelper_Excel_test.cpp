@@ -8,6 +8,7 @@
 #include "app/core/CSVHelper.h"
 #include "app/core/ParsedTransactionView.h"
 #include "model/DateHelper.h"
+#include "platform/sheets/SheetReader.h"
 #include "tests/app/core/OutputTestSupport.h"
 #include "tests/support/QtPrinters.h"
 
@@ -153,6 +154,21 @@ TEST_F(ExcelTest, MoreRowsThanAnXLSSheetHoldsAreRefusedAndTheOldFileStays) {
   EXPECT_EQ(ReadBytes(path), QByteArray("the old file"));
   EXPECT_EQ(rtl::FormatSettings().DecimalSeparator, u',');
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"big.xls"});
+}
+
+// The captions and 65,535 transactions fill an XLS sheet and are accepted. (Empty places in the list keep
+// the test fast: the sheet layer's own tests write the last row a sheet holds.)
+TEST_F(ExcelTest, AsManyTransactionsAsAnXLSSheetHoldsAreAccepted) {
+  Add().SetMappedPayee(QStringLiteral("Same"));
+  std::vector<const TParsedTransaction *> many(65535, nullptr);
+  many.back() = list_.First();
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("full.xls"));
+  ASSERT_EQ(H::WriteTarget(H::XLSExcel, many, path, 1252), TCSVWriteResult::Written);
+  const sheets::TSheetReadResult read = sheets::ReadSheetLines(path, {});
+  ASSERT_EQ(read.Failure, sheets::TSheetReadFailure::None);
+  ASSERT_EQ(read.Lines.size(), 2);
+  EXPECT_TRUE(read.Lines.last().contains(QStringLiteral("Same"))) << read.Lines.last().toStdString();
 }
 
 TEST_F(ExcelTest, AFolderWhereTheWorkbookMustGoFails) {

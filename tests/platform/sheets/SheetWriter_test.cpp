@@ -177,6 +177,32 @@ TEST_F(SheetWriterTest, AnXlsxReadsBackTheSameInOtherReadersAndOurs) {
   EXPECT_EQ(FirstDifference(read.Lines.join(u'\n'), ExpectedLines(true).join(u'\n')), "");
 }
 
+// Texts XML cannot carry as they are: markup characters, control characters (written as "_x0001_"), a text
+// that already looks like such an escape, blanks at either end.
+TEST_F(SheetWriterTest, AnXlsxKeepsTextsThatNeedEscaping) {
+  const QStringList texts = {
+      QStringLiteral("a&b<c>\"d'e"), QStringLiteral("x\u0001y\rz"), QStringLiteral("_x0041_ and _x00e9_"),
+      QStringLiteral(" lead"),       QStringLiteral("trail "),      QStringLiteral("tab\there")};
+  TSheetWriter sheet;
+  for (int i = 0; i < texts.size(); ++i)
+    ASSERT_TRUE(sheet.SetText(i, 0, texts[i]));
+  const QString path = Path("escapes.xlsx");
+  ASSERT_EQ(sheet.Save(path), TSheetSaveFailure::None);
+  // openpyxl leaves control-character escapes as they are written.
+  QString expected;
+  for (int i = 0; i < texts.size(); ++i)
+    expected += QStringLiteral("%1\t0\ttext\t%2\n")
+                    .arg(i)
+                    .arg(i == 1 ? QStringLiteral("x_x0001_y_x000D_z") : texts[i]);
+  EXPECT_EQ(FirstDifference(ReadBack(QStringLiteral("openpyxl"), path), expected), "");
+  const TSheetReadResult read = ReadSheetLines(path, {});
+  ASSERT_EQ(read.Failure, TSheetReadFailure::None);
+  ASSERT_EQ(read.Lines.size(), texts.size());
+  EXPECT_EQ(read.Lines[2], texts[2]);
+  EXPECT_EQ(read.Lines[3], texts[3]);
+  EXPECT_EQ(read.Lines[4], texts[4]);
+}
+
 // A text of two-byte characters long enough to run on over two CONTINUE records. (freexl cuts such texts
 // short, in LibreOffice's files too, so only xlrd checks it.)
 TEST_F(SheetWriterTest, AnXlsTextOfTwoByteCharactersRunsOnOverSeveralRecords) {
