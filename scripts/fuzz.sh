@@ -130,7 +130,9 @@ for t in "${TARGETS[@]}"; do
   eps=$(sed -E 's/.* exec\/s:? ([0-9]+).*/\1/' <<<"$last")
   cpu=$(awk '{ printf "%.1f", $1 / 60 }' "$BUILD/runs/$t/cpu" 2>/dev/null)
   corpus=$(find "$BUILD/corpus/$t" -type f | wc -l)
-  found=$(find "$ROOT/tests/fixtures/fuzz/$t" -newer "$BUILD/runs/$t/cpu" -type f 2>/dev/null | wc -l)
+  found=0
+  [ -d "$ROOT/tests/fixtures/fuzz/$t" ] &&
+    found=$(find "$ROOT/tests/fixtures/fuzz/$t" -newer "$BUILD/runs/$t/cpu" -type f | wc -l)
   printf '%-16s %8s %12s %10s %10s %10s %9s\n' "$t" "${cpu:-0}" "${runs:-0}" "${eps:-0}" "${cov:-0}" "$corpus" \
     "$found"
 done

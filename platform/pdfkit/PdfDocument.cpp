@@ -551,6 +551,8 @@ int PdfDocument::extractBlocks(int number, const TextOptions &options, std::vect
   const PageInfo *info = page(number);
   if (!info)
     return PDFKIT_ERROR_HANDLE;
+  if (info->tooSlow)
+    return PDFKIT_ERROR_EXTRACTION;
   PhraseBuilder builder(options, duplicates_);
   const fz_rect media = fz_make_rect(static_cast<float>(info->x0), static_cast<float>(info->y0),
                                      static_cast<float>(info->x1), static_cast<float>(info->y1));
@@ -562,6 +564,8 @@ int PdfDocument::extractBlocks(int number, const TextOptions &options, std::vect
   }
   // A run stopped for taking too long (whatever error its refused memory caused), or cut short by MuPDF
   // after too many errors, read only part of the page: no blocks rather than some of them.
+  if (cookie.abort)
+    pages_[static_cast<size_t>(number - 1)].tooSlow = true;
   if (cookie.abort || (code == PDFKIT_OK && cookie.errors >= kGiveUpErrors))
     code = PDFKIT_ERROR_EXTRACTION;
   if (code != PDFKIT_OK)

@@ -37,7 +37,8 @@ public:
   bool geometry(int number, PageGeometry &out);
   // Fills blocks with the page's text in points, origin at the shown page's lower-left corner, y upward.
   // Returns PDFKIT_OK or an error code; on error blocks stay empty. A page that takes more than a few seconds
-  // of processor time, or that MuPDF gives up reading halfway, is an extraction error.
+  // of processor time, or that MuPDF gives up reading halfway, is an extraction error; one that took too long
+  // is not run again.
   int extractBlocks(int number, const TextOptions &options, std::vector<TextBlock> &blocks);
 
 private:
@@ -48,6 +49,7 @@ private:
     enum State : signed char { Unknown, Found, Missing } state = Unknown;
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     int rotate = 0;
+    bool tooSlow = false; // its text ran out of time once: it is not read again
   };
   const PageInfo *page(int number);
 

@@ -1,12 +1,13 @@
 // The corpus sweep: every file under the corpus folder read by its extension through the dump tool's
 // reading code, one file at a time. No list of kinds: a file added to the corpus is swept as it stands.
 // Each file ends with a clear result (its count of transactions, or a message naming it) within the
-// fuzzers' time limit; a sanitizer report ends the run.
+// fuzzers' time limit, in processor time so that a busy machine does not fail a sound file; a sanitizer
+// report ends the run.
 #include <gtest/gtest.h>
 
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFileInfo>
+#include <ctime>
 
 #include "tests/support/StatementTestSettings.h"
 #include "tools/StatementDump.h"
@@ -32,10 +33,9 @@ TEST(StatementDumpSweep, ReadsEveryCorpusFileToAClearResultInTime) {
     FixStatementReadingSettings();
     QString out, err;
     QTextStream o(&out), e(&err);
-    QElapsedTimer timer;
-    timer.start();
+    const std::clock_t start = std::clock();
     const int status = TStatementDump::Run({path}, o, e, QStringLiteral(FERNWISE_PDFKIT_LIBRARY));
-    const qint64 ms = timer.elapsed();
+    const qint64 ms = static_cast<qint64>(std::clock() - start) * 1000 / CLOCKS_PER_SEC;
     o.flush();
     e.flush();
     EXPECT_LT(ms, kFileTimeLimitMs);

@@ -355,6 +355,10 @@ TEST_F(PdfKit, GivesAnExtractionErrorForAPageItCannotReadWhole) {
     ASSERT_GT(ref, 0);
     EXPECT_EQ(kit.DPLDAExtractPageTextBlocks(id, doc, ref, 3), 0);
     EXPECT_EQ(kit.DPLLastErrorCode(id), 7);
+    // Asked again (the page text reads the page again), the same error; a page that ran out of time
+    // is not run again.
+    EXPECT_STREQ(kit.DPLDAExtractPageText(id, doc, ref, 0), L"");
+    EXPECT_EQ(kit.DPLLastErrorCode(id), 7);
   }
   // A few unknown operators are skipped, and the page after the failed one reads whole.
   const int doc = open("hostile/syntax-errors.pdf");
