@@ -132,7 +132,7 @@ void ConvertThroughWindow(benchmark::State &state, int target) {
     state.ResumeTiming();
     Desktop::AnswerNextDialog([path](QFileDialog &dialog) {
       dialog.selectFile(path);
-      dialog.accept();
+      QMetaObject::invokeMethod(&dialog, "accept");
     });
     window.btSaveClick();
     if (!QFile::exists(path))
