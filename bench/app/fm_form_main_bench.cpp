@@ -37,10 +37,13 @@ QString OFXFile() {
 void BM_WindowOpensOFX100k(benchmark::State &state) {
   TfmMain &window = *bench::TheWindowDesktop().window;
   const QString path = OFXFile();
+  window.ClearListView(); // another benchmark may have left its statement in the window
   for (auto _ : state) {
     window.LoadFile(path);
-    if (window.GridModel()->rowCount() != kTransactions)
+    if (window.GridModel()->rowCount() != kTransactions) {
       state.SkipWithError("the grid does not hold the file");
+      break;
+    }
     state.PauseTiming();
     window.ClearListView();
     FreeAccounts();
@@ -54,8 +57,10 @@ void BM_LoaderAloneOFX100k(benchmark::State &state) {
   const QString path = OFXFile();
   for (auto _ : state) {
     TParsedTransactionList list;
-    if (TStatementLoader::ReadStatementFile(path, list, {}).Found != kTransactions)
+    if (TStatementLoader::ReadStatementFile(path, list, {}).Found != kTransactions) {
       state.SkipWithError("wrong transaction count");
+      break;
+    }
     state.PauseTiming();
     list.Clear();
     FreeAccounts();
@@ -90,8 +95,10 @@ void ConvertThroughWindow(benchmark::State &state, int target) {
       QMetaObject::invokeMethod(&dialog, "accept");
     });
     window.btSaveClick();
-    if (!QFile::exists(path))
+    if (!QFile::exists(path)) {
       state.SkipWithError("nothing written");
+      break;
+    }
   }
   state.SetItemsProcessed(state.iterations() * kTransactions);
 }
@@ -102,8 +109,10 @@ void WritersAlone(benchmark::State &state, int target) {
   const QString path =
       bench::TheWindowDesktop().home.filePath(QStringLiteral("direct") + TfmMain::OutputExtension(target));
   for (auto _ : state)
-    if (!TCSVHelper::CreateCSV(target, list, path, 1252))
+    if (!TCSVHelper::CreateCSV(target, list, path, 1252)) {
       state.SkipWithError("the write failed");
+      break;
+    }
   state.SetItemsProcessed(state.iterations() * kTransactions);
 }
 

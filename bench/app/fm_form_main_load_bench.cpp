@@ -21,11 +21,14 @@ QString CSVFile() { return bench::GeneratedCSVFile(); }
 void BM_WindowOpensCSV100k(benchmark::State &state) {
   TfmMain &window = *bench::TheWindowDesktop().window;
   const QString path = CSVFile();
+  window.ClearListView(); // another benchmark may have left its statement in the window
   for (auto _ : state) {
     window.ReadChoice({path});
     if (window.GridModel()->rowCount() != kRows ||
-        window.findChild<QPlainTextEdit *>(QStringLiteral("meSource"))->blockCount() < kRows)
+        window.findChild<QPlainTextEdit *>(QStringLiteral("meSource"))->blockCount() < kRows) {
       state.SkipWithError("the grid or the Source tab does not hold the file");
+      break;
+    }
     state.PauseTiming();
     window.ClearListView();
     FreeAccounts();
@@ -43,8 +46,10 @@ void BM_DumpToolReadsCSV100k(benchmark::State &state) {
   options.DateFormat = QStringLiteral("m/d/y");
   for (auto _ : state) {
     TParsedTransactionList list;
-    if (TStatementLoader::ReadCSVFile(path, list, options).Found != kRows)
+    if (TStatementLoader::ReadCSVFile(path, list, options).Found != kRows) {
       state.SkipWithError("wrong transaction count");
+      break;
+    }
     state.PauseTiming();
     list.Clear();
     FreeAccounts();
