@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -219,9 +220,11 @@ void TfmMain::BuildMenu() {
   file->setObjectName(QStringLiteral("MenuItem3"));
   QAction *browse = file->addAction(QStringLiteral("Browse"));
   browse->setObjectName(QStringLiteral("MenuItem4"));
+  browse->setShortcut(QKeySequence::Open);
   connect(browse, &QAction::triggered, this, [this] { btBrowseClick(); });
   QAction *save = file->addAction(QStringLiteral("Save"));
   save->setObjectName(QStringLiteral("MenuItem5"));
+  save->setShortcut(QKeySequence::Save);
   connect(save, &QAction::triggered, this, [this] { btSaveClick(); });
   QMenu *help = menuBar()->addMenu(QStringLiteral("Help"));
   help->setObjectName(QStringLiteral("MenuItem1"));

@@ -1,4 +1,4 @@
-// The window on big statements, offscreen, with its settings in a temporary home:
+// The window on big statements, offscreen (bench/app/WindowBench.h):
 // - the OFX benchmark's 100,000-transaction file (fernwise-bench-100k.ofx in the temporary folder) opened
 //   through the window's loading path until the grid's model holds it, beside the loading path alone
 //   (TStatementLoader::ReadStatementFile) on the same file; goal: within 1.5 times;
@@ -8,19 +8,16 @@
 // - "Change amount sign" and a change of the year on the 100,000 transactions.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
-#include <QTemporaryDir>
-#include <QTimer>
-#include <functional>
-#include <memory>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <vector>
 
 #include "app/core/CSVHelper.h"
 #include "app/fm_form_main.h"
+#include "bench/app/WindowBench.h"
 #include "bench/readers/GeneratedOFX.h"
 #include "model/ParsedTransaction.h"
 #include "readers/StatementLoader.h"
@@ -28,50 +25,6 @@
 namespace {
 
 constexpr int kTransactions = 100000;
-
-// One offscreen application and one window for the whole program, with HOME and the settings in a
-// temporary folder.
-struct Desktop {
-  Desktop() {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
-    // No hint for the two targets measured, nothing opened after saving.
-    const QString settings = home.filePath(QStringLiteral("data/Kestrelton/Fernwise.ini"));
-    QDir().mkpath(QFileInfo(settings).absolutePath());
-    QFile ini(settings);
-    if (ini.open(QIODevice::WriteOnly))
-      ini.write("[main]\nOpenAfterSave=0\ncsvtargetused=2\n\n[main_csvtargetused]\n0=0\n1=1\n");
-    ini.close();
-    app = std::make_unique<QApplication>(argc, argv);
-    window = std::make_unique<TfmMain>();
-    window->show();
-    // The open dialog that opens once the window is idle is cancelled.
-    AnswerNextDialog([](QFileDialog &dialog) { dialog.reject(); });
-    while (window->IsFirstTime())
-      QApplication::processEvents();
-  }
-  // The next modal dialog is answered by answer once the event loop runs.
-  static void AnswerNextDialog(std::function<void(QFileDialog &)> answer) {
-    QTimer::singleShot(0, [answer = std::move(answer)] {
-      if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget()))
-        answer(*dialog);
-    });
-  }
-  QTemporaryDir home;
-  int argc = 1;
-  char name[9] = "fernwise";
-  char *argv[2] = {name, nullptr};
-  std::unique_ptr<QApplication> app;
-  std::unique_ptr<TfmMain> window;
-};
-
-Desktop &TheDesktop() {
-  static Desktop desktop;
-  return desktop;
-}
 
 // The file of the OFX benchmark, written there when it is not.
 QString OFXFile() {
@@ -82,12 +35,15 @@ QString OFXFile() {
 }
 
 void BM_WindowOpensOFX100k(benchmark::State &state) {
-  TfmMain &window = *TheDesktop().window;
+  TfmMain &window = *bench::TheWindowDesktop().window;
   const QString path = OFXFile();
+  window.ClearListView(); // another benchmark may have left its statement in the window
   for (auto _ : state) {
     window.LoadFile(path);
-    if (window.GridModel()->rowCount() != kTransactions)
+    if (window.GridModel()->rowCount() != kTransactions) {
       state.SkipWithError("the grid does not hold the file");
+      break;
+    }
     state.PauseTiming();
     window.ClearListView();
     FreeAccounts();
@@ -97,12 +53,14 @@ void BM_WindowOpensOFX100k(benchmark::State &state) {
 }
 
 void BM_LoaderAloneOFX100k(benchmark::State &state) {
-  TheDesktop();
+  bench::TheWindowDesktop();
   const QString path = OFXFile();
   for (auto _ : state) {
     TParsedTransactionList list;
-    if (TStatementLoader::ReadStatementFile(path, list, {}).Found != kTransactions)
+    if (TStatementLoader::ReadStatementFile(path, list, {}).Found != kTransactions) {
       state.SkipWithError("wrong transaction count");
+      break;
+    }
     state.PauseTiming();
     list.Clear();
     FreeAccounts();
@@ -113,7 +71,7 @@ void BM_LoaderAloneOFX100k(benchmark::State &state) {
 
 // The window holding the 100,000 transactions of the OFX benchmark's file, every one checked.
 TfmMain &LoadedWindow() {
-  TfmMain &window = *TheDesktop().window;
+  TfmMain &window = *bench::TheWindowDesktop().window;
   if (window.GridModel()->rowCount() != kTransactions) {
     window.ClearListView();
     window.LoadFile(OFXFile());
@@ -125,18 +83,22 @@ void ConvertThroughWindow(benchmark::State &state, int target) {
   TfmMain &window = LoadedWindow();
   window.findChild<QComboBox *>(QStringLiteral("cbCSVTarget"))->setCurrentIndex(target);
   const QString path =
-      TheDesktop().home.filePath(QStringLiteral("converted") + TfmMain::OutputExtension(target));
+      bench::TheWindowDesktop().home.filePath(QStringLiteral("converted") + TfmMain::OutputExtension(target));
   for (auto _ : state) {
     state.PauseTiming();
     QFile::remove(path); // the dialog would ask before replacing it
     state.ResumeTiming();
-    Desktop::AnswerNextDialog([path](QFileDialog &dialog) {
-      dialog.selectFile(path);
+    // The name is typed into the dialog's name field, as selectFile leaves the field alone once it has focus.
+    bench::AnswerNextDialog([path](QFileDialog &dialog) {
+      dialog.setDirectory(QFileInfo(path).absolutePath());
+      dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(QFileInfo(path).fileName());
       QMetaObject::invokeMethod(&dialog, "accept");
     });
     window.btSaveClick();
-    if (!QFile::exists(path))
+    if (!QFile::exists(path)) {
       state.SkipWithError("nothing written");
+      break;
+    }
   }
   state.SetItemsProcessed(state.iterations() * kTransactions);
 }
@@ -145,10 +107,12 @@ void WritersAlone(benchmark::State &state, int target) {
   TfmMain &window = LoadedWindow();
   const auto list = window.PrepareTransactionList();
   const QString path =
-      TheDesktop().home.filePath(QStringLiteral("direct") + TfmMain::OutputExtension(target));
+      bench::TheWindowDesktop().home.filePath(QStringLiteral("direct") + TfmMain::OutputExtension(target));
   for (auto _ : state)
-    if (!TCSVHelper::CreateCSV(target, list, path, 1252))
+    if (!TCSVHelper::CreateCSV(target, list, path, 1252)) {
       state.SkipWithError("the write failed");
+      break;
+    }
   state.SetItemsProcessed(state.iterations() * kTransactions);
 }
 

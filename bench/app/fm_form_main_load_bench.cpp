@@ -1,15 +1,13 @@
-// The window on a big CSV statement, offscreen, with its settings in a temporary home: the CSV benchmark's
+// The window on a big CSV statement, offscreen (bench/app/WindowBench.h): the CSV benchmark's
 // 100,000-row file (bench/readers/GeneratedCSV.h) chosen in the window until the grid's model holds it and
 // the "Source" tab shows it, beside what the statement dump tool does with the same file
 // (TStatementLoader::ReadCSVFile); goal: within 1.5 times.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
-#include <memory>
 
 #include "app/fm_form_main.h"
+#include "bench/app/WindowBench.h"
 #include "bench/readers/GeneratedCSV.h"
 #include "model/ParsedTransaction.h"
 #include "readers/StatementLoader.h"
@@ -20,42 +18,17 @@ constexpr int kRows = bench::kGeneratedCSVRows;
 
 QString CSVFile() { return bench::GeneratedCSVFile(); }
 
-// One offscreen application (shared with the other window benchmarks when they made it first) and one window
-// with its settings in a temporary folder.
-struct CSVDesktop {
-  CSVDesktop() {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
-    if (!QApplication::instance())
-      app = std::make_unique<QApplication>(argc, argv);
-    // No event is processed before the reads, so the window's open dialog never opens.
-    window = std::make_unique<TfmMain>();
-    window->show();
-  }
-  QTemporaryDir home;
-  int argc = 1;
-  char name[9] = "fernwise";
-  char *argv[2] = {name, nullptr};
-  std::unique_ptr<QApplication> app;
-  std::unique_ptr<TfmMain> window;
-};
-
-CSVDesktop &TheCSVDesktop() {
-  static CSVDesktop desktop;
-  return desktop;
-}
-
 void BM_WindowOpensCSV100k(benchmark::State &state) {
-  TfmMain &window = *TheCSVDesktop().window;
+  TfmMain &window = *bench::TheWindowDesktop().window;
   const QString path = CSVFile();
+  window.ClearListView(); // another benchmark may have left its statement in the window
   for (auto _ : state) {
     window.ReadChoice({path});
     if (window.GridModel()->rowCount() != kRows ||
-        window.findChild<QPlainTextEdit *>(QStringLiteral("meSource"))->blockCount() < kRows)
+        window.findChild<QPlainTextEdit *>(QStringLiteral("meSource"))->blockCount() < kRows) {
       state.SkipWithError("the grid or the Source tab does not hold the file");
+      break;
+    }
     state.PauseTiming();
     window.ClearListView();
     FreeAccounts();
@@ -66,15 +39,17 @@ void BM_WindowOpensCSV100k(benchmark::State &state) {
 
 // What stmtdump does with the file: read, repair, guess, rows to transactions, post-processing.
 void BM_DumpToolReadsCSV100k(benchmark::State &state) {
-  TheCSVDesktop();
+  bench::TheWindowDesktop();
   const QString path = CSVFile();
   TCSVReadOptions options;
   options.Encoding = QStringLiteral("Western (ANSI)");
   options.DateFormat = QStringLiteral("m/d/y");
   for (auto _ : state) {
     TParsedTransactionList list;
-    if (TStatementLoader::ReadCSVFile(path, list, options).Found != kRows)
+    if (TStatementLoader::ReadCSVFile(path, list, options).Found != kRows) {
       state.SkipWithError("wrong transaction count");
+      break;
+    }
     state.PauseTiming();
     list.Clear();
     FreeAccounts();

@@ -175,7 +175,8 @@ public:
       if (QCompleter *completer = edit->completer(); completer && completer->popup()->isVisible())
         completer->popup()->hide();
       EXPECT_EQ(edit->text(), name);
-      QTest::keyClick(edit, Qt::Key_Return);
+      // Enter once this step has returned: the dialog may ask its own question, which the script answers.
+      QTimer::singleShot(0, edit, [edit] { QTest::keyClick(edit, Qt::Key_Return); });
     });
   }
 

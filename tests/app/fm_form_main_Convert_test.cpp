@@ -7,7 +7,10 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QUrl>
+#include <map>
+#include <zip.h>
 
 #include "app/core/CSVHelper.h"
 #include "app/core/settings_helper.h"
@@ -62,6 +65,44 @@ QByteArray WrittenDirectly(const TfmMain &w, int target, const QString &path) {
   return ReadAll(path);
 }
 
+// The parts of a workbook (a zip package) by name, the times in its document properties masked: a workbook
+// records the second it was made there, and nothing else of it differs between two writes.
+std::map<QString, QByteArray> WorkbookParts(const QString &path) {
+  std::map<QString, QByteArray> parts;
+  int error = 0;
+  zip_t *zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+  if (!zip) {
+    ADD_FAILURE() << "not a zip package: " << path.toStdString();
+    return parts;
+  }
+  const zip_int64_t count = zip_get_num_entries(zip, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const auto index = static_cast<zip_uint64_t>(i);
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    zip_file_t *file = zip_fopen_index(zip, index, 0);
+    if (zip_stat_index(zip, index, 0, &stat) != 0 || !file) {
+      ADD_FAILURE() << "unreadable part " << i;
+      if (file)
+        zip_fclose(file);
+      continue;
+    }
+    QByteArray bytes(static_cast<qsizetype>(stat.size), '\0');
+    if (zip_fread(file, bytes.data(), stat.size) != static_cast<zip_int64_t>(stat.size))
+      ADD_FAILURE() << "short part " << stat.name;
+    zip_fclose(file);
+    const QString name = QString::fromUtf8(stat.name);
+    if (name == u"docProps/core.xml")
+      bytes = QString::fromUtf8(bytes)
+                  .replace(QRegularExpression(QStringLiteral("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ")),
+                           QStringLiteral("<time>"))
+                  .toUtf8();
+    parts[name] = bytes;
+  }
+  zip_close(zip);
+  return parts;
+}
+
 QStringView HintOf(int target) {
   switch (target) {
   case TCSVHelper::QuickbooksOnline:
@@ -91,6 +132,13 @@ struct ConvertTest : ::testing::Test {
   QString Out(const QString &name) const {
     QDir().mkpath(home.Path(QStringLiteral("out")));
     return home.Path(QStringLiteral("out/") + name);
+  }
+  // A file in the output folder holding "old".
+  QString OldFile(const QString &name) const {
+    QFile old(Out(name));
+    EXPECT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    return old.fileName();
   }
 };
 
@@ -122,10 +170,11 @@ TEST_F(ConvertTest, EveryTargetWritesWhatTheWritersWrite) {
     const QByteArray actual =
         TCSVHelper::IsFile(target) ? ReadAll(file) : QGuiApplication::clipboard()->text().toUtf8();
     const QByteArray expected = WrittenDirectly(w, target, Out(QStringLiteral("direct") + extension));
-    // An XLSX workbook records the second it was made: of it, the size is compared.
-    if (target == TCSVHelper::XLSXExcel)
-      EXPECT_EQ(actual.size(), expected.size());
-    else
+    if (target == TCSVHelper::XLSXExcel) {
+      const auto parts = WorkbookParts(file);
+      EXPECT_TRUE(parts.contains(QStringLiteral("xl/worksheets/sheet1.xml")));
+      EXPECT_EQ(parts, WorkbookParts(Out(QStringLiteral("direct") + extension)));
+    } else
       EXPECT_EQ(actual, expected);
     EXPECT_FALSE(QFileInfo::exists(typed)) << "the typed extension is replaced";
     if (TCSVHelper::IsFile(target))
@@ -253,12 +302,7 @@ TEST_F(ConvertTest, ReplacingAnotherFileIsAskedFirst) {
   auto window = StartWith(script, AppFixtures(), {QStringLiteral("checking.ofx")});
   TfmMain &w = *window;
   Child<QCheckBox>(w, "ckOpenAfterSave")->setChecked(false);
-  const QString target = Out(QStringLiteral("out.CSV"));
-  {
-    QFile old(target);
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("old");
-  }
+  const QString target = OldFile(QStringLiteral("out.CSV"));
   script.ThenSave(home.Path(QStringLiteral("out")), QStringLiteral("out.txt"));
   script.ThenAnswer(QMessageBox::No);
   Convert(w, script, TCSVHelper::RegularCSV);
@@ -269,6 +313,34 @@ TEST_F(ConvertTest, ReplacingAnotherFileIsAskedFirst) {
   script.ThenSave(home.Path(QStringLiteral("out")), QStringLiteral("out.txt"));
   script.ThenAnswer(QMessageBox::Yes);
   Convert(w, script, TCSVHelper::RegularCSV);
+  EXPECT_TRUE(ReadAll(target).startsWith("Row #,"));
+}
+
+// The name typed as it is written: the save dialog asks its own question, once, and the window no other.
+// "No" leaves the dialog open for another name (here it is cancelled) and the file as it was.
+TEST_F(ConvertTest, TheDialogAsksAboutTheNameItIsGiven) {
+  auto window = StartWith(script, AppFixtures(), {QStringLiteral("checking.ofx")});
+  TfmMain &w = *window;
+  Child<QCheckBox>(w, "ckOpenAfterSave")->setChecked(false);
+  const QString target = OldFile(QStringLiteral("same.CSV"));
+  const QString question = QStringLiteral("same.CSV already exists.\nDo you want to replace it?");
+  script.ThenSave(home.Path(QStringLiteral("out")), QStringLiteral("same.CSV"));
+  script.Then([&](QWidget *box) {
+    auto *asked = qobject_cast<QMessageBox *>(box);
+    ASSERT_NE(asked, nullptr) << "expected the dialog's question, got " << box->metaObject()->className();
+    EXPECT_EQ(asked->text(), question);
+    auto *dialog = qobject_cast<QFileDialog *>(asked->parentWidget());
+    ASSERT_NE(dialog, nullptr);
+    asked->button(QMessageBox::No)->click();
+    QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });
+  });
+  Convert(w, script, TCSVHelper::RegularCSV);
+  EXPECT_EQ(ReadAll(target), "old");
+
+  script.ThenSave(home.Path(QStringLiteral("out")), QStringLiteral("same.CSV"));
+  script.ThenAnswer(QMessageBox::Yes);
+  Convert(w, script, TCSVHelper::RegularCSV);
+  EXPECT_EQ(script.Messages(), QStringList{question}) << "one question only";
   EXPECT_TRUE(ReadAll(target).startsWith("Row #,"));
 }
 
@@ -292,6 +364,13 @@ TEST_F(ConvertTest, HintOncePerSettingsFile) {
   QStringList used;
   stored.ReadStringList(QStringLiteral("csvtargetused"), used);
   EXPECT_EQ(used, QStringList{QStringLiteral("4")});
+  // A new window on the same settings shows no hint for it.
+  auto again = StartWith(script, QString(), {});
+  again->ReadChoice({AppFixtures() + QStringLiteral("/checking.ofx")});
+  script.ThenSave(home.Path(QString()), QStringLiteral("x3"));
+  Convert(*again, script, TCSVHelper::Xero);
+  EXPECT_TRUE(QFileInfo::exists(home.Path(QStringLiteral("x3.CSV"))));
+  EXPECT_EQ(script.Messages().size(), 1);
 }
 
 // A write or a copy that fails is told; the target does not count as used, no hint shows, nothing opens.
