@@ -1,5 +1,6 @@
 #include "platform/pdfkit/PdfDocument.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -422,8 +423,9 @@ std::chrono::nanoseconds timeOn(clockid_t clock) {
 
 } // namespace
 
-// One thread a document, started at its first page and idle between pages: starting and joining a thread for
-// every page costs more than reading a short page takes on a busy machine.
+// One thread a document, started at its first page, that sleeps through the pages of a sound document:
+// starting and joining a thread for every page, or waking one every few milliseconds, costs more than
+// reading a short page takes on a busy machine.
 class PageWatch {
 public:
   explicit PageWatch(fz_context *ctx) : allocator_(allocatorOf(ctx)) {}
@@ -463,6 +465,7 @@ private:
     if (pthread_getcpuclockid(pthread_self(), &clock) != 0)
       clock = CLOCK_MONOTONIC;
     const std::chrono::nanoseconds deadline = timeOn(clock) + limit;
+    bool wake = false;
     {
       const std::lock_guard<std::mutex> lock(mutex_);
       if (!thread_.joinable())
@@ -470,8 +473,10 @@ private:
       cookie_ = &cookie;
       clock_ = clock;
       deadline_ = deadline;
+      wake = idle_;
     }
-    wake_.notify_one();
+    if (wake)
+      wake_.notify_one();
   }
 
   // Ends the watch of the page started last; the watching thread waits for the next one.
@@ -481,18 +486,26 @@ private:
     allocator_.refuse = false;
   }
 
+  // A thread's processor time runs no faster than the clock on the wall, so the watcher sleeps for the time
+  // the page has left (at least one interval) and looks again. A page that begins while it sleeps has its
+  // whole limit ahead, so the watcher wakes early for it, never late.
   void watch() {
     std::unique_lock<std::mutex> lock(mutex_);
     while (!stopping_) {
       if (!cookie_) {
+        idle_ = true;
         wake_.wait(lock);
-      } else if (timeOn(clock_) >= deadline_) {
+        idle_ = false;
+        continue;
+      }
+      const std::chrono::nanoseconds left = deadline_ - timeOn(clock_);
+      if (left <= std::chrono::nanoseconds::zero()) {
         std::atomic_ref<int>(cookie_->abort).store(1); // MuPDF's way to stop a run from another thread
         allocator_.refuse = true;
         cookie_ = nullptr;
-      } else {
-        wake_.wait_for(lock, kWatchInterval);
+        continue;
       }
+      wake_.wait_for(lock, std::max<std::chrono::nanoseconds>(left, kWatchInterval));
     }
   }
 
@@ -502,6 +515,7 @@ private:
   fz_cookie *cookie_ = nullptr; // the page being watched, or none
   clockid_t clock_ = CLOCK_MONOTONIC;
   std::chrono::nanoseconds deadline_{};
+  bool idle_ = false; // waiting for a page, to be woken
   bool stopping_ = false;
   std::thread thread_;
 };
