@@ -431,11 +431,14 @@ QString RemoveEvery(QString s, const QString &what, Qt::CaseSensitivity cs = Qt:
 
 // Whether CleanupText would change anything: a character it replaces, or "&amp;" in any letter case.
 bool NeedsCleanup(const QString &s) {
-  for (qsizetype i = 0; i < s.size(); ++i) {
-    const char16_t u = s[i].unicode();
+  const QStringView text(s);
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t u = text[i].unicode();
+    if (u < 0x00B7 && u != u'&') // the common case: nothing to look at
+      continue;
     if (u == 0x00B7 || u == 0x2022 || u == 0x2018)
       return true;
-    if (u == u'&' && QStringView(s).sliced(i + 1).startsWith(u"amp;", Qt::CaseInsensitive))
+    if (u == u'&' && text.sliced(i + 1).startsWith(u"amp;", Qt::CaseInsensitive))
       return true;
   }
   return false;

@@ -1,6 +1,5 @@
 #include "readers/OFXParser.h"
 
-#include <QHash>
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -111,7 +110,13 @@ private:
   QStringView Text() const { return QStringView(buffer_); }
   qsizetype Size() const { return qsizetype(buffer_.size()); }
   qsizetype IndexOf(QStringView what, qsizetype from) const { return Text().indexOf(what, from); }
-  qsizetype IndexOf(char16_t c, qsizetype from) const { return Text().indexOf(QChar(c), from); }
+  // A plain loop: the texts searched are a line or two long, too short for a library search to pay off.
+  qsizetype IndexOf(char16_t c, qsizetype from) const {
+    if (from >= Size())
+      return -1;
+    const auto at = std::find(buffer_.begin() + from, buffer_.end(), c);
+    return at == buffer_.end() ? -1 : at - buffer_.begin();
+  }
 
   void AppendTrimmed(QStringView text) {
     const QStringView trimmed = TrimView(text);
@@ -185,7 +190,7 @@ private:
       if (p < 0)
         return WaitForLine(Size());
       const QStringView rest = Text().sliced(p);
-      if (rest.startsWith(kCDataOpen)) {
+      if (rest.size() > 1 && rest[1] == u'!' && rest.startsWith(kCDataOpen)) {
         inCData_ = true;
         from = p + kCDataOpen.size();
         continue;
@@ -390,38 +395,89 @@ struct TagMeaning {
   Field field = FieldCount;
 };
 
-// Every tag the reader knows, upper-cased as the cutter gives them. Built once; the keys view texts that
-// live as long as the table.
-TagMeaning MeaningOf(QStringView tag) {
-  struct Table {
-    std::vector<std::u16string> investmentTags;
-    QHash<QStringView, TagMeaning> meanings;
-    Table() {
-      const auto key = [](std::u16string_view s) { return QStringView(s.data(), qsizetype(s.size())); };
-      for (const RuleTag &r : kRuleTags)
-        meanings[key(r.tag)].rule = r.rule;
-      for (const FieldTag &f : kFieldTags)
-        meanings[key(f.tag)].field = f.field;
-      investmentTags.reserve(2 * kInvestmentTransactionNames.size());
-      for (const std::u16string_view name : kInvestmentTransactionNames) {
-        for (const Rule rule : {rInvestmentTrnOpen, rInvestmentTrnClose}) {
-          std::u16string &tag = investmentTags.emplace_back(rule == rInvestmentTrnOpen ? u"<" : u"</");
-          tag.append(name);
-          tag.push_back(u'>');
-          meanings[key(tag)].rule = rule;
-        }
+// Every tag the reader knows, upper-cased as the cutter gives them, in an open-addressed table: a tag is
+// looked up for every pair, and most tags of a file are not in it.
+class TagTable {
+public:
+  TagTable() {
+    for (const RuleTag &r : kRuleTags)
+      Insert(r.tag).rule = r.rule;
+    for (const FieldTag &f : kFieldTags)
+      Insert(f.tag).field = f.field;
+    for (const std::u16string_view name : kInvestmentTransactionNames) {
+      for (const Rule rule : {rInvestmentTrnOpen, rInvestmentTrnClose}) {
+        std::u16string tag(rule == rInvestmentTrnOpen ? u"<" : u"</");
+        tag.append(name);
+        tag.push_back(u'>');
+        Insert(tag).rule = rule;
       }
     }
+  }
+
+  TagMeaning Find(QStringView tag) const {
+    const std::u16string_view key(tag.utf16(), std::size_t(tag.size()));
+    for (std::size_t i = Slot(key);; i = (i + 1) % kSlots) {
+      if (slots_[i].tag.empty())
+        return {};
+      if (slots_[i].tag == key)
+        return slots_[i].meaning;
+    }
+  }
+
+private:
+  static constexpr std::size_t kSlots = 512; // at most a quarter full
+
+  struct Entry {
+    std::u16string tag; // empty: a free slot
+    TagMeaning meaning;
   };
-  static const Table table;
-  return table.meanings.value(tag);
+
+  static std::size_t Slot(std::u16string_view tag) {
+    std::size_t h = tag.size();
+    for (const char16_t c : tag)
+      h = h * 31 + c;
+    return (h ^ (h >> 9)) % kSlots;
+  }
+
+  TagMeaning &Insert(std::u16string_view tag) {
+    std::size_t i = Slot(tag);
+    while (!slots_[i].tag.empty() && slots_[i].tag != tag)
+      i = (i + 1) % kSlots;
+    slots_[i].tag = tag;
+    return slots_[i].meaning;
+  }
+
+  std::array<Entry, kSlots> slots_;
+};
+
+TagMeaning MeaningOf(QStringView tag) {
+  static const TagTable table;
+  return table.Find(tag);
 }
 
-QString DecodeAmpersands(const QString &s) {
-  if (!s.contains(QLatin1Char('&')))
-    return s;
-  return rtl::StringReplace(s, QStringLiteral("&amp;"), QStringLiteral("&"),
-                            rtl::rfReplaceAll | rtl::rfIgnoreCase);
+// The text with every "&amp;" (in any letter case) turned into "&", read from left to right.
+QString DecodeAmpersands(QStringView s) {
+  constexpr std::u16string_view rest = u"amp;"; // after the "&"
+  const auto isEntity = [rest](QStringView after) {
+    if (after.size() < qsizetype(rest.size()))
+      return false;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+      const char16_t c = after[qsizetype(i)].unicode();
+      if ((c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c) != rest[i])
+        return false;
+    }
+    return true;
+  };
+  QString out;
+  out.reserve(s.size());
+  for (qsizetype amp = s.indexOf(u'&'); amp >= 0; amp = s.indexOf(u'&')) {
+    out.append(s.first(amp + 1));
+    s = s.sliced(amp + 1);
+    if (isEntity(s))
+      s = s.sliced(qsizetype(rest.size()));
+  }
+  out.append(s);
+  return out;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -662,7 +718,7 @@ private:
       field.resize(text.size());
       std::copy(text.begin(), text.end(), field.begin());
     } else if (f == fName || f == fMemo) {
-      field = DecodeAmpersands(text.toString());
+      field = DecodeAmpersands(text);
     } else if (text == previous_[f]) {
       field = previous_[f];
     } else {
