@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,6 +26,15 @@ namespace {
 // buffer that keeps its capacity: consumed text is dropped only when a line is appended and at least as much
 // was consumed as is left, so a file on one line or on a million lines reads in linear time without
 // allocating per line. The upper-cased tag and the value are kept in buffers of their own as well.
+
+// Position of c in text, -1 when absent. A plain loop: the texts searched here are a line or two long, too
+// short for a library search to pay off.
+qsizetype FindChar(QStringView text, char16_t c) {
+  const char16_t *const begin = text.utf16();
+  const char16_t *const end = begin + text.size();
+  const char16_t *const at = std::find(begin, end, c);
+  return at == end ? -1 : at - begin;
+}
 
 constexpr QStringView kCDataOpen = u"<![CDATA[";
 constexpr QStringView kCDataClose = u"]]>";
@@ -110,12 +120,11 @@ private:
   QStringView Text() const { return QStringView(buffer_); }
   qsizetype Size() const { return qsizetype(buffer_.size()); }
   qsizetype IndexOf(QStringView what, qsizetype from) const { return Text().indexOf(what, from); }
-  // A plain loop: the texts searched are a line or two long, too short for a library search to pay off.
   qsizetype IndexOf(char16_t c, qsizetype from) const {
     if (from >= Size())
       return -1;
-    const auto at = std::find(buffer_.begin() + from, buffer_.end(), c);
-    return at == buffer_.end() ? -1 : at - buffer_.begin();
+    const qsizetype at = FindChar(Text().sliced(from), c);
+    return at < 0 ? -1 : from + at;
   }
 
   void AppendTrimmed(QStringView text) {
@@ -155,7 +164,7 @@ private:
   // The value with each CDATA section replaced by the text inside it, trimmed.
   void SetValue(QStringView text) {
     value_.clear();
-    if (text.contains(u'<')) { // a value holds "<" only where a CDATA section opens
+    if (FindChar(text, u'<') >= 0) { // a value holds "<" only where a CDATA section opens
       for (qsizetype open = text.indexOf(kCDataOpen); open >= 0; open = text.indexOf(kCDataOpen)) {
         Append(value_, text.first(open));
         text = text.sliced(open + kCDataOpen.size());
@@ -419,7 +428,7 @@ public:
     for (std::size_t i = Slot(key);; i = (i + 1) % kSlots) {
       if (slots_[i].tag.empty())
         return {};
-      if (slots_[i].tag == key)
+      if (Same(slots_[i].tag, key))
         return slots_[i].meaning;
     }
   }
@@ -432,16 +441,21 @@ private:
     TagMeaning meaning;
   };
 
+  // From the length and three characters: tags differ early, in the middle or at the end.
   static std::size_t Slot(std::u16string_view tag) {
-    std::size_t h = tag.size();
-    for (const char16_t c : tag)
-      h = h * 31 + c;
-    return (h ^ (h >> 9)) % kSlots;
+    if (tag.size() < 2)
+      return 0;
+    const std::size_t n = tag.size();
+    return (n * 7 + tag[1] * 31u + tag[n / 2] * 131u + tag[n - 2]) % kSlots;
+  }
+
+  static bool Same(std::u16string_view a, std::u16string_view b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
   }
 
   TagMeaning &Insert(std::u16string_view tag) {
     std::size_t i = Slot(tag);
-    while (!slots_[i].tag.empty() && slots_[i].tag != tag)
+    while (!slots_[i].tag.empty() && !Same(slots_[i].tag, tag))
       i = (i + 1) % kSlots;
     slots_[i].tag = tag;
     return slots_[i].meaning;
@@ -470,7 +484,7 @@ QString DecodeAmpersands(QStringView s) {
   };
   QString out;
   out.reserve(s.size());
-  for (qsizetype amp = s.indexOf(u'&'); amp >= 0; amp = s.indexOf(u'&')) {
+  for (qsizetype amp = FindChar(s, u'&'); amp >= 0; amp = FindChar(s, u'&')) {
     out.append(s.first(amp + 1));
     s = s.sliced(amp + 1);
     if (isEntity(s))
@@ -963,11 +977,11 @@ qint64 FractionMilliseconds(QStringView fraction) {
 
 rtl::TDateTime TOFXParser::OFXStrToDate(const QString &s) {
   QStringView text = s;
-  const qsizetype zone = text.indexOf(QLatin1Char('['));
+  const qsizetype zone = FindChar(text, u'[');
   if (zone >= 0)
     text.truncate(zone);
   qint64 msec = 0;
-  const qsizetype dot = text.indexOf(QLatin1Char('.'));
+  const qsizetype dot = FindChar(text, u'.');
   if (dot >= 0) {
     msec = FractionMilliseconds(text.sliced(dot));
     text.truncate(dot);
