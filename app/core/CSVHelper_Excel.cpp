@@ -28,8 +28,9 @@ enum class CellKind { Text, Number, Date };
 // How the cells of one column are stored.
 struct ColumnKind {
   CellKind kind = CellKind::Text;
-  QString format;      // the format that made the column's texts
-  QString excelFormat; // how the workbook shows the value
+  QString format;                                                   // the format that made the column's texts
+  QString excelFormat;                                              // how the workbook shows the value
+  sheets::TSheetFormat sheetFormat = sheets::TSheetFormat::General; // excelFormat as the sheet knows it
 };
 
 // --- Date formats: letters D, M and Y act, quoted or other characters stand for themselves ---
@@ -233,13 +234,13 @@ std::vector<ColumnKind> ColumnKinds(const QStringList &captions) {
 using DateMemo = QHash<QString, std::optional<rtl::TDateTime>>;
 
 // The typed value of a cell, or a text cell when the text does not read.
-void SetCell(sheets::TSheetWriter &sheet, int row, int column, const QString &text, const ColumnKind &kind,
+void SetCell(sheets::TSheetRowWriter &sheet, int row, int column, const QString &text, const ColumnKind &kind,
              const std::vector<DatePart> &dateParts, DateMemo &dates) {
   if (text.isEmpty())
     return;
   if (kind.kind == CellKind::Number) {
     if (const std::optional<double> value = ReadNumber(text, kind.format)) {
-      sheet.SetNumber(row, column, *value, kind.excelFormat);
+      sheet.SetNumber(row, column, *value, kind.sheetFormat);
       return;
     }
   } else if (kind.kind == CellKind::Date) {
@@ -251,7 +252,7 @@ void SetCell(sheets::TSheetWriter &sheet, int row, int column, const QString &te
       known = dates.insert(text, date);
     }
     if (*known) {
-      sheet.SetDate(row, column, **known, kind.excelFormat);
+      sheet.SetDate(row, column, **known, kind.sheetFormat);
       return;
     }
   }
@@ -290,16 +291,20 @@ TCSVWriteResult TCSVHelper::WriteWorkbook(int CSVTarget, TTransactionRefs tlist,
       qsizetype(tlist.size()) + 1 > kXlsRows)
     return TCSVWriteResult::TooManyRows;
   const TDecimalPointGuard decimalPoint;
-  sheets::TSheetWriter sheet;
+  // Rows go to the file as they are made: an XLSX file is written as it grows.
+  sheets::TSheetRowWriter sheet(filename);
   const QStringList captions = View::CSVHeader();
   for (qsizetype c = 0; c < captions.size(); ++c)
     sheet.SetText(0, int(c), captions.at(c));
-  const std::vector<ColumnKind> kinds = ColumnKinds(captions);
+  std::vector<ColumnKind> kinds = ColumnKinds(captions);
   std::vector<std::vector<DatePart>> dateParts(kinds.size());
   std::vector<DateMemo> dates(kinds.size());
-  for (size_t c = 0; c < kinds.size(); ++c)
+  for (size_t c = 0; c < kinds.size(); ++c) {
+    if (kinds[c].kind != CellKind::Text)
+      kinds[c].sheetFormat = sheet.Format(kinds[c].excelFormat);
     if (kinds[c].kind == CellKind::Date)
       dateParts[c] = DateParts(kinds[c].format);
+  }
 
   QStringList row;
   int r = 1;
@@ -311,5 +316,5 @@ TCSVWriteResult TCSVHelper::WriteWorkbook(int CSVTarget, TTransactionRefs tlist,
       SetCell(sheet, r, int(c), row.at(c), kinds[size_t(c)], dateParts[size_t(c)], dates[size_t(c)]);
     ++r;
   }
-  return WorkbookResult(sheet.Save(filename));
+  return WorkbookResult(sheet.Finish());
 }

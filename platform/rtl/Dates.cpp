@@ -151,12 +151,23 @@ namespace {
 class DateTimeWriter {
 public:
   DateTimeWriter(TDateTime value, const TFormatSettings &fs) : fs_(fs) {
-    DecodeDate(value, year_, month_, day_);
-    DecodeTime(value, hour_, minute_, second_, msec_);
-    dayOfWeek_ = DayOfWeek(value);
+    // As DecodeDate, DecodeTime and DayOfWeek give them, from one split.
+    qint64 days = 0, msecs = 0;
+    if (splitDateTime(value, days, msecs)) {
+      const QDate date = QDate::fromJulianDay(days + julianDayOfZero());
+      date.getDate(&year_, &month_, &day_);
+      dayOfWeek_ = date.dayOfWeek() % 7 + 1;
+    } else {
+      msecs = 0;
+    }
+    msec_ = int(msecs % 1000);
+    second_ = int(msecs / 1000 % 60);
+    minute_ = int(msecs / 60000 % 60);
+    hour_ = int(msecs / 3600000);
   }
 
   QString write(const QString &format) {
+    out_.reserve(format.size() + 8);
     append(format.isEmpty() ? QStringLiteral("c") : format, 0);
     return out_;
   }
@@ -164,7 +175,22 @@ public:
 private:
   static QChar upper(QChar c) { return (c >= u'a' && c <= u'z') ? QChar(c.unicode() - 32) : c; }
 
-  void number(int value, int width) { out_ += QString::number(value).rightJustified(width, u'0'); }
+  // The decimal text of value filled with zeros in front to width characters, written in place.
+  void number(int value, int width) {
+    char digits[12];
+    int count = 0;
+    unsigned rest = value < 0 ? 0u - unsigned(value) : unsigned(value);
+    do {
+      digits[count++] = char('0' + rest % 10);
+      rest /= 10;
+    } while (rest != 0);
+    if (value < 0)
+      digits[count++] = '-';
+    for (int pad = count; pad < width; ++pad)
+      out_ += u'0';
+    while (count > 0)
+      out_ += QLatin1Char(digits[--count]);
+  }
 
   // Whether an hour is 12-hour: the first "a" after it (outside quotes) starts an AM/PM marker, and no
   // other hour comes first.
@@ -302,8 +328,8 @@ private:
   }
 
   const TFormatSettings &fs_;
-  int year_, month_, day_, dayOfWeek_;
-  int hour_, minute_, second_, msec_;
+  int year_ = 0, month_ = 0, day_ = 0, dayOfWeek_ = 0;
+  int hour_ = 0, minute_ = 0, second_ = 0, msec_ = 0;
   QChar lastToken_;
   QString out_;
 };

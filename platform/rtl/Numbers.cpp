@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include <QVarLengthArray>
+
 namespace rtl {
 
 // ---------------------------------------------------------------------------------------------------
@@ -94,9 +96,44 @@ double StrToFloatDef(const QString &s, double defaultValue) {
 // Decimal digits of a value
 
 namespace {
+// The significant digits of a double: at most 17, and one more a rounding may carry; kept in place, as
+// formatting is done once per cell of big outputs.
+class Digits {
+public:
+  bool empty() const { return size_ == 0; }
+  size_t size() const { return size_; }
+  const char *data() const { return buffer_.data(); }
+  char &operator[](size_t i) { return buffer_[i]; }
+  char operator[](size_t i) const { return buffer_[i]; }
+  char back() const { return buffer_[size_ - 1]; }
+  void pop_back() { --size_; }
+  void clear() { size_ = 0; }
+  void resize(size_t size) { size_ = std::min(size, size_); } // only shortens
+  void push_back(char c) {
+    if (size_ < buffer_.size())
+      buffer_[size_++] = c;
+  }
+  void append(const char *begin, const char *end) {
+    for (; begin != end; ++begin)
+      push_back(*begin);
+  }
+  void push_front(char c) {
+    if (size_ == buffer_.size())
+      --size_;
+    std::copy_backward(buffer_.begin(), buffer_.begin() + std::ptrdiff_t(size_),
+                       buffer_.begin() + std::ptrdiff_t(size_) + 1);
+    buffer_[0] = c;
+    ++size_;
+  }
+
+private:
+  std::array<char, 24> buffer_{};
+  size_t size_ = 0;
+};
+
 // |value| = 0.digits x 10^exponent; digits has no leading or trailing zeros, empty for zero.
 struct Decimal {
-  std::string digits;
+  Digits digits;
   int exponent = 0;
   bool isZero() const { return digits.empty(); }
 };
@@ -126,7 +163,7 @@ void roundToDigits(Decimal &d, long long keep) {
     if (i >= 0) {
       ++d.digits[size_t(i)];
     } else {
-      d.digits.insert(d.digits.begin(), '1');
+      d.digits.push_front('1');
       ++d.exponent;
     }
   }
@@ -143,7 +180,6 @@ Decimal toDecimal15(double value) {
   char buf[64];
   const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 16);
   char *e = std::find(buf, res.ptr, 'e');
-  d.digits.reserve(17);
   d.digits.push_back(buf[0]);
   d.digits.append(buf + 2, e);
   int exponent = 0;
@@ -298,25 +334,26 @@ struct SectionShape {
 class SectionWriter {
 public:
   SectionWriter(QStringView section, const SectionShape &shape, const Decimal &d, int exponent,
-                const TFormatSettings &fs)
+                const TFormatSettings &fs, bool minus)
       : section_(section), shape_(shape), fs_(fs), exponent_(exponent) {
     // Digits of the whole part come first in both forms; the fraction follows the whole part of the
     // mantissa (scientific) or the value's own point (fixed).
     const int intCount = shape.scientific ? shape.mantissaIntDigits() : std::max(0, d.exponent);
     const int fracStart = shape.scientific ? intCount : d.exponent;
-    intDigits_.reserve(std::max(intCount, shape.minInt));
-    fracDigits_.reserve(shape.fracPlaces);
     out_.reserve(section.size() + 2 * intCount + shape.minInt + 8);
-    for (int i = 0; i < intCount; ++i)
-      intDigits_ += QChar(digitAt(d, i));
-    while (intDigits_.startsWith(u'0'))
-      intDigits_.remove(0, 1);
-    if (intDigits_.size() < shape.minInt)
-      intDigits_.prepend(QString(shape.minInt - intDigits_.size(), u'0'));
+    if (minus)
+      out_ += u'-';
+    int first = 0; // the first digit that is not a leading zero
+    while (first < intCount && digitAt(d, first) == '0')
+      ++first;
+    for (int pad = intCount - first; pad < shape.minInt; ++pad)
+      intDigits_.append('0');
+    for (int i = first; i < intCount; ++i)
+      intDigits_.append(digitAt(d, i));
     for (int j = 0; j < shape.fracPlaces; ++j)
-      fracDigits_ += QChar(digitAt(d, fracStart + j));
-    while (fracDigits_.size() > shape.minFrac && fracDigits_.endsWith(u'0'))
-      fracDigits_.chop(1);
+      fracDigits_.append(digitAt(d, fracStart + j));
+    while (fracDigits_.size() > shape.minFrac && fracDigits_.back() == '0')
+      fracDigits_.removeLast();
   }
 
   QString write() {
@@ -365,7 +402,7 @@ private:
   void writeIntDigits(int from, int to) {
     const int count = int(intDigits_.size());
     for (int k = from; k < to; ++k) {
-      out_ += intDigits_[k];
+      out_ += QLatin1Char(intDigits_[k]);
       const int placesRight = count - 1 - k;
       if (shape_.grouping && placesRight > 0 && placesRight % 3 == 0)
         out_ += fs_.ThousandSeparator;
@@ -384,7 +421,7 @@ private:
 
   void writeFracPlace() {
     if (fracPlace_ < fracDigits_.size())
-      out_ += fracDigits_[fracPlace_];
+      out_ += QLatin1Char(fracDigits_[fracPlace_]);
     ++fracPlace_;
   }
 
@@ -410,8 +447,8 @@ private:
   const SectionShape &shape_;
   const TFormatSettings &fs_;
   int exponent_;
-  QString intDigits_;
-  QString fracDigits_;
+  QVarLengthArray<char, 40> intDigits_;
+  QVarLengthArray<char, 40> fracDigits_;
   QString out_;
   int intPlace_ = 0;
   int fracPlace_ = 0;
@@ -441,9 +478,8 @@ QString FormatFloat(const QString &format, double value, const TFormatSettings &
     }
     exponent = 0;
   }
-  SectionWriter writer(sections.parts[size_t(chosen)], shape, d, exponent, fs);
-  const QString body = writer.write();
-  return minus ? u'-' + body : body;
+  SectionWriter writer(sections.parts[size_t(chosen)], shape, d, exponent, fs, minus);
+  return writer.write();
 }
 
 QString FormatFloat(const QString &format, double value) {

@@ -14,9 +14,6 @@ namespace sheets {
 
 namespace {
 
-// The most an XLSX sheet holds, and so the most any cell index may be.
-constexpr int kMaxRows = 1048576;
-constexpr int kMaxColumns = 16384;
 constexpr double kFirstDayOfMarch1900 = 61;
 constexpr double kFirstDayOf1900 = 2;
 
@@ -32,27 +29,49 @@ TSheetSaveFailure CheckValues(const TSheetWriter &sheet) {
   return TSheetSaveFailure::None;
 }
 
-// Writes through a temporary file beside the target, renamed over it once complete; the temporary file is
-// removed on failure.
-template <typename Write> TSheetSaveFailure ReplaceFile(const QString &path, Write write) {
-  const QFileInfo target(path);
-  QTemporaryFile temporary(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                           QStringLiteral(".XXXXXX"));
-  if (!temporary.open())
-    return TSheetSaveFailure::CannotWrite;
-  temporary.close();
-  const QString temporaryPath = temporary.fileName();
-  TSheetSaveFailure failure = write(temporaryPath);
-  if (failure == TSheetSaveFailure::None) {
-    QFile::setPermissions(temporaryPath, target.exists() ? QFile::permissions(path)
-                                                         : QFile::ReadOwner | QFile::WriteOwner |
-                                                               QFile::ReadGroup | QFile::ReadOther);
-    if (std::rename(QFile::encodeName(temporaryPath).constData(), QFile::encodeName(path).constData()) == 0)
-      temporary.setAutoRemove(false);
-    else
-      failure = TSheetSaveFailure::CannotWrite;
+TSheetSaveFailure WriteXlsx(const TSheetWriter &sheet, const QString &path) {
+  // The whole sheet is in memory already: texts go to a shared table, as most readers read them best.
+  detail::TXlsxSheet xlsx(path, false);
+  bool written = xlsx.IsOpen();
+  std::vector<TSheetFormat> formats;
+  for (const QString &code : sheet.Formats())
+    formats.push_back(xlsx.Format(code));
+  for (size_t r = 0; r < sheet.Rows().size() && written; ++r) {
+    const auto &row = sheet.Rows()[r];
+    for (size_t c = 0; c < row.size() && written; ++c) {
+      const TSheetWriter::TCell &cell = row[c];
+      if (cell.kind == TSheetWriter::TCell::Text)
+        written = xlsx.Text(int(r), int(c), cell.text);
+      else if (cell.kind == TSheetWriter::TCell::Number)
+        written = xlsx.Number(int(r), int(c), cell.number, formats[size_t(cell.format)]);
+    }
   }
-  return failure;
+  return xlsx.Close() && written ? TSheetSaveFailure::None : TSheetSaveFailure::CannotWrite;
+}
+
+// libxlsxwriter writes control characters as "_xHHHH_" but leaves a text that already looks like such an
+// escape as it is, so a reader would turn "_x0041_" into "A". Such an underscore is escaped itself. (Of an
+// inline text, as the constant-memory form writes them, openpyxl decodes no escape at all and shows
+// "_x005F_x0041_"; Excel, xlrd's and our reader decode them wherever they stand.)
+QString EscapedXlsxText(const QString &text) {
+  const auto looksLikeEscape = [&text](qsizetype i) {
+    if (i + 7 > text.size() || text[i] != u'_' || text[i + 1] != u'x' || text[i + 6] != u'_')
+      return false;
+    for (qsizetype k = i + 2; k < i + 6; ++k) {
+      const char16_t c = text[k].unicode();
+      if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')))
+        return false;
+    }
+    return true;
+  };
+  QString escaped;
+  escaped.reserve(text.size() + 14);
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (looksLikeEscape(i))
+      escaped += QLatin1String("_x005F");
+    escaped += text[i];
+  }
+  return escaped;
 }
 
 } // namespace
@@ -65,70 +84,88 @@ double ExcelSerial(rtl::TDateTime date) {
   return date >= kFirstDayOf1900 ? date - 1 : -1;
 }
 
-// libxlsxwriter writes control characters as "_xHHHH_" but leaves a text that already looks like such an
-// escape as it is, so a reader would turn "_x0041_" into "A". Such an underscore is escaped itself.
-QByteArray XlsxText(const QString &text) {
-  const auto looksLikeEscape = [&text](qsizetype i) {
-    if (i + 7 > text.size() || text[i] != u'_' || text[i + 1] != u'x' || text[i + 6] != u'_')
-      return false;
-    for (qsizetype k = i + 2; k < i + 6; ++k) {
-      const char16_t c = text[k].unicode();
-      if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F')))
-        return false;
-    }
-    return true;
-  };
-  if (!text.contains(QLatin1String("_x")))
-    return text.toUtf8();
-  QString escaped;
-  escaped.reserve(text.size() + 14);
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (looksLikeEscape(i))
-      escaped += QLatin1String("_x005F");
-    escaped += text[i];
+TReplacement::TReplacement(const QString &path)
+    : path_(path), temporary_(QFileInfo(path).absolutePath() + QStringLiteral("/.") +
+                              QFileInfo(path).fileName() + QStringLiteral(".XXXXXX")) {
+  open_ = temporary_.open();
+  if (open_) {
+    temporary_.close();
+    temporaryPath_ = temporary_.fileName();
   }
-  return escaped.toUtf8();
 }
 
-TSheetSaveFailure WriteXlsx(const TSheetWriter &sheet, const QString &path) {
-  lxw_workbook_options options = {LXW_FALSE, nullptr, LXW_TRUE};
-  const QByteArray fileName = QFile::encodeName(path);
-  lxw_workbook *workbook = workbook_new_opt(fileName.constData(), &options);
-  if (!workbook)
-    return TSheetSaveFailure::CannotWrite;
-  lxw_worksheet *worksheet = workbook_add_worksheet(workbook, nullptr);
-  std::vector<lxw_format *> formats;
-  for (const QString &code : sheet.Formats()) {
-    lxw_format *format = nullptr;
-    if (!code.isEmpty()) {
-      format = workbook_add_format(workbook);
-      format_set_num_format(format, code.toUtf8().constData());
-    }
-    formats.push_back(format);
+bool TReplacement::Commit() {
+  if (!open_)
+    return false;
+  QFile::setPermissions(temporaryPath_, QFileInfo::exists(path_) ? QFile::permissions(path_)
+                                                                 : QFile::ReadOwner | QFile::WriteOwner |
+                                                                       QFile::ReadGroup | QFile::ReadOther);
+  if (std::rename(QFile::encodeName(temporaryPath_).constData(), QFile::encodeName(path_).constData()) != 0)
+    return false;
+  temporary_.setAutoRemove(false);
+  open_ = false;
+  return true;
+}
+
+TXlsxSheet::TXlsxSheet(const QString &path, bool constantMemory) {
+  lxw_workbook_options options = {constantMemory ? LXW_TRUE : LXW_FALSE, nullptr,
+                                  LXW_TRUE}; // ZIP64 for big files
+  workbook_ = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+  if (workbook_)
+    worksheet_ = workbook_add_worksheet(workbook_, nullptr);
+}
+
+TXlsxSheet::~TXlsxSheet() { Close(); }
+
+TSheetFormat TXlsxSheet::Format(const QString &code) {
+  if (code.isEmpty() || !workbook_)
+    return TSheetFormat::General;
+  // One format object for each code: libxlsxwriter looks a second object of the same code up again for
+  // every cell written with it.
+  for (size_t i = 1; i < codes_.size(); ++i)
+    if (codes_[i] == code)
+      return TSheetFormat(i);
+  lxw_format *format = workbook_add_format(workbook_);
+  format_set_num_format(format, code.toUtf8().constData());
+  formats_.push_back(format);
+  codes_.push_back(code);
+  return TSheetFormat(formats_.size() - 1);
+}
+
+bool TXlsxSheet::Text(int row, int column, const QString &text) {
+  if (!worksheet_)
+    return false;
+  if (text.contains(QLatin1String("_x"))) {
+    buffer_ = EscapedXlsxText(text).toUtf8();
+  } else {
+    // One buffer for every text: it grows to the longest and is encoded into in place.
+    buffer_.resize(utf8_.requiredSpace(text.size()) + 1);
+    char *end = utf8_.appendToBuffer(buffer_.data(), text);
+    buffer_.truncate(end - buffer_.constData());
   }
-  bool written = worksheet != nullptr;
-  for (size_t r = 0; r < sheet.Rows().size() && written; ++r) {
-    const auto &row = sheet.Rows()[r];
-    for (size_t c = 0; c < row.size() && written; ++c) {
-      const TSheetWriter::TCell &cell = row[c];
-      const auto rowIndex = static_cast<lxw_row_t>(r);
-      const auto columnIndex = static_cast<lxw_col_t>(c);
-      if (cell.kind == TSheetWriter::TCell::Text)
-        written = worksheet_write_string(worksheet, rowIndex, columnIndex, XlsxText(cell.text).constData(),
-                                         nullptr) == LXW_NO_ERROR;
-      else if (cell.kind == TSheetWriter::TCell::Number)
-        written = worksheet_write_number(worksheet, rowIndex, columnIndex, cell.number,
-                                         formats[static_cast<size_t>(cell.format)]) == LXW_NO_ERROR;
-    }
-  }
-  const lxw_error closed = workbook_close(workbook);
-  return written && closed == LXW_NO_ERROR ? TSheetSaveFailure::None : TSheetSaveFailure::CannotWrite;
+  return worksheet_write_string(worksheet_, lxw_row_t(row), lxw_col_t(column), buffer_.constData(),
+                                nullptr) == LXW_NO_ERROR;
+}
+
+bool TXlsxSheet::Number(int row, int column, double value, TSheetFormat format) {
+  return worksheet_ && worksheet_write_number(worksheet_, lxw_row_t(row), lxw_col_t(column), value,
+                                              formats_[size_t(format)]) == LXW_NO_ERROR;
+}
+
+bool TXlsxSheet::Close() {
+  if (!workbook_)
+    return false;
+  const lxw_error closed = workbook_close(workbook_);
+  workbook_ = nullptr;
+  const bool written = worksheet_ != nullptr && closed == LXW_NO_ERROR;
+  worksheet_ = nullptr;
+  return written;
 }
 
 } // namespace detail
 
 TSheetWriter::TCell *TSheetWriter::Cell(int row, int column) {
-  if (row < 0 || column < 0 || row >= kMaxRows || column >= kMaxColumns)
+  if (row < 0 || column < 0 || row >= detail::kMaxRows || column >= detail::kMaxColumns)
     return nullptr;
   if (rows_.size() <= static_cast<size_t>(row))
     rows_.resize(static_cast<size_t>(row) + 1);
@@ -142,12 +179,12 @@ TSheetWriter::TCell *TSheetWriter::Cell(int row, int column) {
   return &cells[static_cast<size_t>(column)];
 }
 
-int TSheetWriter::FormatIndex(const QString &format) {
+TSheetFormat TSheetWriter::Format(const QString &format) {
   for (size_t i = 0; i < formats_.size(); ++i)
     if (formats_[i] == format)
-      return static_cast<int>(i);
+      return TSheetFormat(i);
   formats_.push_back(format);
-  return static_cast<int>(formats_.size() - 1);
+  return TSheetFormat(formats_.size() - 1);
 }
 
 bool TSheetWriter::SetText(int row, int column, const QString &text) {
@@ -159,14 +196,22 @@ bool TSheetWriter::SetText(int row, int column, const QString &text) {
 }
 
 bool TSheetWriter::SetNumber(int row, int column, double value, const QString &format) {
+  return SetNumber(row, column, value, Format(format));
+}
+
+bool TSheetWriter::SetNumber(int row, int column, double value, TSheetFormat format) {
   TCell *cell = Cell(row, column);
   if (!cell)
     return false;
-  *cell = TCell{TCell::Number, QString(), value, FormatIndex(format)};
+  *cell = TCell{TCell::Number, QString(), value, int(format)};
   return true;
 }
 
 bool TSheetWriter::SetDate(int row, int column, rtl::TDateTime date, const QString &format) {
+  return SetDate(row, column, date, Format(format));
+}
+
+bool TSheetWriter::SetDate(int row, int column, rtl::TDateTime date, TSheetFormat format) {
   const double serial = detail::ExcelSerial(date);
   return SetNumber(row, column, serial < 0 ? std::nan("") : serial, format);
 }
@@ -177,10 +222,14 @@ TSheetSaveFailure TSheetWriter::Save(const QString &path) const {
     return TSheetSaveFailure::UnknownExtension;
   if (const TSheetSaveFailure failure = CheckValues(*this); failure != TSheetSaveFailure::None)
     return failure;
-  return ReplaceFile(path, [this, &suffix](const QString &temporaryPath) {
-    return suffix == u"xlsx" ? detail::WriteXlsx(*this, temporaryPath)
-                             : detail::WriteXls(*this, temporaryPath);
-  });
+  detail::TReplacement replacement(path);
+  if (!replacement.IsOpen())
+    return TSheetSaveFailure::CannotWrite;
+  const TSheetSaveFailure failure = suffix == u"xlsx" ? WriteXlsx(*this, replacement.TemporaryPath())
+                                                      : detail::WriteXls(*this, replacement.TemporaryPath());
+  if (failure != TSheetSaveFailure::None)
+    return failure;
+  return replacement.Commit() ? TSheetSaveFailure::None : TSheetSaveFailure::CannotWrite;
 }
 
 QString SheetSaveFailureText(TSheetSaveFailure failure) {

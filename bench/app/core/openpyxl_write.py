@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The peer of the "XLSX Excel" benchmark: python3-openpyxl in write-only mode writes the rows of the
 benchmark's "Regular CSV" file (the same 34 columns, numbers and dates typed as our writer types them) and
-prints the seconds the write took, reading the CSV file not counted.
+prints the seconds the write took (wall clock and CPU), reading the CSV file not counted.
 
 usage: openpyxl_write.py [CSV] [XLSX]   (defaults: the benchmark's files in the temporary folder)
 """
@@ -26,6 +26,7 @@ header, body = rows[0], rows[1:]
 kinds = ["n" if c in NUMBERS else "d" if c in DATES else "s" for c in header]
 
 start = time.perf_counter()
+cpu_start = time.process_time()
 book = openpyxl.Workbook(write_only=True)
 sheet = book.create_sheet()
 sheet.append(header)
@@ -42,4 +43,5 @@ for row in body:
             cells.append(text)
     sheet.append(cells)
 book.save(target)
-print("openpyxl write-only: %d rows x %d columns in %.2f s" % (len(body), len(header), time.perf_counter() - start))
+print("openpyxl write-only: %d rows x %d columns in %.2f s (CPU %.2f s)"
+      % (len(body), len(header), time.perf_counter() - start, time.process_time() - cpu_start))

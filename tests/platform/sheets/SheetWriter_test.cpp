@@ -4,9 +4,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 
 #include "platform/rtl/Dates.h"
 #include "platform/sheets/SheetReader.h"
@@ -150,6 +153,16 @@ std::string FirstDifference(const QString &actual, const QString &expected) {
   return std::string();
 }
 
+bool WriteFile(const QString &path, const char *text) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(text) == qint64(std::strlen(text));
+}
+
+std::string FileText(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string("(none)");
+}
+
 class SheetWriterTest : public ::testing::Test {
 protected:
   void SetUp() override { ASSERT_TRUE(dir.isValid()); }
@@ -178,7 +191,8 @@ TEST_F(SheetWriterTest, AnXlsxReadsBackTheSameInOtherReadersAndOurs) {
 }
 
 // Texts XML cannot carry as they are: markup characters, control characters (written as "_x0001_"), a text
-// that already looks like such an escape, blanks at either end.
+// that already looks like such an escape, blanks at either end; from the sheet writer (a shared text table)
+// and from the row writer (inline texts).
 TEST_F(SheetWriterTest, AnXlsxKeepsTextsThatNeedEscaping) {
   const QStringList texts = {
       QStringLiteral("a&b<c>\"d'e"), QStringLiteral("x\u0001y\rz"), QStringLiteral("_x0041_ and _x00e9_"),
@@ -186,21 +200,34 @@ TEST_F(SheetWriterTest, AnXlsxKeepsTextsThatNeedEscaping) {
   TSheetWriter sheet;
   for (int i = 0; i < texts.size(); ++i)
     ASSERT_TRUE(sheet.SetText(i, 0, texts[i]));
-  const QString path = Path("escapes.xlsx");
-  ASSERT_EQ(sheet.Save(path), TSheetSaveFailure::None);
-  // openpyxl leaves control-character escapes as they are written.
-  QString expected;
-  for (int i = 0; i < texts.size(); ++i)
-    expected += QStringLiteral("%1\t0\ttext\t%2\n")
-                    .arg(i)
-                    .arg(i == 1 ? QStringLiteral("x_x0001_y_x000D_z") : texts[i]);
-  EXPECT_EQ(FirstDifference(ReadBack(QStringLiteral("openpyxl"), path), expected), "");
-  const TSheetReadResult read = ReadSheetLines(path, {});
-  ASSERT_EQ(read.Failure, TSheetReadFailure::None);
-  ASSERT_EQ(read.Lines.size(), texts.size());
-  EXPECT_EQ(read.Lines[2], texts[2]);
-  EXPECT_EQ(read.Lines[3], texts[3]);
-  EXPECT_EQ(read.Lines[4], texts[4]);
+  ASSERT_EQ(sheet.Save(Path("shared.xlsx")), TSheetSaveFailure::None);
+  {
+    TSheetRowWriter rows(Path("inline.xlsx"));
+    for (int i = 0; i < texts.size(); ++i)
+      ASSERT_TRUE(rows.SetText(i, 0, texts[i]));
+    ASSERT_EQ(rows.Finish(), TSheetSaveFailure::None);
+  }
+  for (const char *name : {"shared.xlsx", "inline.xlsx"}) {
+    const QString path = Path(name);
+    const bool shared = path.endsWith(QLatin1String("shared.xlsx"));
+    // openpyxl leaves control-character escapes as they are written, and of an inline text every escape.
+    QString expected;
+    for (int i = 0; i < texts.size(); ++i)
+      expected += QStringLiteral("%1\t0\ttext\t%2\n")
+                      .arg(i)
+                      .arg(i == 1             ? QStringLiteral("x_x0001_y_x000D_z")
+                           : i != 2 || shared ? texts[i]
+                                              : QStringLiteral("_x005F_x0041_ and _x005F_x00e9_"));
+    EXPECT_EQ(FirstDifference(ReadBack(QStringLiteral("openpyxl"), path), expected), "") << name;
+    const TSheetReadResult read = ReadSheetLines(path, {});
+    ASSERT_EQ(read.Failure, TSheetReadFailure::None) << name;
+    ASSERT_EQ(read.Lines.size(), texts.size()) << name;
+    EXPECT_EQ(read.Lines[2], texts[2]) << name;
+    EXPECT_EQ(read.Lines[3], texts[3]) << name;
+    EXPECT_EQ(read.Lines[4], texts[4]) << name;
+  }
+  EXPECT_TRUE(ReadBack(QStringLiteral("xlrd"), Path("inline.xlsx"))
+                  .contains(QStringLiteral("\ttext\t") + texts[2] + u'\n'));
 }
 
 // A text of two-byte characters long enough to run on over two CONTINUE records. (freexl cuts such texts
@@ -233,17 +260,12 @@ TEST_F(SheetWriterTest, RefusesWhatTheFormatCannotHoldAndKeepsTheOldFile) {
   };
   for (const Case &c : cases) {
     const QString path = Path(c.name);
-    QFile old(path);
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("old");
-    old.close();
+    ASSERT_TRUE(WriteFile(path, "old"));
     TSheetWriter sheet;
     sheet.SetText(0, 0, QStringLiteral("first"));
     sheet.SetNumber(c.row, c.column, 1);
     EXPECT_EQ(sheet.Save(path), c.failure) << c.name;
-    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
-    EXPECT_EQ(old.readAll().toStdString(), "old") << c.name;
-    old.close();
+    EXPECT_EQ(FileText(path), "old") << c.name;
   }
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 5) << "no temporary file is left";
 }
@@ -289,6 +311,124 @@ TEST_F(SheetWriterTest, ReplacesAnExistingFileOnlyOnceTheNewOneIsComplete) {
   EXPECT_EQ(first.Save(Path("missing/book.xls")), TSheetSaveFailure::CannotWrite);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file is left";
   EXPECT_EQ(ReadSheetLines(path, {}).Lines, QStringList{QStringLiteral("second")});
+}
+
+// The row writer: the sample row by row, each format registered once.
+TEST_F(SheetWriterTest, ARowWriterWritesTheSampleAsTheSheetWriterDoes) {
+  for (const char *name : {"rows.xlsx", "rows.xls"}) {
+    const QString path = Path(name);
+    const bool xlsx = path.endsWith(QLatin1String(".xlsx"));
+    {
+      TSheetRowWriter sheet(path);
+      QHash<QString, TSheetFormat> formats;
+      const auto rows = SampleRows();
+      for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t c = 0; c < rows[r].size(); ++c) {
+          const TValue &v = rows[r][c];
+          const int row = static_cast<int>(r), column = static_cast<int>(c);
+          if (!formats.contains(v.format))
+            formats.insert(v.format, sheet.Format(v.format));
+          if (v.kind == TValue::Text)
+            ASSERT_TRUE(sheet.SetText(row, column, v.text));
+          else if (v.kind == TValue::Number)
+            ASSERT_TRUE(sheet.SetNumber(row, column, v.number, formats.value(v.format)));
+          else
+            ASSERT_TRUE(sheet.SetDate(row, column, v.number, formats.value(v.format)));
+        }
+      ASSERT_EQ(sheet.Finish(), TSheetSaveFailure::None) << name;
+    }
+    // The XLS sheet is the sheet writer's, read back by xlrd in its own test.
+    if (xlsx) {
+      EXPECT_EQ(FirstDifference(ReadBack(QStringLiteral("openpyxl"), path), ExpectedDump()), "");
+    }
+    const TSheetReadResult read = ReadSheetLines(path, {});
+    ASSERT_EQ(read.Failure, TSheetReadFailure::None) << name;
+    EXPECT_EQ(FirstDifference(read.Lines.join(u'\n'), ExpectedLines(xlsx).join(u'\n')), "") << name;
+  }
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no temporary file is left";
+}
+
+// A cell the row writer cannot take fails the sheet: later cells are refused, Finish says why and the old
+// file stays whole, with no temporary file left beside it.
+TEST_F(SheetWriterTest, ARowWriterRefusingACellFailsTheSheetAndKeepsTheOldFile) {
+  using Write = std::function<bool(TSheetRowWriter &)>;
+  struct Case {
+    const char *name;
+    Write write;
+    TSheetSaveFailure failure;
+  } cases[] = {
+      {"back.xlsx", [](TSheetRowWriter &s) { return s.SetText(0, 0, QStringLiteral("before")); },
+       TSheetSaveFailure::CannotWrite},
+      {"rows.xlsx", [](TSheetRowWriter &s) { return s.SetNumber(1048576, 0, 1); },
+       TSheetSaveFailure::TooManyRows},
+      {"columns.xlsx", [](TSheetRowWriter &s) { return s.SetNumber(2, 16384, 1); },
+       TSheetSaveFailure::TooManyColumns},
+      {"negative.xlsx", [](TSheetRowWriter &s) { return s.SetNumber(2, -1, 1); },
+       TSheetSaveFailure::CannotWrite},
+      {"long.xlsx",
+       [](TSheetRowWriter &s) { return s.SetText(2, 0, QString(TSheetWriter::kMaxTextLength + 1, u'a')); },
+       TSheetSaveFailure::TextTooLong},
+      {"nan.xlsx", [](TSheetRowWriter &s) { return s.SetNumber(2, 0, std::nan("")); },
+       TSheetSaveFailure::InvalidValue},
+      {"early.xlsx",
+       [](TSheetRowWriter &s) {
+         return s.SetDate(2, 0, rtl::EncodeDate(1899, 12, 31), s.Format(QStringLiteral("yyyy-mm-dd")));
+       },
+       TSheetSaveFailure::InvalidValue},
+      {"back.xls", [](TSheetRowWriter &s) { return s.SetText(0, 0, QStringLiteral("before")); },
+       TSheetSaveFailure::CannotWrite},
+      {"long.xls",
+       [](TSheetRowWriter &s) { return s.SetText(2, 0, QString(TSheetWriter::kMaxTextLength + 1, u'a')); },
+       TSheetSaveFailure::TextTooLong},
+      // The XLS limits are the XLS writer's own, found when it saves.
+      {"rows.xls", [](TSheetRowWriter &s) { return s.SetNumber(65536, 0, 1); },
+       TSheetSaveFailure::TooManyRows},
+      {"book.csv", [](TSheetRowWriter &) { return false; }, TSheetSaveFailure::UnknownExtension},
+  };
+  for (const Case &c : cases) {
+    const QString path = Path(c.name);
+    ASSERT_TRUE(WriteFile(path, "old"));
+    {
+      TSheetRowWriter sheet(path);
+      const bool known = !path.endsWith(QLatin1String(".csv"));
+      EXPECT_EQ(sheet.SetText(1, 0, QStringLiteral("first")), known) << c.name;
+      c.write(sheet);
+      // Only the XLS row limit waits for Finish; every other refusal holds for the cells after it.
+      EXPECT_EQ(sheet.SetText(70000, 0, QStringLiteral("later")), std::string(c.name) == "rows.xls")
+          << c.name;
+      EXPECT_EQ(sheet.Finish(), c.failure) << c.name;
+      EXPECT_EQ(sheet.Finish(), c.failure) << c.name << " again";
+    }
+    EXPECT_EQ(FileText(path), "old") << c.name;
+  }
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), std::size(cases))
+      << "no temporary file is left";
+}
+
+TEST_F(SheetWriterTest, ARowWriterLeavesTheOldFileUntilItFinishes) {
+  const QString path = Path("book.xlsx");
+  TSheetWriter first;
+  first.SetText(0, 0, QStringLiteral("first"));
+  ASSERT_EQ(first.Save(path), TSheetSaveFailure::None);
+  {
+    TSheetRowWriter unfinished(path);
+    ASSERT_TRUE(unfinished.SetText(0, 0, QStringLiteral("unfinished")));
+  }
+  EXPECT_EQ(ReadSheetLines(path, {}).Lines, QStringList{QStringLiteral("first")});
+  {
+    TSheetRowWriter second(path);
+    ASSERT_TRUE(second.SetText(0, 0, QStringLiteral("second")));
+    EXPECT_EQ(ReadSheetLines(path, {}).Lines, QStringList{QStringLiteral("first")});
+    ASSERT_EQ(second.Finish(), TSheetSaveFailure::None);
+  }
+  EXPECT_EQ(ReadSheetLines(path, {}).Lines, QStringList{QStringLiteral("second")});
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("taken.xlsx")));
+  for (const char *name : {"taken.xlsx", "missing/book.xlsx", "missing/book.xls"}) {
+    TSheetRowWriter sheet(Path(name));
+    sheet.SetText(0, 0, QStringLiteral("x"));
+    EXPECT_EQ(sheet.Finish(), TSheetSaveFailure::CannotWrite) << name;
+  }
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file is left";
 }
 
 } // namespace

@@ -1,0 +1,105 @@
+#include <QFileInfo>
+#include <cmath>
+
+#include "platform/sheets/SheetWriter.h"
+#include "platform/sheets/SheetWriter_Formats.h"
+
+namespace sheets {
+
+struct TSheetRowWriter::TState {
+  QString path;
+  std::unique_ptr<detail::TReplacement> replacement; // XLSX: the file being written, put in place by Finish
+  std::unique_ptr<detail::TXlsxSheet> xlsx;          // XLSX: the sheet, written as the rows come
+  std::unique_ptr<TSheetWriter> xls;                 // XLS: the sheet, kept and saved by Finish
+  TSheetSaveFailure failure = TSheetSaveFailure::None;
+  bool finished = false;
+  int row = 0; // the current row: no cell may go before it
+};
+
+TSheetRowWriter::TSheetRowWriter(const QString &path) : state_(std::make_unique<TState>()) {
+  TState &st = *state_;
+  st.path = path;
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  if (suffix == u"xls") {
+    st.xls = std::make_unique<TSheetWriter>();
+  } else if (suffix != u"xlsx") {
+    Fail(TSheetSaveFailure::UnknownExtension);
+  } else {
+    st.replacement = std::make_unique<detail::TReplacement>(path);
+    if (st.replacement->IsOpen())
+      st.xlsx = std::make_unique<detail::TXlsxSheet>(st.replacement->TemporaryPath(), true);
+    if (!st.xlsx || !st.xlsx->IsOpen())
+      Fail(TSheetSaveFailure::CannotWrite);
+  }
+}
+
+TSheetRowWriter::~TSheetRowWriter() = default;
+
+bool TSheetRowWriter::Fail(TSheetSaveFailure failure) {
+  if (state_->failure == TSheetSaveFailure::None)
+    state_->failure = failure;
+  return false;
+}
+
+// Whether a cell may be set there; a cell that may not fails the whole sheet.
+bool TSheetRowWriter::Accept(int row, int column) {
+  if (state_->failure != TSheetSaveFailure::None || state_->finished)
+    return false;
+  if (row < state_->row || column < 0)
+    return Fail(TSheetSaveFailure::CannotWrite);
+  if (row >= detail::kMaxRows)
+    return Fail(TSheetSaveFailure::TooManyRows);
+  if (column >= detail::kMaxColumns)
+    return Fail(TSheetSaveFailure::TooManyColumns);
+  state_->row = row;
+  return true;
+}
+
+TSheetFormat TSheetRowWriter::Format(const QString &format) {
+  if (state_->xls)
+    return state_->xls->Format(format);
+  return state_->xlsx ? state_->xlsx->Format(format) : TSheetFormat::General;
+}
+
+bool TSheetRowWriter::SetText(int row, int column, const QString &text) {
+  if (!Accept(row, column))
+    return false;
+  if (text.size() > TSheetWriter::kMaxTextLength)
+    return Fail(TSheetSaveFailure::TextTooLong);
+  if (state_->xls)
+    return state_->xls->SetText(row, column, text);
+  return text.isEmpty() || state_->xlsx->Text(row, column, text) || Fail(TSheetSaveFailure::CannotWrite);
+}
+
+bool TSheetRowWriter::SetNumber(int row, int column, double value, TSheetFormat format) {
+  if (!Accept(row, column))
+    return false;
+  if (!std::isfinite(value))
+    return Fail(TSheetSaveFailure::InvalidValue);
+  if (state_->xls)
+    return state_->xls->SetNumber(row, column, value, format);
+  return state_->xlsx->Number(row, column, value, format) || Fail(TSheetSaveFailure::CannotWrite);
+}
+
+bool TSheetRowWriter::SetDate(int row, int column, rtl::TDateTime date, TSheetFormat format) {
+  const double serial = detail::ExcelSerial(date);
+  return SetNumber(row, column, serial < 0 ? std::nan("") : serial, format);
+}
+
+TSheetSaveFailure TSheetRowWriter::Finish() {
+  TState &st = *state_;
+  if (st.finished)
+    return st.failure;
+  st.finished = true;
+  if (st.xlsx && !st.xlsx->Close())
+    Fail(TSheetSaveFailure::CannotWrite);
+  if (st.failure != TSheetSaveFailure::None)
+    return st.failure;
+  if (st.xls)
+    st.failure = st.xls->Save(st.path);
+  else if (!st.replacement->Commit())
+    st.failure = TSheetSaveFailure::CannotWrite;
+  return st.failure;
+}
+
+} // namespace sheets
