@@ -252,6 +252,17 @@ bool PairMatch(const TCursor &c, const QString &first, const QString &second) {
   return c.tn() && Match(c.t(), first, true, true) && Match(c.tn(), second, true, true);
 }
 
+// Whether a text is one of the word pairs already joined ("RECEIPT NO"): cutting it up again would only
+// have the pair joined once more, for ever.
+bool IsJoinedPair(const QString &v) {
+  for (qsizetype p = v.indexOf(u' '); p > 0; p = v.indexOf(u' ', p + 1))
+    for (const TWordPair &pair : WordPairs())
+      if (TMatchHelper::Match(v.left(p), pair.first, true, true) &&
+          TMatchHelper::Match(v.mid(p + 1), pair.second, true, true))
+        return true;
+  return false;
+}
+
 // The skips, splits and rewrites that need no next element.
 std::optional<TRepairStep> RepairAlone(const TCursor &c, TRepairTables &tables) {
   static const QString kDateLabels = Keywords({u"STATEMENTDATE", u"DUEDATE"});
@@ -277,7 +288,8 @@ std::optional<TRepairStep> RepairAlone(const TCursor &c, TRepairTables &tables) 
   if ((Match(t, HeaderPartMatches, false, true) ||
        (Match(t, CheckColumnMatches, false, true) &&
         TMatchHelper::Match(tables.CurrentHeaderText(), kCheckSections, false, true))) &&
-      !Match(t, SectionTitleMatches, false, true) && !Match(t, NotHeaderMatches, false, true))
+      !Match(t, SectionTitleMatches, false, true) && !Match(t, NotHeaderMatches, false, true) &&
+      !IsJoinedPair(t->Value()))
     TTextElement::BreakIt(t, c.i, c.page);
   t = c.t();
   if (t->isText() && t->StartsWithDate()) {

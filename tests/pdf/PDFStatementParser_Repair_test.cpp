@@ -461,6 +461,23 @@ TEST_F(RepairTest, MainLoopJoinsLabels) {
        {{"Balance", 100, 10, 60}, {"forward", 100, 80, 60}, {"x", 130, 0, 5}},
        0,
        {{"Balance forward", 100, 10, 129}, {"x", 130, 0, 5}}},
+      // Pairs that begin with a header word: once joined they are not cut up again.
+      {"a pair of header words",
+       {{"RECEIPT", 100, 10, 60}, {"NO", 100, 80, 60}, {"x", 130, 0, 5}},
+       0,
+       {{"RECEIPT NO", 100, 10, 129}, {"x", 130, 0, 5}}},
+      {"a pair of header words printed as one text",
+       {{"RECEIPT NO", 100, 10, 129}, {"x", 130, 0, 5}},
+       0,
+       {{"RECEIPT NO", 100, 10, 129}, {"x", 130, 0, 5}}},
+      {"other debits as one text",
+       {{"Other Debits", 100, 10, 129}, {"x", 130, 0, 5}},
+       0,
+       {{"Other Debits", 100, 10, 129}, {"x", 130, 0, 5}}},
+      {"a date caption as one text",
+       {{"MM DD", 100, 10, 129}, {"x", 130, 0, 5}},
+       0,
+       {{"MM DD", 100, 10, 129}, {"x", 130, 0, 5}}},
   });
 }
 
