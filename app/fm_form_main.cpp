@@ -28,6 +28,7 @@
 #include "app/u_browse_url.h"
 #include "app/utils_fmx.h"
 #include "model/DateHelper.h"
+#include "pdf/PDFStatementParser.h"
 #include "platform/rtl/Clock.h"
 
 namespace {
@@ -285,8 +286,10 @@ void TfmMain::FormCreate() {
 
 void TfmMain::RestoreOptions() {
   TStorage &storage = AppStorage();
+  QStringList libraries;
+  TPDFStatementParser::FillPDFLibraries(libraries);
   PDFLibrary->clear();
-  PDFLibrary->addItem(QStringLiteral("MuPDF"));
+  PDFLibrary->addItems(libraries);
   TUIUtils::SetComboBox(PDFLibrary, storage.ReadString(QStringLiteral("pdflib"), QString()));
   cbCSVTarget->addItems(TCSVHelper::FillCSVTargets());
   TUIUtils::SetComboBox(cbCSVTarget, storage.ReadString(QStringLiteral("csvtarget"), QString()));

@@ -5,6 +5,7 @@
 // Files: fm_form_main.cpp builds the window and holds its start, first idle call and close;
 // fm_form_main_Loading.cpp the file choice and the reading of QIF and OFX-family files;
 // fm_form_main_load.cpp CSV, TXT and Excel files, reading again and the guard around a read;
+// fm_form_main_pdf.cpp PDF files;
 // fm_form_main_mapping.cpp the column-mapping drop-downs, the mapping list and the merging of accounts;
 // fm_form_main_Grid.cpp the grid's model and columns and the mapping rows;
 // fm_form_main_Adjust.cpp the changes to the whole list (amount signs, year, date display, payees from
@@ -34,6 +35,7 @@ class QTabWidget;
 class QTableView;
 class QVBoxLayout;
 class QWidget;
+class TTextElement;
 struct TCSVReadResult;
 
 // The grid's rows: one per transaction of the window's list, one column per master caption. data() is the
@@ -96,6 +98,9 @@ public:
   static QString ProposedFileName(const QString &lastFile, const QString &extension);
   // The clipboard the clipboard targets write to (the system's unless a test gives another).
   void SetClipboardService(TClipboardService &clipboard) { clipboard_ = &clipboard; }
+  // The PDF kit the window reads PDF files through, an absolute path; empty (the default): the kit in the
+  // program's folder.
+  void SetPDFKitPath(const QString &path) { pdfKitPath_ = path; }
   // True while statement files are read: Browse, a close and the re-reads wait for the read's end.
   bool IsReading() const { return reading_ > 0; }
   // The column mapping of the last CSV, TXT or Excel read, as the mapping controls changed it.
@@ -127,9 +132,15 @@ private:
   void ReadChosenFile(const QString &aFileName);
   void ShowCSVFile(const QString &aFileName);
   void ShowExcelFile(const QString &aFileName);
-  void ParsePDFFile(const QString &aFileName);
   bool LoadingProgress(int mode, int progress);
   void AdjustColumnWidths(const TParsedTransaction &T);
+
+  // --- PDF files (fm_form_main_pdf.cpp) ---
+  void ParsePDFFile(const QString &aFileName);
+  // The PDF reader's progress report: pending events run, the user's input excepted.
+  void ParseCallback(int stage, const QString &stext);
+  // The PDF reader's per-element hook; nothing to do.
+  void PDFVisualParse(TTextElement *e);
 
   // --- adjustments (fm_form_main_Adjust.cpp) ---
   void ConnectAdjustments();
@@ -191,6 +202,7 @@ private:
   int keptFile_ = -1;    // the file of chosen_ whose lines are kept; -1: no file of this choice
   int currentFile_ = -1; // the file of chosen_ being read; -1: a file read on its own
   int reading_ = 0;
+  QString pdfKitPath_;
   std::vector<std::function<void()>> afterRead_;
 
   // Components

@@ -56,10 +56,6 @@ void TfmMain::ClearListView() {
   model_->Reset();
 }
 
-void TfmMain::ParsePDFFile(const QString &) {
-  ShowMessage(this, QStringLiteral("This version does not read PDF statements yet."));
-}
-
 void TfmMain::LoadFile(const QString &aFileName) {
   if (!QFileInfo::exists(aFileName))
     ShowMessage(this, QStringLiteral("Please rename the file, so it does not have accented characters."));

@@ -1,7 +1,10 @@
 #include "model/AmountHelper.h"
 
 #include <QStringView>
+#include <array>
 #include <bitset>
+#include <charconv>
+#include <optional>
 #include <vector>
 
 #include "platform/rtl/FormatSettings.h"
@@ -335,6 +338,36 @@ bool fail(double &d) {
   return false;
 }
 
+// A plain decimal ("-2500.00", "17", "0.5"): an optional minus, digits, and a point with digits after it.
+// Every clean-up step leaves such a text as it is, and the locale's decimal separator ("." or ",") takes
+// the point's place, so its value is read at once. Other texts give nothing.
+std::optional<double> readPlainDecimal(const QString &s, QChar ds) {
+  constexpr qsizetype kLongest = 30; // far from a double's range
+  if (s.isEmpty() || s.size() > kLongest || (ds != u'.' && ds != u','))
+    return std::nullopt;
+  std::array<char, kLongest> text{};
+  qsizetype i = s.at(0) == u'-' ? 1 : 0;
+  const qsizetype digitsFrom = i;
+  bool point = false;
+  for (; i < s.size(); ++i) {
+    const QChar c = s.at(i);
+    if (c == u'.' && !point && i > digitsFrom && i + 1 < s.size()) {
+      point = true;
+    } else if (!isAsciiDigit(c)) {
+      return std::nullopt;
+    }
+    text[std::size_t(i - digitsFrom)] = char(c.unicode());
+  }
+  if (i == digitsFrom)
+    return std::nullopt;
+  double value = 0;
+  const char *end = text.data() + (i - digitsFrom);
+  const auto [stop, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || stop != end)
+    return std::nullopt;
+  return digitsFrom == 1 ? -value : value;
+}
+
 } // namespace
 
 QString TAmountHelper::AmountCleanup(const QString &sAmount) {
@@ -356,6 +389,13 @@ QString TAmountHelper::AmountCleanup(const QString &sAmount) {
 bool TAmountHelper::TryConvertAmount(const QString &sValue, double &d, bool keepalphas) {
   if (sValue.size() > kMaxAmountTextLength)
     return false;
+  const rtl::TFormatSettings &fs = rtl::FormatSettings();
+  if (const std::optional<double> plain = readPlainDecimal(sValue, fs.DecimalSeparator)) {
+    if (*plain > MaxAmount)
+      return fail(d);
+    d = *plain == 0 ? 0.0 : *plain; // never -0.0
+    return true;
+  }
   QString s = AmountCleanup(sValue);
   if (showsTwoDecimalPoints(s))
     return false;
@@ -364,7 +404,6 @@ bool TAmountHelper::TryConvertAmount(const QString &sValue, double &d, bool keep
     dropLeadingText(s);
   s = rtl::Trim(s);
   settleDecimalSeparator(s);
-  const rtl::TFormatSettings &fs = rtl::FormatSettings();
   const QChar ds = fs.DecimalSeparator;
   adaptToLocale(s, ds);
   if (!keepalphas)

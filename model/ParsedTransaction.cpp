@@ -56,6 +56,14 @@ QString TickText() { return QString::number(quint32(rtl::GetTickCount64())); }
 
 QString SecurityNameKey(const QString &name) { return rtl::Trim(rtl::UpperCase(name)); }
 
+// CleanupText of value, where cleaned is a text CleanupText gave: when value is that very text (the raw
+// memo set again as the memo), it is clean already and comes back as it is.
+QString CleanupTextOnce(const QString &value, const QString &cleaned) {
+  if (value.constData() == cleaned.constData() && value.size() == cleaned.size())
+    return value;
+  return CleanupText(value);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -281,7 +289,7 @@ QString TParsedTransaction::NotesWithoutCategory() const {
 }
 
 void TParsedTransaction::SetPayee(const QString &value) {
-  FPayee = CleanupText(value);
+  FPayee = CleanupTextOnce(value, FRawName);
   FMappedPayee = FPayee;
   Touch();
 }
@@ -304,7 +312,7 @@ void TParsedTransaction::SetNameType(const QString &value) {
 }
 
 void TParsedTransaction::SetMemo(const QString &value) {
-  FMemo = CleanupText(value);
+  FMemo = CleanupTextOnce(value, FRawMemo);
   FHasMemo = true;
   Touch();
 }

@@ -431,13 +431,44 @@ QString RemoveEvery(QString s, const QString &what, Qt::CaseSensitivity cs = Qt:
 
 // Whether CleanupText would change anything: a character it replaces, or "&amp;" in any letter case.
 bool NeedsCleanup(const QString &s) {
-  for (qsizetype i = 0; i < s.size(); ++i) {
-    const char16_t u = s[i].unicode();
+  const QStringView text(s);
+  // Most texts hold none of those characters: blocks are passed over by one test each, which the compiler
+  // turns into vector instructions.
+  constexpr qsizetype kBlock = 16;
+  qsizetype i = 0;
+  for (; i + kBlock <= text.size(); i += kBlock) {
+    bool candidate = false;
+    for (qsizetype k = i; k < i + kBlock; ++k)
+      candidate |= (text[k].unicode() >= 0x00B7) | (text[k].unicode() == u'&');
+    if (candidate)
+      break;
+  }
+  for (; i < text.size(); ++i) {
+    const char16_t u = text[i].unicode();
+    if (u < 0x00B7 && u != u'&') // the common case: nothing to look at
+      continue;
     if (u == 0x00B7 || u == 0x2022 || u == 0x2018)
       return true;
-    if (u == u'&' && QStringView(s).sliced(i + 1).startsWith(u"amp;", Qt::CaseInsensitive))
+    if (u == u'&' && text.sliced(i + 1).startsWith(u"amp;", Qt::CaseInsensitive))
       return true;
   }
+  return false;
+}
+
+// Whether two blanks follow each other somewhere, tested a block at a time as NeedsCleanup does.
+bool HasTwoBlanksInARow(QStringView text) {
+  constexpr qsizetype kBlock = 16;
+  qsizetype i = 0;
+  for (; i + kBlock < text.size(); i += kBlock) {
+    bool pair = false;
+    for (qsizetype k = i; k < i + kBlock; ++k)
+      pair |= (text[k] == u' ') & (text[k + 1] == u' ');
+    if (pair)
+      return true;
+  }
+  for (; i + 1 < text.size(); ++i)
+    if (text[i] == u' ' && text[i + 1] == u' ')
+      return true;
   return false;
 }
 
@@ -479,8 +510,7 @@ QString RemoveMarks(const QString &s) {
 }
 
 QString CollapseDoubleBlanks(QString s) {
-  const auto twoBlanks = [](QChar a, QChar b) { return a == u' ' && b == u' '; };
-  if (std::adjacent_find(s.cbegin(), s.cend(), twoBlanks) == s.cend())
+  if (!HasTwoBlanksInARow(s))
     return s;
   qsizetype kept = 0;
   for (qsizetype i = 0; i < s.size(); ++i)

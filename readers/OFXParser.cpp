@@ -1,8 +1,8 @@
 #include "readers/OFXParser.h"
 
-#include <QHash>
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,6 +26,15 @@ namespace {
 // buffer that keeps its capacity: consumed text is dropped only when a line is appended and at least as much
 // was consumed as is left, so a file on one line or on a million lines reads in linear time without
 // allocating per line. The upper-cased tag and the value are kept in buffers of their own as well.
+
+// Position of c in text, -1 when absent. A plain loop: the texts searched here are a line or two long, too
+// short for a library search to pay off.
+qsizetype FindChar(QStringView text, char16_t c) {
+  const char16_t *const begin = text.utf16();
+  const char16_t *const end = begin + text.size();
+  const char16_t *const at = std::find(begin, end, c);
+  return at == end ? -1 : at - begin;
+}
 
 constexpr QStringView kCDataOpen = u"<![CDATA[";
 constexpr QStringView kCDataClose = u"]]>";
@@ -111,7 +120,12 @@ private:
   QStringView Text() const { return QStringView(buffer_); }
   qsizetype Size() const { return qsizetype(buffer_.size()); }
   qsizetype IndexOf(QStringView what, qsizetype from) const { return Text().indexOf(what, from); }
-  qsizetype IndexOf(char16_t c, qsizetype from) const { return Text().indexOf(QChar(c), from); }
+  qsizetype IndexOf(char16_t c, qsizetype from) const {
+    if (from >= Size())
+      return -1;
+    const qsizetype at = FindChar(Text().sliced(from), c);
+    return at < 0 ? -1 : from + at;
+  }
 
   void AppendTrimmed(QStringView text) {
     const QStringView trimmed = TrimView(text);
@@ -150,7 +164,7 @@ private:
   // The value with each CDATA section replaced by the text inside it, trimmed.
   void SetValue(QStringView text) {
     value_.clear();
-    if (text.contains(u'<')) { // a value holds "<" only where a CDATA section opens
+    if (FindChar(text, u'<') >= 0) { // a value holds "<" only where a CDATA section opens
       for (qsizetype open = text.indexOf(kCDataOpen); open >= 0; open = text.indexOf(kCDataOpen)) {
         Append(value_, text.first(open));
         text = text.sliced(open + kCDataOpen.size());
@@ -185,7 +199,7 @@ private:
       if (p < 0)
         return WaitForLine(Size());
       const QStringView rest = Text().sliced(p);
-      if (rest.startsWith(kCDataOpen)) {
+      if (rest.size() > 1 && rest[1] == u'!' && rest.startsWith(kCDataOpen)) {
         inCData_ = true;
         from = p + kCDataOpen.size();
         continue;
@@ -390,38 +404,94 @@ struct TagMeaning {
   Field field = FieldCount;
 };
 
-// Every tag the reader knows, upper-cased as the cutter gives them. Built once; the keys view texts that
-// live as long as the table.
-TagMeaning MeaningOf(QStringView tag) {
-  struct Table {
-    std::vector<std::u16string> investmentTags;
-    QHash<QStringView, TagMeaning> meanings;
-    Table() {
-      const auto key = [](std::u16string_view s) { return QStringView(s.data(), qsizetype(s.size())); };
-      for (const RuleTag &r : kRuleTags)
-        meanings[key(r.tag)].rule = r.rule;
-      for (const FieldTag &f : kFieldTags)
-        meanings[key(f.tag)].field = f.field;
-      investmentTags.reserve(2 * kInvestmentTransactionNames.size());
-      for (const std::u16string_view name : kInvestmentTransactionNames) {
-        for (const Rule rule : {rInvestmentTrnOpen, rInvestmentTrnClose}) {
-          std::u16string &tag = investmentTags.emplace_back(rule == rInvestmentTrnOpen ? u"<" : u"</");
-          tag.append(name);
-          tag.push_back(u'>');
-          meanings[key(tag)].rule = rule;
-        }
+// Every tag the reader knows, upper-cased as the cutter gives them, in an open-addressed table: a tag is
+// looked up for every pair, and most tags of a file are not in it.
+class TagTable {
+public:
+  TagTable() {
+    for (const RuleTag &r : kRuleTags)
+      Insert(r.tag).rule = r.rule;
+    for (const FieldTag &f : kFieldTags)
+      Insert(f.tag).field = f.field;
+    for (const std::u16string_view name : kInvestmentTransactionNames) {
+      for (const Rule rule : {rInvestmentTrnOpen, rInvestmentTrnClose}) {
+        std::u16string tag(rule == rInvestmentTrnOpen ? u"<" : u"</");
+        tag.append(name);
+        tag.push_back(u'>');
+        Insert(tag).rule = rule;
       }
     }
+  }
+
+  TagMeaning Find(QStringView tag) const {
+    const std::u16string_view key(tag.utf16(), std::size_t(tag.size()));
+    for (std::size_t i = Slot(key);; i = (i + 1) % kSlots) {
+      if (slots_[i].tag.empty())
+        return {};
+      if (Same(slots_[i].tag, key))
+        return slots_[i].meaning;
+    }
+  }
+
+private:
+  static constexpr std::size_t kSlots = 512; // at most a quarter full
+
+  struct Entry {
+    std::u16string tag; // empty: a free slot
+    TagMeaning meaning;
   };
-  static const Table table;
-  return table.meanings.value(tag);
+
+  // From the length and three characters: tags differ early, in the middle or at the end.
+  static std::size_t Slot(std::u16string_view tag) {
+    if (tag.size() < 2)
+      return 0;
+    const std::size_t n = tag.size();
+    return (n * 7 + tag[1] * 31u + tag[n / 2] * 131u + tag[n - 2]) % kSlots;
+  }
+
+  static bool Same(std::u16string_view a, std::u16string_view b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
+  }
+
+  TagMeaning &Insert(std::u16string_view tag) {
+    std::size_t i = Slot(tag);
+    while (!slots_[i].tag.empty() && !Same(slots_[i].tag, tag))
+      i = (i + 1) % kSlots;
+    slots_[i].tag = tag;
+    return slots_[i].meaning;
+  }
+
+  std::array<Entry, kSlots> slots_;
+};
+
+TagMeaning MeaningOf(QStringView tag) {
+  static const TagTable table;
+  return table.Find(tag);
 }
 
-QString DecodeAmpersands(const QString &s) {
-  if (!s.contains(QLatin1Char('&')))
-    return s;
-  return rtl::StringReplace(s, QStringLiteral("&amp;"), QStringLiteral("&"),
-                            rtl::rfReplaceAll | rtl::rfIgnoreCase);
+// The text with every "&amp;" (in any letter case) turned into "&", read from left to right.
+QString DecodeAmpersands(QStringView s) {
+  constexpr std::u16string_view rest = u"amp;"; // after the "&"
+  const auto isEntity = [rest](QStringView after) {
+    if (after.size() < qsizetype(rest.size()))
+      return false;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+      const char16_t c = after[qsizetype(i)].unicode();
+      if ((c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c) != rest[i])
+        return false;
+    }
+    return true;
+  };
+  QString out;
+  out.reserve(s.size());
+  for (qsizetype amp = FindChar(s, u'&'); amp >= 0; amp = FindChar(s, u'&')) {
+    out.append(s.first(amp + 1));
+    s = s.sliced(amp + 1);
+    if (isEntity(s))
+      s = s.sliced(qsizetype(rest.size()));
+  }
+  out.append(s);
+  return out;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -662,7 +732,7 @@ private:
       field.resize(text.size());
       std::copy(text.begin(), text.end(), field.begin());
     } else if (f == fName || f == fMemo) {
-      field = DecodeAmpersands(text.toString());
+      field = DecodeAmpersands(text);
     } else if (text == previous_[f]) {
       field = previous_[f];
     } else {
@@ -907,11 +977,11 @@ qint64 FractionMilliseconds(QStringView fraction) {
 
 rtl::TDateTime TOFXParser::OFXStrToDate(const QString &s) {
   QStringView text = s;
-  const qsizetype zone = text.indexOf(QLatin1Char('['));
+  const qsizetype zone = FindChar(text, u'[');
   if (zone >= 0)
     text.truncate(zone);
   qint64 msec = 0;
-  const qsizetype dot = text.indexOf(QLatin1Char('.'));
+  const qsizetype dot = FindChar(text, u'.');
   if (dot >= 0) {
     msec = FractionMilliseconds(text.sliced(dot));
     text.truncate(dot);

@@ -139,9 +139,10 @@ bool TStatementLines::ReadBlock() {
 bool TStatementLines::NextLine(QStringView &line) {
   for (;;) {
     const QStringView rest = QStringView(text_).sliced(pos_);
-    const qsizetype lf = rest.indexOf(u'\n', searched_);
-    const qsizetype cr = rest.first(lf < 0 ? rest.size() : lf).indexOf(u'\r', searched_);
-    const qsizetype end = cr >= 0 ? cr : lf;
+    const auto isBreak = [](QChar c) { return c == u'\n' || c == u'\r'; };
+    const auto found = std::find_if(rest.begin() + searched_, rest.end(), isBreak);
+    const qsizetype end = found == rest.end() ? -1 : found - rest.begin();
+    const qsizetype cr = end >= 0 && rest[end] == u'\r' ? end : -1;
     // A CR at the end of what is decoded may have its LF in the next block.
     if (end >= 0 && (end + 1 < rest.size() || cr < 0 || !decoder_)) {
       qsizetype next = end + 1;

@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QTextStream>
 
+#include "app/core/StringConstantsFNC.h"
 #include "app/core/settings_helper.h"
 #include "app/fm_form_main.h"
 #include "model/ParsedTransactionColumnNames.h"
@@ -447,10 +448,12 @@ TEST(fm_form_main_load, AWorkbookThatCannotBeReadIsTold) {
   EXPECT_EQ(w->GridModel()->rowCount(), 3);
 }
 
-// Every corpus file through the window's loading, one choice each: the counts of the statement dump tool.
-TEST(fm_form_main_load, CorpusFilesGiveTheDumpToolsCounts) {
+// The corpus files of one kind (PDF or not) through the window's loading, one choice each: the counts of the
+// statement dump tool. Returns how many were compared.
+int CompareCorpusWithTheDumpTool(bool pdf) {
   TempHome home;
   Window w;
+  w->SetPDFKitPath(QStringLiteral(FERNWISE_PDFKIT_LIBRARY));
   QDirIterator it(QStringLiteral(FERNWISE_CORPUS), QDir::Files, QDirIterator::Subdirectories);
   QStringList files;
   while (it.hasNext())
@@ -458,31 +461,39 @@ TEST(fm_form_main_load, CorpusFilesGiveTheDumpToolsCounts) {
   files.sort();
   int compared = 0;
   for (const QString &file : files) {
-    if (file.endsWith(u".md") || file.endsWith(u".pdf", Qt::CaseInsensitive))
+    if (file.endsWith(u".md") || file.endsWith(u".pdf", Qt::CaseInsensitive) != pdf)
       continue;
     SCOPED_TRACE(file.toStdString());
     QString dumped;
     QString errors;
     QTextStream out(&dumped);
     QTextStream err(&errors);
-    TStatementDump::Run({QStringLiteral("--date-order"), QStringLiteral("mdy"), file}, out, err);
+    TStatementDump::Run({QStringLiteral("--date-order"), QStringLiteral("mdy"), file}, out, err,
+                        QStringLiteral(FERNWISE_PDFKIT_LIBRARY));
     out.flush();
     const QString last = dumped.trimmed().section(u'\n', -1);
     const int expected = last.startsWith(u"# ") ? last.section(u' ', -2, -2).toInt() : 0;
-    QStringList messages;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-      if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-        messages << box->text();
-        box->accept();
-      }
-    });
-    answer.start(5);
+    // A PDF file that gives nothing says so; no other file shows a message.
+    const bool told = pdf && expected == 0;
+    const qsizetype before = w.script.Messages().size();
+    if (told)
+      w.script.ThenMessage();
     w->ReadChoice({file});
-    EXPECT_EQ(w->GridModel()->rowCount(), expected) << messages.join(u'\n').toStdString();
+    EXPECT_EQ(w->GridModel()->rowCount(), expected);
+    EXPECT_TRUE(w.script.Done());
+    EXPECT_EQ(w.script.Messages().mid(before),
+              told ? QStringList{kNoPDFTextMessage.toString()} : QStringList());
     ++compared;
   }
-  EXPECT_GE(compared, 70);
+  return compared;
+}
+
+TEST(fm_form_main_load, CorpusFilesGiveTheDumpToolsCounts) {
+  EXPECT_GE(CompareCorpusWithTheDumpTool(false), 70);
+}
+
+TEST(fm_form_main_load, CorpusPdfFilesGiveTheDumpToolsCounts) {
+  EXPECT_GE(CompareCorpusWithTheDumpTool(true), 10);
 }
 
 } // namespace

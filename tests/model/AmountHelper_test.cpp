@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <bit>
 #include <cmath>
 
 #include "model/AmountHelper.h"
@@ -325,6 +326,57 @@ TEST_F(AmountHelperWithDot, NeverGivesNegativeZero) {
     EXPECT_EQ(d, 0) << "input: " << text;
     EXPECT_FALSE(std::signbit(d)) << "input: " << text;
     EXPECT_FALSE(std::signbit(TAmountHelper::ConvertAmount(QString::fromUtf8(text)))) << "input: " << text;
+  }
+}
+
+// Plain decimals ("-2500.00") are read without the clean-up; a blank around one sends it through the
+// clean-up, which must give the same value to the last bit, the same refusals, under either separator.
+TEST(AmountHelper, ReadsPlainDecimalsAsTheCleanUpDoes) {
+  const std::initializer_list<const char *> texts = {"0",
+                                                     "-0",
+                                                     "-0.00",
+                                                     "007",
+                                                     "17",
+                                                     "-2500.00",
+                                                     "0.1",
+                                                     "-0.3",
+                                                     "5.000001",
+                                                     "1.5",
+                                                     "12.345678",
+                                                     "123456789.123456789",
+                                                     "5.",
+                                                     ".5",
+                                                     "-.5",
+                                                     "1.2.3",
+                                                     "--5",
+                                                     "-",
+                                                     "1e5",
+                                                     "999999999999.99",
+                                                     "-999999999999.99",
+                                                     "1000000000000",
+                                                     "1234567890123.0",
+                                                     "12345678901234567890123456789",
+                                                     "0.000000000000000000000000001"};
+  for (const QChar decimal : {QChar(u'.'), QChar(u',')}) {
+    rtl::FormatSettings() = settingsWithDecimal(decimal, decimal == u'.' ? u',' : u'.');
+    for (const char *text : texts) {
+      for (const bool keepalphas : {false, true}) {
+        const QString plain = QString::fromUtf8(text);
+        double fast = -1, general = -1;
+        const bool fastRead = TAmountHelper::TryConvertAmount(plain, fast, keepalphas);
+        const bool generalRead = TAmountHelper::TryConvertAmount(u' ' + plain + u' ', general, keepalphas);
+        EXPECT_EQ(fastRead, generalRead) << "input: " << text << ", separator " << char(decimal.unicode());
+        EXPECT_EQ(std::bit_cast<quint64>(fast), std::bit_cast<quint64>(general))
+            << "input: " << text << ", separator " << char(decimal.unicode());
+      }
+    }
+  }
+  for (int i = 0; i < 2000; ++i) { // generated amounts with two decimals, as statements write them
+    const QString text = QString::number((i * 7919) % 500000 - 250000) + QStringLiteral(".") +
+                         QStringLiteral("%1").arg(i % 100, 2, 10, QLatin1Char('0'));
+    EXPECT_EQ(std::bit_cast<quint64>(TAmountHelper::ConvertAmount(text)),
+              std::bit_cast<quint64>(TAmountHelper::ConvertAmount(u' ' + text)))
+        << "input: " << text.toStdString();
   }
 }
 
