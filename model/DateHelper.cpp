@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QStringView>
+#include <algorithm>
 #include <vector>
 
 #include "model/MatchHelper.h"
@@ -185,7 +186,16 @@ DateHelperState &RawState() {
   return state;
 }
 
-void ResetDateHelper() { RawState() = DateHelperState(); }
+// Counts the resets, so that remembered conversions know the state they were made in is gone.
+unsigned &Resets() {
+  static unsigned resets = 0;
+  return resets;
+}
+
+void ResetDateHelper() {
+  RawState() = DateHelperState();
+  ++Resets();
+}
 FERNWISE_UNIT_RESET(ResetDateHelper);
 
 // Unit start, on first use: this year, dates without a year get it, and the system's order is preferred.
@@ -275,19 +285,50 @@ int NumberIn(QStringView x, int fallback) {
   return TryWholeNumber(x, v) ? v : fallback;
 }
 
+// Where word first stands in text at or after from (0 <= from), as QString::indexOf finds it; -1 when
+// nowhere. Date texts and the words looked for are a few characters long: a plain search costs less here than
+// the library's, which first prepares the word.
+qsizetype IndexIn(QStringView text, QStringView word, qsizetype from = 0) {
+  const qsizetype n = word.size();
+  if (n == 0)
+    return from <= text.size() ? from : -1;
+  const char16_t first = word.front().unicode();
+  for (qsizetype i = from, last = text.size() - n; i <= last; ++i)
+    if (text[i].unicode() == first && text.sliced(i, n) == word)
+      return i;
+  return -1;
+}
+
+bool Holds(QStringView text, QStringView word) { return IndexIn(text, word) >= 0; }
+
 // Both replacements say whether they changed t.
 bool ReplaceFirst(QString &t, QStringView find, QStringView with) {
-  const qsizetype i = t.indexOf(find);
+  const qsizetype i = IndexIn(t, find);
   if (i < 0)
     return false;
   t.replace(i, find.size(), with.data(), with.size());
   return true;
 }
 
+// Every occurrence, left to right, none overlapping.
 bool ReplaceEvery(QString &t, QStringView find, QStringView with) {
-  if (t.indexOf(find) < 0)
+  qsizetype i = IndexIn(t, find);
+  if (i < 0)
     return false;
-  t.replace(find.data(), find.size(), with.data(), with.size());
+  if (find.isEmpty()) {
+    t.replace(find.data(), find.size(), with.data(), with.size());
+    return true;
+  }
+  QString out;
+  out.reserve(t.size() + 4 * std::max<qsizetype>(0, with.size() - find.size()));
+  qsizetype from = 0;
+  for (; i >= 0; i = IndexIn(t, find, from)) {
+    out.append(QStringView(t).sliced(from, i - from));
+    out.append(with);
+    from = i + find.size();
+  }
+  out.append(QStringView(t).sliced(from));
+  t = std::move(out);
   return true;
 }
 
@@ -348,7 +389,7 @@ UpperWord ToUpperWord(QStringView word) {
 void RemoveFirstUpper(QString &t, quint64 &textLetters, const UpperWord &word, bool withPunctuation = false) {
   if (!MayHold(textLetters, word.letters))
     return;
-  const qsizetype i = t.indexOf(word.text);
+  const qsizetype i = IndexIn(t, word.text);
   if (i < 0)
     return;
   qsizetype length = word.text.size();
@@ -367,8 +408,21 @@ bool HasAsciiDigit(QStringView s) {
 
 // A month name: the exact English month keywords after MonthToEnglish ("Jan.", "janvier"). A digit is
 // neither replaced nor dropped on the way and no keyword holds one: a text with a digit is no month name.
+// The answer depends on the text alone, and the words of a column's texts come back row after row: each
+// text's answer is kept.
 bool IsMonthName(QStringView s) {
-  return !HasAsciiDigit(s) && TDateHelper::MonthMatch(s.toString(), true, true);
+  if (HasAsciiDigit(s))
+    return false;
+  constexpr qsizetype kMaxKept = 4096;
+  thread_local QHash<QString, bool> kept;
+  QString text = s.toString();
+  if (const auto known = kept.constFind(text); known != kept.cend())
+    return *known;
+  if (kept.size() >= kMaxKept)
+    kept.clear();
+  const bool month = TDateHelper::MonthMatch(text, true, true);
+  kept.insert(std::move(text), month);
+  return month;
 }
 
 // A month name, or a number of at most 12.
@@ -403,7 +457,7 @@ void CutUtcComment(QString &t) {
   if (space < 0)
     return;
   const qsizetype paren = t.indexOf(u'(');
-  if (paren > space && t.indexOf(u"UTC") > paren)
+  if (paren > space && IndexIn(t, u"UTC") > paren)
     t.truncate(space);
 }
 
@@ -460,7 +514,7 @@ void RemoveTimeZoneWords(QString &t) {
 bool RemoveOrdinalSuffixes(QString &t, QStringView suffix) {
   bool changed = false;
   qsizetype from = 0;
-  for (qsizetype i; (i = t.indexOf(suffix, from)) >= 0;) {
+  for (qsizetype i; (i = IndexIn(t, suffix, from)) >= 0;) {
     if (i > 0 && IsAsciiDigit(t.at(i - 1))) {
       t.remove(i, suffix.size());
       changed = true;
@@ -475,7 +529,7 @@ bool RemoveOrdinalSuffixes(QString &t, QStringView suffix) {
 bool RemoveWholeWords(QString &t, QStringView word) {
   bool changed = false;
   qsizetype from = 0;
-  for (qsizetype i; (i = t.indexOf(word, from)) >= 0;) {
+  for (qsizetype i; (i = IndexIn(t, word, from)) >= 0;) {
     const qsizetype end = i + word.size();
     if ((i > 0 && t.at(i - 1).isLetter()) || (end < t.size() && t.at(end).isLetter())) {
       from = i + 1;
@@ -559,7 +613,7 @@ int LocateMonthIn(QStringView s) {
 
 // "JAN. 15" and "1. 15" (sep ". "), "1.15.2019" (sep "."): the separator becomes "/".
 void ReadDottedForm(QString &t, QStringView sep) {
-  const qsizetype p = t.indexOf(sep);
+  const qsizetype p = IndexIn(t, sep);
   if (p < 1 || t.contains(u'/') || t.contains(u','))
     return;
   const QStringView head = QStringView(t).left(p);
@@ -856,7 +910,7 @@ int RangeKeywordPos(QStringView keyword, const QString &t) {
   const bool dash = keyword == u"-";
   qsizetype from = 0;
   for (;;) {
-    const qsizetype i = t.indexOf(keyword, from);
+    const qsizetype i = IndexIn(t, keyword, from);
     if (i < 0)
       return 0;
     const qsizetype end = i + keyword.size();
@@ -908,7 +962,7 @@ bool TDateHelper::ConvertDate(const QString &s, TDateTime &aDate, const QString 
     return false;
   QString t = rtl::AnsiUpperCase(s);
   // Where the ASCII upper-casing holds "BALANCE", the full one holds it too, at the same place.
-  if (t.contains(u"BALANCE") && rtl::UpperCase(s).contains(u"BALANCE"))
+  if (Holds(t, u"BALANCE") && rtl::UpperCase(s).contains(u"BALANCE"))
     return false;
   if (YearToUse == 0)
     YearToUse = st.defaultYear;
@@ -927,6 +981,58 @@ bool TDateHelper::ConvertDate(const QString &s, TDateTime &aDate, const QString 
   if (!SplitParts(t, YearToUse, format, year, parts, yearWritten))
     return false;
   return ReadInFormats(s, t, parts, format, yearWritten, aDate);
+}
+
+bool TDateConversionMemo::ConvertDate(const QString &s, TDateTime &aDate, const QString &aDateFormat,
+                                      int YearToUse) {
+  // Past these, a column that gave few repeats is read without the memo, and no new text is remembered.
+  constexpr int kTrialLookups = 256;
+  constexpr int kMaxTexts = 4096;
+  if (off_)
+    return TDateHelper::ConvertDate(s, aDate, aDateFormat, YearToUse);
+  if (lookups_ == kTrialLookups && hits_ * 4 < lookups_) {
+    off_ = true;
+    outcomes_.clear();
+    return TDateHelper::ConvertDate(s, aDate, aDateFormat, YearToUse);
+  }
+  ++lookups_;
+  DateHelperState &st = State();
+  TContext now{Resets(),
+               st.preferred,
+               TDateHelper::GetDateSeparators(),
+               st.dotAsSeparator || st.dotSeparatorConfirmed,
+               st.currentYear,
+               st.defaultYear,
+               TodaysYear()};
+  if (!(now == context_)) {
+    outcomes_.clear();
+    context_ = std::move(now);
+  }
+  const auto known = outcomes_.constFind(s);
+  if (known != outcomes_.cend())
+    for (const TOutcome &o : *known)
+      if (o.yearToUse == YearToUse && o.format == aDateFormat) {
+        ++hits_;
+        for (std::size_t i = 0; i < 3; ++i)
+          st.weights[i] += o.votes[i];
+        if (o.setsConfirmed)
+          st.confirmed = o.confirmed;
+        aDate = o.date;
+        return o.found;
+      }
+  const std::array<int, 3> before = st.weights;
+  const QString confirmedBefore = st.confirmed;
+  const bool found = TDateHelper::ConvertDate(s, aDate, aDateFormat, YearToUse);
+  if (outcomes_.size() >= kMaxTexts && known == outcomes_.cend())
+    return found;
+  TOutcome o{aDateFormat, YearToUse, found, aDate, {}, false, st.confirmed};
+  for (std::size_t i = 0; i < 3; ++i) {
+    o.votes[i] = st.weights[i] - before[i];
+    o.setsConfirmed = o.setsConfirmed || o.votes[i] != 0;
+  }
+  o.setsConfirmed = o.setsConfirmed || st.confirmed != confirmedBefore;
+  outcomes_[s].push_back(std::move(o));
+  return found;
 }
 
 bool TDateHelper::ConvertDate(const QString &s, TDateTime &aDate, int YearToUse) {
@@ -969,9 +1075,9 @@ QString TDateHelper::MonthToEnglish(const QString &s) {
   QString upper = rtl::AnsiUpperCase(s);
   quint64 letters = CharMask(upper);
   for (const Prepared &w : words) {
-    if (!MayHold(letters, w.foreign.letters) || (!w.unless.isEmpty() && upper.contains(w.unless)))
+    if (!MayHold(letters, w.foreign.letters) || (!w.unless.isEmpty() && Holds(upper, w.unless)))
       continue;
-    const qsizetype i = upper.indexOf(w.foreign.text);
+    const qsizetype i = IndexIn(upper, w.foreign.text);
     if (i < 0)
       continue;
     t.replace(i, w.foreign.text.size(), w.english.data(), w.english.size());

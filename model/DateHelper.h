@@ -1,9 +1,11 @@
 #pragma once
 // Date recognition: dates with digits or month names (six languages) in month-, day- or year-first order.
 // Conversions are not pure: each date that proves its order votes, and the votes settle a file's order.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <vector>
 
 #include "platform/rtl/Dates.h"
 
@@ -88,4 +90,42 @@ public:
   static bool FindDateRange(const QString &s, rtl::TDateTime &d1, rtl::TDateTime &d2);
   // Four words "12 JAN 15 JAN": two dates side by side; d1 and d2 untouched on False.
   static bool TwoDatesTogether(const QString &s, QString &d1, QString &d2);
+};
+
+// TDateHelper::ConvertDate for the texts of one column of one file, which repeat (dates, amounts): a text met
+// before gets the date it got then and casts again the votes it cast then, without being read again. A
+// conversion depends on its arguments and on the preferred order, the dot rule, the separators, the current,
+// default and today's years; when any of these changed, everything remembered is dropped. A column whose
+// texts seldom come back (descriptions, balances) is no longer remembered after its first rows.
+class TDateConversionMemo {
+public:
+  bool ConvertDate(const QString &s, rtl::TDateTime &aDate, const QString &aDateFormat, int YearToUse);
+
+private:
+  // What a conversion reads besides its arguments.
+  struct TContext {
+    unsigned generation = 0; // unit resets
+    QString preferred;
+    QStringList separators;
+    bool dots = false;
+    int currentYear = 0;
+    int defaultYear = 0;
+    int todaysYear = 0;
+    bool operator==(const TContext &) const = default;
+  };
+  struct TOutcome {
+    QString format;
+    int yearToUse = 0;
+    bool found = false;
+    rtl::TDateTime date = 0;
+    std::array<int, 3> votes{}; // cast for month first, day first, year first
+    bool setsConfirmed = false; // the conversion voted (or otherwise set the confirmed order) ...
+    QString confirmed;          // ... to this
+  };
+
+  TContext context_;
+  QHash<QString, std::vector<TOutcome>> outcomes_;
+  int lookups_ = 0;
+  int hits_ = 0;
+  bool off_ = false;
 };

@@ -1,4 +1,6 @@
 // TTextElement: the classifier that runs on every write of the text, geometry, fit tests and text probes.
+#include <algorithm>
+
 #include "model/AmountHelper.h"
 #include "model/DateHelper.h"
 #include "model/MatchHelper.h"
@@ -38,6 +40,22 @@ TDotFacts DotBookkeeping(const QString &s) {
   return f;
 }
 
+// The amount parser only removes, moves and replaces characters by signs and separators, and reads the digits
+// 0 to 9: a text without one of them is never an amount, and needs no parse.
+bool HasDigit(const QString &s) {
+  return std::any_of(s.cbegin(), s.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+bool IsAmountText(const QString &s) { return HasDigit(s) && TAmountHelper::isThisAmount(s); }
+
+// "NIL" as the keyword match reads it. The match only drops characters and blanks and capitalises, so a text
+// of ASCII characters without an N never reads as "NIL" and needs no match.
+bool IsNil(const QString &s) {
+  const bool mayBeNil =
+      std::any_of(s.cbegin(), s.cend(), [](QChar c) { return c.unicode() >= 128 || c == u'n' || c == u'N'; });
+  return mayBeNil && TMatchHelper::Match(s, QStringLiteral("\"NIL\""), true, false);
+}
+
 bool IsDateCandidate(const QString &s, const TDotFacts &dots) {
   if (!TDateHelper::IsDate(s) || s.contains(u'$'))
     return false;
@@ -57,7 +75,7 @@ void DotIsDecimalPoint(const TDotFacts &dots) {
 
 TTextElementType Classify(const QString &s) {
   const TDotFacts dots = DotBookkeeping(s);
-  if (TMatchHelper::Match(s, QStringLiteral("\"NIL\""), true, false))
+  if (IsNil(s))
     return TTextElementType::tenumber;
   if (IsDateCandidate(s, dots)) {
     if (s.contains(u'/'))
@@ -65,8 +83,7 @@ TTextElementType Classify(const QString &s) {
     return TTextElementType::tedate;
   }
   // A number, also with one character in front of it (a letter, a sign the amount parser does not know).
-  if ((TAmountHelper::isThisAmount(s) && !TDateHelper::IsDate(s)) ||
-      (TAmountHelper::isThisAmount(s.mid(1)) && !TDateHelper::IsDate(s))) {
+  if ((IsAmountText(s) && !TDateHelper::IsDate(s)) || (IsAmountText(s.mid(1)) && !TDateHelper::IsDate(s))) {
     DotIsDecimalPoint(dots);
     return TTextElementType::tenumber;
   }
@@ -205,5 +222,5 @@ bool TTextElement::DateRangePattern() const {
 bool TTextElement::CheckIfDate(const QString &s) { return TDateHelper::IsDate(s); }
 
 bool TTextElement::CheckIfAmount(const QString &s) {
-  return TAmountHelper::isThisAmount(s) && (DecimalsAfter(s, u'.') || DecimalsAfter(s, u','));
+  return IsAmountText(s) && (DecimalsAfter(s, u'.') || DecimalsAfter(s, u','));
 }

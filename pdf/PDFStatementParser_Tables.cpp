@@ -1,9 +1,12 @@
 // TCompleteTable: column kinds of header texts, fitting row elements to the header's columns, headers made
 // up from a row, and the membership tests on the table's lines.
+#include <QHash>
+
 #include "model/MatchHelper.h"
 #include "model/applog.h"
 #include "pdf/PDFStatementMatches.h"
 #include "pdf/PDFStatementParser.h"
+#include "platform/rtl/UnitState.h"
 
 namespace {
 
@@ -28,7 +31,38 @@ bool Overlaps(const TTextElement *a, const TTextElement *b) {
   return a->Right() >= b->Left && b->Right() >= a->Left;
 }
 
+// The column kinds of header texts, kept by text: the rows of a table ask them of its few header texts again
+// and again, and they depend on the text alone. Dropping them changes no result.
+struct TColumnKinds {
+  QHash<QString, quint8> map;
+  QHash<QString, bool> date;
+  QHash<QString, bool> amount;
+};
+
+TColumnKinds &ColumnKinds() {
+  thread_local TColumnKinds kinds;
+  return kinds;
+}
+
+void ForgetColumnKinds() { ColumnKinds() = TColumnKinds(); }
+
+// The value kept for s, or the one compute gives, kept from now on; texts made at run time cannot pile up.
+template <typename Value, typename Compute>
+Value Remembered(QHash<QString, Value> &kept, const QString &s, Compute compute) {
+  constexpr qsizetype kMaxKept = 1024;
+  const auto found = kept.constFind(s);
+  if (found != kept.cend())
+    return *found;
+  const Value value = compute();
+  if (kept.size() >= kMaxKept)
+    kept.clear();
+  kept.insert(s, value);
+  return value;
+}
+
 } // namespace
+
+FERNWISE_UNIT_RESET(ForgetColumnKinds);
 
 // --- Ownership ---
 
@@ -68,12 +102,14 @@ quint8 TCompleteTable::HeaderTextMapPrecise(const QString &s, bool fullmatch, bo
 }
 
 quint8 TCompleteTable::HeaderTextMap(const QString &s) {
-  quint8 kind = HeaderTextMapPrecise(s, true, true);
-  if (kind == 0)
-    kind = HeaderTextMapPrecise(s, false, true);
-  if (kind == 0)
-    kind = HeaderTextMapPrecise(s, false, false);
-  return kind;
+  return Remembered(ColumnKinds().map, s, [&] {
+    quint8 kind = HeaderTextMapPrecise(s, true, true);
+    if (kind == 0)
+      kind = HeaderTextMapPrecise(s, false, true);
+    if (kind == 0)
+      kind = HeaderTextMapPrecise(s, false, false);
+    return kind;
+  });
 }
 
 quint8 TCompleteTable::HeaderMap() const {
@@ -84,14 +120,18 @@ quint8 TCompleteTable::HeaderMap() const {
 }
 
 bool TCompleteTable::IsDateColumn(const QString &s) {
-  const bool dateWords =
-      IsWordOf(s, DateColumnMatches) || StartsWith(s, DateWordMatches) || Contains(s, DateHeaderMatches);
-  return dateWords && !Contains(s, ReferenceColumnMatches) && !Contains(s, MemoColumnMatches);
+  return Remembered(ColumnKinds().date, s, [&] {
+    const bool dateWords =
+        IsWordOf(s, DateColumnMatches) || StartsWith(s, DateWordMatches) || Contains(s, DateHeaderMatches);
+    return dateWords && !Contains(s, ReferenceColumnMatches) && !Contains(s, MemoColumnMatches);
+  });
 }
 
 bool TCompleteTable::IsAmountColumn(const QString &s) {
-  return Contains(s, MoneyColumnMatches) && !Contains(s, MemoColumnMatches) &&
-         !Contains(s, MethodOrReference()) && !Contains(s, ReferenceColumnMatches) && !IsDateColumn(s);
+  return Remembered(ColumnKinds().amount, s, [&] {
+    return Contains(s, MoneyColumnMatches) && !Contains(s, MemoColumnMatches) &&
+           !Contains(s, MethodOrReference()) && !Contains(s, ReferenceColumnMatches) && !IsDateColumn(s);
+  });
 }
 
 TTextElement *TCompleteTable::MemoColumn() const {

@@ -3,6 +3,7 @@
 // file proved another day/month order.
 #include <QHash>
 #include <memory>
+#include <vector>
 
 #include "model/AmountHelper.h"
 #include "model/DateHelper.h"
@@ -55,11 +56,26 @@ private:
   mutable QHash<QString, qsizetype> cache_; // by the exact name asked for
 };
 
+// The date conversions of each column of a file, remembered (TDateConversionMemo); by column.
+using TColumnMemos = std::vector<TDateConversionMemo>;
+
+// Converts s through the memo of column at when there is one.
+bool ConvertDateIn(TColumnMemos *memos, qsizetype at, const QString &s, rtl::TDateTime &date,
+                   const QString &format) {
+  if (memos && at >= 0) {
+    if (std::size_t(at) >= memos->size())
+      memos->resize(std::size_t(at) + 1);
+    return (*memos)[std::size_t(at)].ConvertDate(s, date, format, 0);
+  }
+  return TDateHelper::ConvertDate(s, date, format, 0);
+}
+
 // One row being converted.
 struct TRowInput {
   const TRowColumns &columns;
   const QStringList &row;
   const TCSVConfig &config;
+  TColumnMemos *memos = nullptr; // null: dates are read without a memo
   // The value of the column a config field names; empty for an unmapped field.
   QString operator()(const QString &field) const {
     return field.isEmpty() ? QString() : columns.Value(field, row);
@@ -82,7 +98,7 @@ void ReadDateAndType(const TRowInput &in, TParsedTransaction &t) {
   if (!c.DateField.isEmpty()) {
     t.SetRawDate(in(c.DateField));
     rtl::TDateTime date = 0;
-    if (TDateHelper::ConvertDate(t.RawDate(), date, c.CDateFormat, 0))
+    if (ConvertDateIn(in.memos, in.columns.Find(c.DateField), t.RawDate(), date, c.CDateFormat))
       t.SetDate(date);
   } else {
     t.SetDate(rtl::Today());
@@ -299,13 +315,13 @@ bool ConvertRow(const TRowInput &in, const QString &label, TParsedTransaction &t
 
 // The date tests of the row's signature (RowTypeSignature), made only for the day/month votes they cast; its
 // amount tests cast none, so they are left out.
-void CastDateVotes(const QStringList &row) {
+void CastDateVotes(const QStringList &row, TColumnMemos &memos) {
   const QString format = TDateHelper::GetCurrentDateFormat();
-  for (const QString &field : row) {
-    const QString t = rtl::Trim(field);
+  for (qsizetype k = 0; k < row.size(); ++k) {
+    const QString t = rtl::Trim(row[k]);
     rtl::TDateTime date = 0;
     if (!t.isEmpty())
-      TDateHelper::ConvertDate(t, date, format, 0);
+      ConvertDateIn(&memos, k, t, date, format);
   }
 }
 
@@ -342,9 +358,10 @@ void FinishRows(const TParsedTransactionList &transactions, int from, const TMar
     return;
   TDateHelper::SetConfirmedAsPreferredDateFormat();
   const QString format = TDateHelper::GetCurrentDateFormat();
+  TDateConversionMemo memo;
   for (int k = from; k < transactions.Count(); ++k) {
     rtl::TDateTime date = 0;
-    if (TDateHelper::ConvertDate(transactions[k]->RawDate(), date, format, 0))
+    if (memo.ConvertDate(transactions[k]->RawDate(), date, format, 0))
       transactions[k]->SetDate(date);
   }
 }
@@ -410,6 +427,7 @@ int ParseCSVLines(QStringList &Lines, const TCSVConfig &config, QStringList *Hea
   TMarkers markers;
   int count = 0;
   QStringList row;
+  TColumnMemos memos(std::size_t(h.size()));
   for (qsizetype i = qsizetype(qMin<qint64>(first, n)); i < n; ++i) {
     if (!Lines[i].contains(config.CFieldSeparator))
       continue;
@@ -418,7 +436,7 @@ int ParseCSVLines(QStringList &Lines, const TCSVConfig &config, QStringList *Hea
       row.append(QString());
     if (AllEmpty(row))
       continue;
-    CastDateVotes(row);
+    CastDateVotes(row, memos);
     if (i == n - 1 && first > 1 && IsClosingTotal(row))
       break;
     if (RowCallback)
@@ -426,7 +444,7 @@ int ParseCSVLines(QStringList &Lines, const TCSVConfig &config, QStringList *Hea
     if (!transactions)
       continue;
     auto t = std::make_unique<TParsedTransaction>();
-    if (!ConvertRow(TRowInput{columns, row, config}, ALabel, *t))
+    if (!ConvertRow(TRowInput{columns, row, config, &memos}, ALabel, *t))
       continue;
     TParsedTransaction &added = *t;
     if (KeepRow(std::move(t), *transactions)) {

@@ -1,5 +1,6 @@
 #include "platform/pdfkit/PdfDocument.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -420,53 +421,104 @@ std::chrono::nanoseconds timeOn(clockid_t clock) {
   return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
-// While it lives, watches the processor time of the thread that made it. Past the limit it raises the
-// cookie's abort flag, which MuPDF reads between content operators (inside forms too), and has the
-// context's allocator refuse every request until the run is over. Processor time, not the clock on the
-// wall, so that a busy machine does not cut off a sound page.
+} // namespace
+
+// One thread a document, started at its first page, that sleeps through the pages of a sound document:
+// starting and joining a thread for every page, or waking one every few milliseconds, costs more than
+// reading a short page takes on a busy machine.
 class PageWatch {
 public:
-  PageWatch(fz_cookie &cookie, Allocator &allocator, std::chrono::nanoseconds limit)
-      : cookie_(cookie), allocator_(allocator) {
-    clockid_t clock = CLOCK_MONOTONIC;
-    if (pthread_getcpuclockid(pthread_self(), &clock) != 0)
-      clock = CLOCK_MONOTONIC;
-    const std::chrono::nanoseconds deadline = timeOn(clock) + limit;
-    thread_ = std::thread([this, clock, deadline] { watch(clock, deadline); });
-  }
+  explicit PageWatch(fz_context *ctx) : allocator_(allocatorOf(ctx)) {}
   ~PageWatch() {
     {
       const std::lock_guard<std::mutex> lock(mutex_);
-      finished_ = true;
+      stopping_ = true;
     }
-    done_.notify_one();
-    thread_.join();
-    allocator_.refuse = false;
+    wake_.notify_one();
+    if (thread_.joinable())
+      thread_.join();
   }
   PageWatch(const PageWatch &) = delete;
   PageWatch &operator=(const PageWatch &) = delete;
 
+  // The watch of one page, for as long as it lives.
+  class Scope {
+  public:
+    Scope(PageWatch &watch, fz_cookie &cookie, std::chrono::nanoseconds limit) : watch_(watch) {
+      watch_.start(cookie, limit);
+    }
+    ~Scope() { watch_.stop(); }
+    Scope(const Scope &) = delete;
+    Scope &operator=(const Scope &) = delete;
+
+  private:
+    PageWatch &watch_;
+  };
+
 private:
-  void watch(clockid_t clock, std::chrono::nanoseconds deadline) {
+  // Watches the processor time of the calling thread from now until stop(). Past the limit it raises the
+  // cookie's abort flag, which MuPDF reads between content operators (inside forms too), and has the
+  // context's allocator refuse every request until stop(). Processor time, not the clock on the wall, so
+  // that a busy machine does not cut off a sound page.
+  void start(fz_cookie &cookie, std::chrono::nanoseconds limit) {
+    clockid_t clock = CLOCK_MONOTONIC;
+    if (pthread_getcpuclockid(pthread_self(), &clock) != 0)
+      clock = CLOCK_MONOTONIC;
+    const std::chrono::nanoseconds deadline = timeOn(clock) + limit;
+    bool wake = false;
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      if (!thread_.joinable())
+        thread_ = std::thread([this] { watch(); });
+      cookie_ = &cookie;
+      clock_ = clock;
+      deadline_ = deadline;
+      wake = idle_;
+    }
+    if (wake)
+      wake_.notify_one();
+  }
+
+  // Ends the watch of the page started last; the watching thread waits for the next one.
+  void stop() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    cookie_ = nullptr;
+    allocator_.refuse = false;
+  }
+
+  // A thread's processor time runs no faster than the clock on the wall, so the watcher sleeps for the time
+  // the page has left (at least one interval) and looks again. A page that begins while it sleeps has its
+  // whole limit ahead, so the watcher wakes early for it, never late.
+  void watch() {
     std::unique_lock<std::mutex> lock(mutex_);
-    while (!done_.wait_for(lock, kWatchInterval, [this] { return finished_; })) {
-      if (timeOn(clock) >= deadline) {
-        std::atomic_ref<int>(cookie_.abort).store(1); // MuPDF's way to stop a run from another thread
-        allocator_.refuse = true;
-        return;
+    while (!stopping_) {
+      if (!cookie_) {
+        idle_ = true;
+        wake_.wait(lock);
+        idle_ = false;
+        continue;
       }
+      const std::chrono::nanoseconds left = deadline_ - timeOn(clock_);
+      if (left <= std::chrono::nanoseconds::zero()) {
+        std::atomic_ref<int>(cookie_->abort).store(1); // MuPDF's way to stop a run from another thread
+        allocator_.refuse = true;
+        cookie_ = nullptr;
+        continue;
+      }
+      wake_.wait_for(lock, std::max<std::chrono::nanoseconds>(left, kWatchInterval));
     }
   }
 
-  fz_cookie &cookie_;
   Allocator &allocator_;
   std::mutex mutex_;
-  std::condition_variable done_;
-  bool finished_ = false;
+  std::condition_variable wake_;
+  fz_cookie *cookie_ = nullptr; // the page being watched, or none
+  clockid_t clock_ = CLOCK_MONOTONIC;
+  std::chrono::nanoseconds deadline_{};
+  bool idle_ = false; // waiting for a page, to be woken
+  bool stopping_ = false;
   std::thread thread_;
 };
-
-} // namespace
 
 fz_context *newQuietContext() {
   Allocator *allocator = new (std::nothrow) Allocator;
@@ -492,9 +544,13 @@ void dropContext(fz_context *ctx) {
 }
 
 PdfDocument::PdfDocument(fz_context *ctx, pdf_document *doc, int pageCount)
-    : ctx_(ctx), doc_(doc), pageCount_(pageCount), pages_(static_cast<size_t>(pageCount)) {}
+    : ctx_(ctx), doc_(doc), pageCount_(pageCount), pages_(static_cast<size_t>(pageCount)),
+      watch_(std::make_unique<PageWatch>(ctx)) {}
 
-PdfDocument::~PdfDocument() { pdf_drop_document(ctx_, doc_); }
+PdfDocument::~PdfDocument() {
+  watch_.reset();
+  pdf_drop_document(ctx_, doc_);
+}
 
 // Each page is looked up in the page tree once: on long files the walk down the tree is what costs.
 const PdfDocument::PageInfo *PdfDocument::page(int number) {
@@ -559,7 +615,7 @@ int PdfDocument::extractBlocks(int number, const TextOptions &options, std::vect
   fz_cookie cookie{};
   int code = PDFKIT_OK;
   {
-    const PageWatch watch(cookie, allocatorOf(ctx_), kPageTimeLimit);
+    const PageWatch::Scope watched(*watch_, cookie, kPageTimeLimit);
     code = runPage(ctx_, doc_, number - 1, media, info->rotate, &builder, &cookie);
   }
   // A run stopped for taking too long (whatever error its refused memory caused), or cut short by MuPDF

@@ -13,6 +13,8 @@ struct pdf_document;
 
 namespace pdfkit {
 
+class PageWatch;
+
 // A page's media box as shown: width and height in points, swapped when the page is turned by 90 or 270
 // degrees.
 struct PageGeometry {
@@ -57,7 +59,8 @@ private:
   pdf_document *doc_;
   int pageCount_;
   std::vector<PageInfo> pages_;
-  DuplicateTable duplicates_; // serves every page in turn
+  DuplicateTable duplicates_;        // serves every page in turn
+  std::unique_ptr<PageWatch> watch_; // bounds the processor time of every page in turn
 };
 
 // A MuPDF context whose warnings and errors go nowhere (they come back as codes instead).

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QLocale>
 #include <cmath>
+#include <functional>
 
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/FormatSettings.h"
@@ -676,4 +677,65 @@ TEST_F(DateHelperTest, SplitsTwoDatesSideBySide) {
   TDateHelper::ResetDateFormatWeights();
   TDateHelper::TwoDatesTogether(QStringLiteral("14 JAN 15 JAN"), d1, d2);
   EXPECT_EQ(TDateHelper::DateFormatWeights(), (std::array<int, 3>{0, 2, 0}));
+}
+
+// The memo must give what converting again gives: the same date, the same votes and the same confirmed order,
+// also after any setting a conversion depends on changed between two meetings of a text.
+TEST_F(DateHelperTest, AMemoGivesTheDatesAndVotesOfConvertingAgain) {
+  const char *const texts[] = {"15/01/2019",  "01/15/2019", "05/06/2019", "2019/01/15",
+                               "15/01",       "29/02",      "1.15.2019",  "15/01/19",
+                               "JAN 15 2019", "01/15D",     "12,50",      "Pizza 12",
+                               "20190115",    "",           "TUE 15 JAN", "15 JANVIER 2019"};
+  struct Step {
+    std::function<void()> change; // made before the texts are converted
+    const char *format;
+    int yearToUse;
+  };
+  const Step steps[] = {
+      {[] {}, "m/d/y", 0},
+      {[] {}, "m/d/y", 0}, // every text met again
+      {[] {}, "d/m/y", 0},
+      {[] {}, "", 0},
+      {[] { TDateHelper::SetPreferredDateFormat(QStringLiteral("D/M/Y")); }, "", 0},
+      {[] { TDateHelper::ConsiderDotAsSeparator(false); }, "m/d/y", 0},
+      {[] { TDateHelper::ConsiderDotAsSeparator(true); }, "m/d/y", 0},
+      {[] { TDateHelper::SetDefaultYear(2020); }, "d/m/y", 0},
+      {[] {}, "d/m/y", 2016},
+      {[] { TDateHelper::SetCurrentYear(1990); }, "m/d/y", 0},
+      {[] { rtl::SetClock(QDateTime(QDate(2031, 6, 15), QTime(10, 0))); }, "d/m/y", 0},
+      {[] { rtl::ResetAllUnitState(); }, "d/m/y", 0},
+  };
+  const auto run = [&](bool withMemo) {
+    rtl::ResetAllUnitState();
+    rtl::SetClock(QDateTime(QDate(2019, 6, 15), QTime(10, 0)));
+    TDateHelper::SetPreferredDateFormat(QStringLiteral("M/D/Y"));
+    TDateConversionMemo memo;
+    QStringList trace;
+    for (const Step &step : steps) {
+      step.change();
+      for (const char *text : texts) {
+        rtl::TDateTime d = -1;
+        const QString s = QString::fromUtf8(text);
+        const QString format = QString::fromLatin1(step.format);
+        const bool ok = withMemo ? memo.ConvertDate(s, d, format, step.yearToUse)
+                                 : TDateHelper::ConvertDate(s, d, format, step.yearToUse);
+        const auto w = TDateHelper::DateFormatWeights();
+        trace << QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+                     .arg(text)
+                     .arg(ok)
+                     .arg(d, 0, 'f', 4)
+                     .arg(w[0])
+                     .arg(w[1])
+                     .arg(w[2])
+                     .arg(TDateHelper::ConfirmedDateFormat());
+      }
+    }
+    return trace;
+  };
+  const QStringList direct = run(false);
+  const QStringList remembered = run(true);
+  ASSERT_EQ(remembered.size(), direct.size());
+  for (qsizetype i = 0; i < direct.size(); ++i)
+    EXPECT_EQ(remembered[i].toStdString(), direct[i].toStdString())
+        << "step " << i / qsizetype(std::size(texts));
 }

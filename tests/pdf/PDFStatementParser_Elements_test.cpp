@@ -49,6 +49,10 @@ TEST_F(TextElementTest, ClassifiesEachTextFromAFreshState) {
   const ClassifyCase cases[] = {
       {"NIL", Type::tenumber, true},
       {"nil.", Type::tenumber, true},
+      // The keyword match drops brackets, blanks and currency marks, outside ASCII too.
+      {"(N I L)", Type::tenumber, true},
+      {"NIL€", Type::tenumber, true},
+      {"LIN", Type::tetext, true},
       {"$12/05/2019", Type::tetext, true},
       // A date with slashes turns the dot off as a date separator.
       {"12/05/2019", Type::tedate, false},

@@ -338,20 +338,11 @@ TEST_F(PdfKit, KeepsEveryOneOfManyCloseLettersThatAreNoDuplicates) {
 // A page that would take hours (forms drawing forms a billion times, or a fuzzed text object of 400,000
 // glyphs that is slow under the sanitizers), or whose content MuPDF gives up reading halfway, gives an
 // extraction error and no blocks: never part of its text. The document stays readable.
-TEST_F(PdfKit, GivesAnExtractionErrorForAPageItCannotReadWhole) {
-  const std::string fuzzed =
-      std::string(FERNWISE_FIXTURES) + "/fuzz/pdfkit_fuzz/timeout-26f3bffc44ff1be9cd86e1d7ce0d9fdfbb59d061";
-  const struct {
-    std::wstring file;
-    int page;
-  } cases[] = {{fixture("hostile/form-bomb.pdf"), 1},
-               {fixture("hostile/syntax-errors.pdf"), 2},
-               {std::wstring(fuzzed.begin(), fuzzed.end()), 1}};
-  for (const auto &c : cases) {
-    SCOPED_TRACE(narrow(c.file));
-    const int doc = kit.DPLDAOpenFileReadOnly(id, c.file.c_str(), L"");
-    ASSERT_GT(doc, 0);
-    const int ref = kit.DPLDAFindPage(id, doc, c.page);
+class PdfKitCutOff : public PdfKit {
+protected:
+  void expectCutOff(int doc, int page) {
+    SCOPED_TRACE("page " + std::to_string(page));
+    const int ref = kit.DPLDAFindPage(id, doc, page);
     ASSERT_GT(ref, 0);
     EXPECT_EQ(kit.DPLDAExtractPageTextBlocks(id, doc, ref, 3), 0);
     EXPECT_EQ(kit.DPLLastErrorCode(id), 7);
@@ -359,6 +350,31 @@ TEST_F(PdfKit, GivesAnExtractionErrorForAPageItCannotReadWhole) {
     // is not run again.
     EXPECT_STREQ(kit.DPLDAExtractPageText(id, doc, ref, 0), L"");
     EXPECT_EQ(kit.DPLLastErrorCode(id), 7);
+  }
+};
+
+// One watch serves the pages of a document in turn: after the slow first page the second reads whole, and
+// the third, as slow, is stopped again within a time of its own.
+TEST_F(PdfKitCutOff, StopsEachSlowPageOfADocumentInItsOwnTime) {
+  const int bomb = open("hostile/form-bomb.pdf");
+  ASSERT_GT(bomb, 0);
+  expectCutOff(bomb, 1);
+  EXPECT_EQ(texts(bomb, 2), (std::vector<std::string>{"Sound page"}));
+  expectCutOff(bomb, 3);
+}
+
+TEST_F(PdfKitCutOff, GivesAnExtractionErrorForAPageItCannotReadWhole) {
+  const std::string fuzzed =
+      std::string(FERNWISE_FIXTURES) + "/fuzz/pdfkit_fuzz/timeout-26f3bffc44ff1be9cd86e1d7ce0d9fdfbb59d061";
+  const struct {
+    std::wstring file;
+    int page;
+  } cases[] = {{fixture("hostile/syntax-errors.pdf"), 2}, {std::wstring(fuzzed.begin(), fuzzed.end()), 1}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(narrow(c.file));
+    const int doc = kit.DPLDAOpenFileReadOnly(id, c.file.c_str(), L"");
+    ASSERT_GT(doc, 0);
+    expectCutOff(doc, c.page);
   }
   // A few unknown operators are skipped, and the page after the failed one reads whole.
   const int doc = open("hostile/syntax-errors.pdf");
