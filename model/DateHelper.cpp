@@ -179,6 +179,7 @@ struct DateHelperState {
   // Per month: English short and long name, the locale's short and long name, all upper-cased.
   std::array<std::array<QString, 4>, 12> monthNames;
   bool monthNamesBuilt = false;
+  bool monthNameStartsWithDigit = false; // as "1月" does
 };
 
 DateHelperState &RawState() {
@@ -224,6 +225,9 @@ const std::array<std::array<QString, 4>, 12> &MonthNames() {
                           rtl::AnsiUpperCase(kEnglishLongMonths[m].toString()),
                           rtl::AnsiUpperCase(locale.monthName(month, QLocale::ShortFormat)),
                           rtl::AnsiUpperCase(locale.monthName(month, QLocale::LongFormat))};
+      for (const QString &name : st.monthNames[m])
+        if (!name.isEmpty() && name.front() >= u'0' && name.front() <= u'9')
+          st.monthNameStartsWithDigit = true;
     }
     st.monthNamesBuilt = true;
   }
@@ -675,6 +679,40 @@ bool JoinDottedAndSpacedForms(QString &t) {
   return true;
 }
 
+// "1234.56": a digit 1 to 9 and at least two more digits, one dot, one digit or more, nothing else.
+bool IsLargeDottedNumber(const QString &s) {
+  const qsizetype n = s.size();
+  if (n == 0 || s[0] < u'1' || s[0] > u'9')
+    return false;
+  qsizetype i = 1;
+  while (i < n && IsAsciiDigit(s[i]))
+    ++i;
+  if (i < 3 || i + 1 >= n || s[i] != u'.')
+    return false;
+  for (++i; i < n; ++i)
+    if (!IsAsciiDigit(s[i]))
+      return false;
+  return true;
+}
+
+// An amount of 100 or more such as "1234.56" is no date, but all the passes below would be made to find
+// that. None of the fixes touches it. Where dots do not separate dates it is refused for its dot; where they
+// do, its head is too long for a day (as "25.05" is not) and too large for a month, and the year put in the
+// third place is too long for a day as long as it has three digits or more (none at all is no date either).
+// The passes would build the separator list and the month names, which is done here too; a system date
+// separator that is a digit, or a month name that starts with one, leaves the text to the passes.
+bool IsLargeAmountNoDate(const QString &s, int yearToUse) {
+  if ((yearToUse > 0 && yearToUse < 100) || !IsLargeDottedNumber(s))
+    return false;
+  if (!TDateHelper::IsDotConsideredAsSeparator())
+    return true;
+  for (const QString &sep : TDateHelper::GetDateSeparators())
+    if (HasAsciiDigit(sep))
+      return false;
+  MonthNames();
+  return !State().monthNameStartsWithDigit;
+}
+
 // "JAN15/JAN16": a range within one month keeps its first date.
 void CutSameMonthRange(QString &t) {
   const qsizetype p = t.indexOf(u'/');
@@ -966,6 +1004,8 @@ bool TDateHelper::ConvertDate(const QString &s, TDateTime &aDate, const QString 
     return false;
   if (YearToUse == 0)
     YearToUse = st.defaultYear;
+  if (IsLargeAmountNoDate(s, YearToUse))
+    return false;
   const QString format = aDateFormat.isEmpty() ? st.preferred : aDateFormat;
 
   if (!StripTimesAndNoise(t) || !JoinDottedAndSpacedForms(t))
