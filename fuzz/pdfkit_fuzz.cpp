@@ -1,12 +1,16 @@
-// PDF bytes through the PDF kit's C interface, with the kit's code linked in: open the file, then every
-// page's size, text blocks (text and every bound) and page text. Odd pages are read with the statement
-// reader's options, even pages again with the blocks sorted and descenders ignored.
+// PDF bytes through the PDF kit's C interface, with the kit's code linked in: open the file, find every
+// page and its size, then read the text blocks (text and every bound) and page text of the first pages.
+// Odd pages are read with the statement reader's options, even pages again with the blocks sorted and
+// descenders ignored. Reading text costs the same on every page; past the first few a long seed such as the
+// 50-page statement would take over a second a run and find nothing new.
 #include <string>
 
 #include "fuzz/FuzzSupport.h"
 #include "platform/pdfkit/PdfKit.h"
 
 namespace {
+
+constexpr int kPagesRead = 12;
 
 void Configure(int id, bool sorted) {
   constexpr int kReaderOptions[][2] = {{1, 0}, {2, 0},  {3, 0},  {6, 0},  {7, 0}, {8, 1},
@@ -29,6 +33,8 @@ size_t ReadPage(int id, int doc, int page) {
     return seen;
   seen += One(DPLDAGetPageWidth(id, doc, ref) > 0);
   seen += One(DPLDAGetPageHeight(id, doc, ref) > 0);
+  if (page > kPagesRead)
+    return seen;
   const int list = DPLDAExtractPageTextBlocks(id, doc, ref, 0);
   if (list != 0) {
     const int count = DPLDAGetTextBlockCount(id, list);

@@ -291,11 +291,14 @@ int NumberIn(QStringView x, int fallback) {
 
 // Where word first stands in text at or after from (0 <= from), as QString::indexOf finds it; -1 when
 // nowhere. Date texts and the words looked for are a few characters long: a plain search costs less here than
-// the library's, which first prepares the word.
+// the library's, which first prepares the word. A long text (a whole field of free text) goes to the library.
 qsizetype IndexIn(QStringView text, QStringView word, qsizetype from = 0) {
+  constexpr qsizetype kPlainSearchLimit = 64;
   const qsizetype n = word.size();
   if (n == 0)
     return from <= text.size() ? from : -1;
+  if (text.size() - from > kPlainSearchLimit)
+    return text.indexOf(word, from);
   const char16_t first = word.front().unicode();
   for (qsizetype i = from, last = text.size() - n; i <= last; ++i)
     if (text[i].unicode() == first && text.sliced(i, n) == word)

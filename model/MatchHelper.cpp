@@ -282,24 +282,60 @@ bool TMatchHelper::MatchNormalized(const QString &t, const QString &MatchesAsStr
   return MatchesItem(t, extra, HasToBeExact, HastoStartWith);
 }
 
+const QString &TMatchHelper::TCandidates::Upper(qsizetype i) const {
+  Entry &e = entries_[size_t(i)];
+  if (!e.hasUpper) {
+    e.upper = rtl::AnsiUpperCase(list_.at(i));
+    e.hasUpper = true;
+  }
+  return e.upper;
+}
+
+const QString &TMatchHelper::TCandidates::Normalized(qsizetype i) const {
+  Entry &e = entries_[size_t(i)];
+  if (!e.hasNormalized) {
+    e.normalized = NormalizeText(Upper(i));
+    e.hasNormalized = true;
+  }
+  return e.normalized;
+}
+
+// A second column of the same name, numbered after "#", is matched by its name alone.
+const QString &TMatchHelper::TCandidates::NormalizedName(qsizetype i) const {
+  Entry &e = entries_[size_t(i)];
+  if (!e.hasName) {
+    const QString &candidate = Upper(i);
+    const qsizetype hash = candidate.indexOf(u'#');
+    if (hash >= 0 && IsWholeNumber(candidate.mid(hash + 1)))
+      e.name = NormalizeText(rtl::Trim(candidate.left(hash)));
+    else
+      e.name = Normalized(i);
+    e.hasName = true;
+  }
+  return e.name;
+}
+
 int TMatchHelper::MatchList(const QStringList &list, const QString &MatchesAsString, bool HasToBeExact,
                             bool HastoStartWith, const QString &ExtraValue, QStringList *ExcludeList,
                             const QString &NegativeMatch, bool NegativeMatchStart,
                             const QString &AdditionalMatch, bool dry) {
+  return MatchList(TCandidates(list), MatchesAsString, HasToBeExact, HastoStartWith, ExtraValue, ExcludeList,
+                   NegativeMatch, NegativeMatchStart, AdditionalMatch, dry);
+}
+
+int TMatchHelper::MatchList(const TCandidates &list, const QString &MatchesAsString, bool HasToBeExact,
+                            bool HastoStartWith, const QString &ExtraValue, QStringList *ExcludeList,
+                            const QString &NegativeMatch, bool NegativeMatchStart,
+                            const QString &AdditionalMatch, bool dry) {
   for (qsizetype i = 0; i < list.size(); ++i) {
-    const QString candidate = rtl::AnsiUpperCase(list.at(i));
+    const QString &candidate = list.Upper(i);
     if (ExcludeList && ExcludeList->contains(candidate, Qt::CaseInsensitive))
       continue;
     if (!AdditionalMatch.isEmpty() && !candidate.contains(AdditionalMatch))
       continue;
-    if (!NegativeMatch.isEmpty() && Match(candidate, NegativeMatch, false, NegativeMatchStart))
+    if (!NegativeMatch.isEmpty() && MatchNormalized(list.Normalized(i), NegativeMatch, false, NegativeMatchStart))
       continue;
-    // A second column of the same name, numbered after "#", is matched by its name alone.
-    QString words = candidate;
-    const qsizetype hash = candidate.indexOf(u'#');
-    if (hash >= 0 && IsWholeNumber(candidate.mid(hash + 1)))
-      words = rtl::Trim(candidate.left(hash));
-    if (!Match(words, MatchesAsString, HasToBeExact, HastoStartWith, ExtraValue))
+    if (!MatchNormalized(list.NormalizedName(i), MatchesAsString, HasToBeExact, HastoStartWith, ExtraValue))
       continue;
     if (ExcludeList && !candidate.isEmpty() && !dry)
       ExcludeList->append(candidate);

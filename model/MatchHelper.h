@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "platform/rtl/StringList.h"
 
@@ -28,6 +29,30 @@ public:
   // (nullptr allowed), containing a NegativeMatch keyword or lacking AdditionalMatch (given in capitals)
   // are skipped; the chosen candidate, upper-cased, is added to ExcludeList unless dry.
   static int MatchList(const QStringList &list, const QString &MatchesAsString, bool HasToBeExact,
+                       bool HastoStartWith, const QString &ExtraValue = QString(),
+                       QStringList *ExcludeList = nullptr, const QString &NegativeMatch = QString(),
+                       bool NegativeMatchStart = false, const QString &AdditionalMatch = QString(),
+                       bool dry = false);
+
+  // Candidates searched by many MatchList calls in turn (a header line against every column's words):
+  // each is upper-cased and normalised once, when first needed, rather than on every search.
+  class TCandidates {
+  public:
+    explicit TCandidates(const QStringList &list) : list_(list), entries_(size_t(list.size())) {}
+    qsizetype size() const { return list_.size(); }
+    const QString &Upper(qsizetype i) const;
+    const QString &Normalized(qsizetype i) const;     // the whole candidate
+    const QString &NormalizedName(qsizetype i) const; // without a "#N" numbering a second column
+
+  private:
+    struct Entry {
+      QString upper, normalized, name;
+      bool hasUpper = false, hasNormalized = false, hasName = false;
+    };
+    const QStringList &list_;
+    mutable std::vector<Entry> entries_;
+  };
+  static int MatchList(const TCandidates &list, const QString &MatchesAsString, bool HasToBeExact,
                        bool HastoStartWith, const QString &ExtraValue = QString(),
                        QStringList *ExcludeList = nullptr, const QString &NegativeMatch = QString(),
                        bool NegativeMatchStart = false, const QString &AdditionalMatch = QString(),

@@ -201,7 +201,7 @@ bool SearchRuns(const TCaptionSearch &search, TCaptionHits &hits, int pass) {
 }
 
 // The three passes: exact, starts-with, contains.
-void SearchCaptions(const QStringList &captions, QStringList &taken, TCaptionHits &hits) {
+void SearchCaptions(const TMatchHelper::TCandidates &captions, QStringList &taken, TCaptionHits &hits) {
   for (int pass = 1; pass <= 3; ++pass) {
     for (const TCaptionSearch &search : CaptionSearches()) {
       if (!SearchRuns(search, hits, pass))
@@ -215,7 +215,7 @@ void SearchCaptions(const QStringList &captions, QStringList &taken, TCaptionHit
   }
 }
 
-void SearchSplitCaptions(const QStringList &captions, QStringList &taken, TCaptionHits &hits) {
+void SearchSplitCaptions(const TMatchHelper::TCandidates &captions, QStringList &taken, TCaptionHits &hits) {
   static const QString split = List(words::Split);
   static const QString cat = List(words::Cat);
   for (int n = 1; n <= 8; ++n)
@@ -410,7 +410,8 @@ void MapColumnsByHeader(const QStringList &Lines, TCSVConfig &config) {
     return;
   QStringList h;
   BuildCSVHeader(Lines, h, config);
-  const QStringList captions = SearchableCaptions(h);
+  const QStringList searchable = SearchableCaptions(h);
+  const TMatchHelper::TCandidates captions(searchable);
   QStringList taken;
   TCaptionHits hits;
   SearchCaptions(captions, taken, hits);

@@ -34,8 +34,14 @@ constexpr int kNoColour = -1;
 constexpr size_t kHeaderSearch = 1024; // the PDF header may follow some junk, as readers allow
 
 // The processor time one page's text may take. A statement page takes milliseconds; a hostile page (forms
-// that draw forms a billion times, a text object of millions of glyphs) would otherwise take hours.
-constexpr std::chrono::nanoseconds kPageTimeLimit = std::chrono::seconds(2);
+// that draw forms a billion times, a text object of millions of glyphs) would otherwise take hours. The fuzz
+// targets build the kit with a shorter limit, so that a page cut off as designed is not reported as slow.
+#ifndef FERNWISE_PDFKIT_PAGE_TIME_MS
+#define FERNWISE_PDFKIT_PAGE_TIME_MS 2000
+#endif
+constexpr std::chrono::nanoseconds kPageTimeLimit = std::chrono::milliseconds(FERNWISE_PDFKIT_PAGE_TIME_MS);
+// Pages of one document that may run out of time before the rest of it is refused unread.
+constexpr int kSlowPagesAllowed = 3;
 constexpr std::chrono::milliseconds kWatchInterval{20};
 // MuPDF skips the rest of a page's content after this many syntax errors; the page is then incomplete.
 constexpr int kGiveUpErrors = 100;
@@ -607,7 +613,7 @@ int PdfDocument::extractBlocks(int number, const TextOptions &options, std::vect
   const PageInfo *info = page(number);
   if (!info)
     return PDFKIT_ERROR_HANDLE;
-  if (info->tooSlow)
+  if (info->tooSlow || slowPages_ >= kSlowPagesAllowed)
     return PDFKIT_ERROR_EXTRACTION;
   PhraseBuilder builder(options, duplicates_);
   const fz_rect media = fz_make_rect(static_cast<float>(info->x0), static_cast<float>(info->y0),
@@ -620,8 +626,10 @@ int PdfDocument::extractBlocks(int number, const TextOptions &options, std::vect
   }
   // A run stopped for taking too long (whatever error its refused memory caused), or cut short by MuPDF
   // after too many errors, read only part of the page: no blocks rather than some of them.
-  if (cookie.abort)
+  if (cookie.abort) {
     pages_[static_cast<size_t>(number - 1)].tooSlow = true;
+    ++slowPages_;
+  }
   if (cookie.abort || (code == PDFKIT_OK && cookie.errors >= kGiveUpErrors))
     code = PDFKIT_ERROR_EXTRACTION;
   if (code != PDFKIT_OK)

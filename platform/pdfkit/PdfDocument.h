@@ -40,7 +40,8 @@ public:
   // Fills blocks with the page's text in points, origin at the shown page's lower-left corner, y upward.
   // Returns PDFKIT_OK or an error code; on error blocks stay empty. A page that takes more than a few seconds
   // of processor time, or that MuPDF gives up reading halfway, is an extraction error; one that took too long
-  // is not run again.
+  // is not run again. After a few pages ran out of time the document is taken for hostile (the same form bomb
+  // drawn on every page of thousands) and none of its later pages is run: each is an extraction error at once.
   int extractBlocks(int number, const TextOptions &options, std::vector<TextBlock> &blocks);
 
 private:
@@ -59,6 +60,7 @@ private:
   pdf_document *doc_;
   int pageCount_;
   std::vector<PageInfo> pages_;
+  int slowPages_ = 0; // pages that ran out of time
   DuplicateTable duplicates_;        // serves every page in turn
   std::unique_ptr<PageWatch> watch_; // bounds the processor time of every page in turn
 };

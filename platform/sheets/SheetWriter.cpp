@@ -108,8 +108,8 @@ bool TReplacement::Commit() {
 }
 
 TXlsxSheet::TXlsxSheet(const QString &path, bool constantMemory) {
-  lxw_workbook_options options = {constantMemory ? LXW_TRUE : LXW_FALSE, nullptr,
-                                  LXW_TRUE}; // ZIP64 for big files
+  lxw_workbook_options options = {static_cast<uint8_t>(constantMemory ? LXW_TRUE : LXW_FALSE), nullptr,
+                                  static_cast<uint8_t>(LXW_TRUE)}; // ZIP64 for big files
   workbook_ = workbook_new_opt(QFile::encodeName(path).constData(), &options);
   if (workbook_)
     worksheet_ = workbook_add_worksheet(workbook_, nullptr);

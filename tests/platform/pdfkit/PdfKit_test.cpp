@@ -363,6 +363,23 @@ TEST_F(PdfKitCutOff, StopsEachSlowPageOfADocumentInItsOwnTime) {
   expectCutOff(bomb, 3);
 }
 
+// A document whose pages bomb one after another is not run page after page: after three pages cut off, its
+// later pages are refused unread, the sound sixth too. The sound third, read before that, reads whole.
+TEST_F(PdfKitCutOff, RefusesTheRestOfADocumentAfterThreePagesRanOutOfTime) {
+  const int doc = open("hostile/bomb-pages.pdf");
+  ASSERT_GT(doc, 0);
+  ASSERT_EQ(kit.DPLDAGetPageCount(id, doc), 6);
+  expectCutOff(doc, 1);
+  expectCutOff(doc, 2);
+  EXPECT_EQ(texts(doc, 3), (std::vector<std::string>{"Sound page"}));
+  for (int page = 4; page <= 6; ++page)
+    expectCutOff(doc, page);
+  // Another document of the same library starts afresh.
+  const int other = open("hostile/form-bomb.pdf");
+  ASSERT_GT(other, 0);
+  EXPECT_EQ(texts(other, 2), (std::vector<std::string>{"Sound page"}));
+}
+
 TEST_F(PdfKitCutOff, GivesAnExtractionErrorForAPageItCannotReadWhole) {
   const std::string fuzzed =
       std::string(FERNWISE_FIXTURES) + "/fuzz/pdfkit_fuzz/timeout-26f3bffc44ff1be9cd86e1d7ce0d9fdfbb59d061";
