@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Fuzzes the readers with libFuzzer (clang, AddressSanitizer and UndefinedBehaviorSanitizer):
-#   scripts/fuzz.sh [TARGET...] [--time SECONDS] [--jobs N] [--parallel P]
+#   scripts/fuzz.sh [TARGET...] [--time SECONDS | --cpu-time SECONDS] [--jobs N] [--parallel P]
 # Installs clang and libFuzzer (libclang-rt-14-dev), builds the fuzz targets in build-fuzz, and runs the
 # targets (all of them when none is named), at most P side by side (default 3), each for SECONDS (default
-# 600) with N processes (default 1). On a shared machine run it under nice -n 19. Each target grows its
+# 600) with N processes (default 1). --time counts the clock on the wall; --cpu-time counts the processor
+# time the target and its processes use, so that a busy machine gives each target the same amount of
+# fuzzing. On a shared machine run it under nice -n 19. Each target grows its
 # corpus in build-fuzz/corpus/TARGET, starting from its seeds (its test fixtures, the real files of
 # ../shared/corpus read in place, and the inputs of earlier findings). Every finding (crash, sanitizer
 # report, leak, memory over 2 GB) is minimised into tests/fixtures/fuzz/TARGET/, where the replay test of
@@ -17,15 +19,17 @@ ROOT=$PWD
 BUILD=$ROOT/build-fuzz
 
 TIME=600
+CPU_TIME=""
 JOBS=1
 PARALLEL=3
 TARGETS=()
 while [ $# -gt 0 ]; do
   case "$1" in
   --time) TIME=$2; shift 2 ;;
+  --cpu-time) CPU_TIME=$2; shift 2 ;;
   --jobs) JOBS=$2; shift 2 ;;
   --parallel) PARALLEL=$2; shift 2 ;;
-  -h|--help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+  -h|--help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
   -*) echo "fuzz.sh: unknown option $1" >&2; exit 2 ;;
   *) TARGETS+=("$1"); shift ;;
   esac
@@ -74,20 +78,57 @@ still_slow() {
   awk -v t="$took" -v b="$base" -v l="$limit" 'BEGIN { exit !(t - b > l) }'
 }
 
+TICKS=$(getconf CLK_TCK)
+
+# Processor clock ticks a process and all its descendants have used: those running, and through their
+# parents those already reaped.
+tree_ticks() {
+  local pids=$1 all="" next p sum=0 s
+  while [ -n "$pids" ]; do
+    all="$all $pids"
+    next=""
+    for p in $pids; do next="$next $(cat /proc/"$p"/task/*/children 2>/dev/null || true)"; done
+    pids=$(echo $next)
+  done
+  for p in $all; do
+    s=$(awk '{ sub(/.*\) /, ""); print $12 + $13 + $14 + $15 }' /proc/"$p"/stat 2>/dev/null) || continue
+    [ -n "$s" ] && sum=$((sum + s))
+  done
+  echo "$sum"
+}
+
 # One target: fuzz, then keep each finding in the fixtures (minimised when it is a crash).
 run_target() {
   local target=$1 work=$BUILD/runs/$1
   local corpus=$BUILD/corpus/$1 findings=$ROOT/tests/fixtures/fuzz/$1
   rm -rf "$work"
   mkdir -p "$work/artifacts" "$corpus"
+  exec 2>>"$work/status.log" # the shell's own notices, such as a stopped run's "Killed"
   local seeds=()
   for d in $(option "$target" seeds); do [ -d "$d" ] && seeds+=("$d"); done
-  # Fork mode: the run goes on after a finding, until its time is up.
-  (cd "$work" && cpu_seconds "$work/fuzz.log" "$BUILD/fuzz/$target" "$corpus" "${seeds[@]}" \
+  # Fork mode: the run goes on after a finding, until its time is up. It runs in a process group of its
+  # own, whose processor time is read every few seconds; with --cpu-time the group is stopped (as by
+  # Ctrl+C) once it has used its share.
+  local wall=$TIME
+  [ -n "$CPU_TIME" ] && wall=0
+  (cd "$work" && exec setsid "$BUILD/fuzz/$target" "$corpus" "${seeds[@]}" \
     -max_len="$(option "$target" max_len)" -dict="$(option "$target" dict)" \
-    -timeout=10 -rss_limit_mb=2048 -report_slow_units=1 -max_total_time="$TIME" \
+    -timeout=10 -rss_limit_mb=2048 -report_slow_units=1 -max_total_time="$wall" \
     -fork="$JOBS" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
-    -artifact_prefix="$work/artifacts/" >"$work/cpu") || true
+    -artifact_prefix="$work/artifacts/" >"$work/fuzz.log" 2>&1) &
+  local pid=$! used=0 now
+  while kill -0 "$pid" 2>/dev/null; do
+    sleep 5
+    now=$(tree_ticks "$pid")
+    [ "$now" -gt "$used" ] && used=$now
+    if [ -n "$CPU_TIME" ] && [ "$used" -ge $((CPU_TIME * TICKS)) ]; then
+      kill -INT -- -"$pid" 2>/dev/null || true
+      for _ in $(seq 30); do kill -0 "$pid" 2>/dev/null || break; sleep 1; done
+      kill -KILL -- -"$pid" 2>/dev/null || true
+    fi
+  done
+  wait "$pid" 2>/dev/null || true
+  awk -v t="$used" -v h="$TICKS" 'BEGIN { printf "%.3f\n", t / h }' >"$work/cpu"
   for a in "$work"/artifacts/*; do
     [ -f "$a" ] || continue
     local name kept
