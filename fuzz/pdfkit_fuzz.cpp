@@ -52,6 +52,12 @@ size_t ReadPage(int id, int doc, int page) {
 
 } // namespace
 
+// MuPDF, repairing a damaged file, gives every object it loads from an object stream a stream buffer of its
+// own. Under AddressSanitizer's default quarantine (256 MB) none of that memory is used again: each buffer
+// is fresh memory, faulted in and zeroed, and a 60 KB file that opens in milliseconds takes over a second.
+// A smaller quarantine still catches a use of memory freed moments before, which is what our code would do.
+extern "C" const char *__asan_default_options() { return "quarantine_size_mb=16"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fuzz::StartProcess();
   static fuzz::TFuzzFile file(QStringLiteral("input.pdf"));
