@@ -62,6 +62,8 @@ function(fernwise_test name)
     FERNWISE_CORPUS="${FERNWISE_CORPUS_DIR}")
   target_link_libraries(${name} PRIVATE fernwise_testmain ${FT_DEPS} GTest::gtest GTest::gmock)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  # The whole program in one run, in a random order: the sum of its tests' times, so more room than one test
+  # gets (under a parallel ctest on a busy machine 300 s was seen to run out).
   add_test(NAME ${name}.shuffled COMMAND ${name} --gtest_shuffle)
-  set_tests_properties(${name}.shuffled PROPERTIES TIMEOUT 300)
+  set_tests_properties(${name}.shuffled PROPERTIES TIMEOUT 900)
 endfunction()
