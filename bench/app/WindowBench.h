@@ -1,6 +1,9 @@
 #pragma once
 // What the window's benchmarks share: one offscreen application and one window for the whole program, with
-// HOME and the settings in a temporary folder, and a way to answer the next file dialog the window opens.
+// HOME and the settings in a temporary folder, a way to answer the next file dialog the window opens, and the
+// timed loop of a reading benchmark.
+#include <benchmark/benchmark.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -12,6 +15,7 @@
 #include <memory>
 
 #include "app/fm_form_main.h"
+#include "model/ParsedTransaction.h"
 
 namespace bench {
 
@@ -52,6 +56,23 @@ struct WindowDesktop {
   std::unique_ptr<QApplication> app;
   std::unique_ptr<TfmMain> window;
 };
+
+// The timed loop of a benchmark that reads a statement of items transactions: read() runs once an iteration
+// and says whether it read them all; clear() and the freeing of the accounts found run outside the timing.
+template <typename Read, typename Clear>
+void TimeReads(benchmark::State &state, int items, const char *wrong, Read read, Clear clear) {
+  for (auto _ : state) {
+    if (!read()) {
+      state.SkipWithError(wrong);
+      break;
+    }
+    state.PauseTiming();
+    clear();
+    FreeAccounts();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * items);
+}
 
 inline WindowDesktop &TheWindowDesktop() {
   static WindowDesktop desktop;

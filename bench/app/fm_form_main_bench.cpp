@@ -38,35 +38,23 @@ void BM_WindowOpensOFX100k(benchmark::State &state) {
   TfmMain &window = *bench::TheWindowDesktop().window;
   const QString path = OFXFile();
   window.ClearListView(); // another benchmark may have left its statement in the window
-  for (auto _ : state) {
-    window.LoadFile(path);
-    if (window.GridModel()->rowCount() != kTransactions) {
-      state.SkipWithError("the grid does not hold the file");
-      break;
-    }
-    state.PauseTiming();
-    window.ClearListView();
-    FreeAccounts();
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * kTransactions);
+  bench::TimeReads(
+      state, kTransactions, "the grid does not hold the file",
+      [&] {
+        window.LoadFile(path);
+        return window.GridModel()->rowCount() == kTransactions;
+      },
+      [&] { window.ClearListView(); });
 }
 
 void BM_LoaderAloneOFX100k(benchmark::State &state) {
   bench::TheWindowDesktop();
   const QString path = OFXFile();
-  for (auto _ : state) {
-    TParsedTransactionList list;
-    if (TStatementLoader::ReadStatementFile(path, list, {}).Found != kTransactions) {
-      state.SkipWithError("wrong transaction count");
-      break;
-    }
-    state.PauseTiming();
-    list.Clear();
-    FreeAccounts();
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * kTransactions);
+  TParsedTransactionList list;
+  bench::TimeReads(
+      state, kTransactions, "wrong transaction count",
+      [&] { return TStatementLoader::ReadStatementFile(path, list, {}).Found == kTransactions; },
+      [&] { list.Clear(); });
 }
 
 // The window holding the 100,000 transactions of the OFX benchmark's file, every one checked.

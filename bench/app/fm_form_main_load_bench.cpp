@@ -22,19 +22,14 @@ void BM_WindowOpensCSV100k(benchmark::State &state) {
   TfmMain &window = *bench::TheWindowDesktop().window;
   const QString path = CSVFile();
   window.ClearListView(); // another benchmark may have left its statement in the window
-  for (auto _ : state) {
-    window.ReadChoice({path});
-    if (window.GridModel()->rowCount() != kRows ||
-        window.findChild<QPlainTextEdit *>(QStringLiteral("meSource"))->blockCount() < kRows) {
-      state.SkipWithError("the grid or the Source tab does not hold the file");
-      break;
-    }
-    state.PauseTiming();
-    window.ClearListView();
-    FreeAccounts();
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * kRows);
+  bench::TimeReads(
+      state, kRows, "the grid or the Source tab does not hold the file",
+      [&] {
+        window.ReadChoice({path});
+        return window.GridModel()->rowCount() == kRows &&
+               window.findChild<QPlainTextEdit *>(QStringLiteral("meSource"))->blockCount() >= kRows;
+      },
+      [&] { window.ClearListView(); });
 }
 
 // What stmtdump does with the file: read, repair, guess, rows to transactions, post-processing.
@@ -44,18 +39,10 @@ void BM_DumpToolReadsCSV100k(benchmark::State &state) {
   TCSVReadOptions options;
   options.Encoding = QStringLiteral("Western (ANSI)");
   options.DateFormat = QStringLiteral("m/d/y");
-  for (auto _ : state) {
-    TParsedTransactionList list;
-    if (TStatementLoader::ReadCSVFile(path, list, options).Found != kRows) {
-      state.SkipWithError("wrong transaction count");
-      break;
-    }
-    state.PauseTiming();
-    list.Clear();
-    FreeAccounts();
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * kRows);
+  TParsedTransactionList list;
+  bench::TimeReads(
+      state, kRows, "wrong transaction count",
+      [&] { return TStatementLoader::ReadCSVFile(path, list, options).Found == kRows; }, [&] { list.Clear(); });
 }
 
 BENCHMARK(BM_WindowOpensCSV100k)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -8,15 +8,15 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSpinBox>
-#include <QStyle>
-#include <QStyleOptionViewItem>
 #include <QTableView>
 
 #include "app/core/settings_helper.h"
 #include "model/ParsedTransactionColumnNames.h"
 #include "platform/rtl/CodePages.h"
 #include "tests/app/WindowTestSupport.h"
+#include "tests/app/fm_form_main_TestSupport.h"
 
+using fernwise_test::ClickCheckBox;
 using fernwise_test::ModalScript;
 using fernwise_test::RunUntil;
 using fernwise_test::TempHome;
@@ -310,17 +310,11 @@ TEST(fm_form_main, OnlyTheCheckBoxTakesAnEdit) {
   ASSERT_TRUE(first.Selected());
 
   // A click on the first row's check box.
-  const QModelIndex check = w.GridModel()->index(0, ParsedColumnIndexOf(kCaptionCheck));
-  grid->scrollTo(check);
-  QStyleOptionViewItem option;
-  option.initFrom(grid->viewport());
-  option.rect = grid->visualRect(check);
-  option.features |= QStyleOptionViewItem::HasCheckIndicator;
-  const QRect box = grid->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, grid);
-  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, box.center());
+  ClickCheckBox(w, 0);
   EXPECT_FALSE(first.Selected());
+  const QModelIndex check = w.GridModel()->index(0, ParsedColumnIndexOf(kCaptionCheck));
   EXPECT_EQ(check.data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
-  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, box.center());
+  ClickCheckBox(w, 0);
   EXPECT_TRUE(first.Selected());
 
   // Typing into a memo cell and leaving it changes nothing.
