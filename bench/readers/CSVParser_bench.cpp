@@ -97,6 +97,24 @@ void BM_CSVGuessLayout(benchmark::State &state) {
     benchmark::DoNotOptimize(GuessCSVConfig(lines, QStringLiteral("m/d/y")).ReadyWithoutReview);
 }
 
+// The layout guessed from 20 lines of 45 long free-text fields, none a known column's name: every caption
+// search runs through every field, and every field is tried as a date (the shape of a workbook the fuzzers
+// found slow).
+void BM_CSVGuessLayoutLongFields(benchmark::State &state) {
+  QStringList lines;
+  for (int row = 0; row < 20; ++row) {
+    QStringList fields;
+    for (int col = 0; col < 45; ++col)
+      fields << QStringLiteral("\"Reference N%1 PIRKINYS %2.30 15.31 LTL %3 MAXIMA Vilnius branch 2014-10-01\"")
+                    .arg(col)
+                    .arg(row * 100 + col)
+                    .arg(8164339 + col);
+    lines << fields.join(u',');
+  }
+  for (auto _ : state)
+    benchmark::DoNotOptimize(GuessCSVConfig(lines, QStringLiteral("m/d/y")).ReadyWithoutReview);
+}
+
 void BM_CSVSplitLines(benchmark::State &state) {
   const QStringList lines = FileLines();
   QStringList fields;
@@ -111,6 +129,7 @@ BENCHMARK(BM_CSVPostParse)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CSVReadCSVFileWhole)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CSVRepairLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CSVGuessLayout)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CSVGuessLayoutLongFields)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CSVSplitLines)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
