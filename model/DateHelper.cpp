@@ -291,16 +291,22 @@ int NumberIn(QStringView x, int fallback) {
 
 // Where word first stands in text at or after from (0 <= from), as QString::indexOf finds it; -1 when
 // nowhere. Date texts and the words looked for are a few characters long: a plain search costs less here than
-// the library's, which first prepares the word. A long text (a whole field of free text) goes to the library.
+// the library's, which first prepares the word. In a long text (a whole field of free text) the word's first
+// character is looked for by the library's search for one character, which takes many at a time.
 qsizetype IndexIn(QStringView text, QStringView word, qsizetype from = 0) {
   constexpr qsizetype kPlainSearchLimit = 64;
   const qsizetype n = word.size();
   if (n == 0)
     return from <= text.size() ? from : -1;
-  if (text.size() - from > kPlainSearchLimit)
-    return text.indexOf(word, from);
+  const qsizetype last = text.size() - n;
+  if (text.size() - from > kPlainSearchLimit) {
+    for (qsizetype i = text.indexOf(word.front(), from); i >= 0 && i <= last; i = text.indexOf(word.front(), i + 1))
+      if (text.sliced(i, n) == word)
+        return i;
+    return -1;
+  }
   const char16_t first = word.front().unicode();
-  for (qsizetype i = from, last = text.size() - n; i <= last; ++i)
+  for (qsizetype i = from; i <= last; ++i)
     if (text[i].unicode() == first && text.sliced(i, n) == word)
       return i;
   return -1;
