@@ -168,7 +168,9 @@ for t in "${TARGETS[@]}"; do
   last=$(grep -E '^#[0-9]+: cov:' "$BUILD/runs/$t/fuzz.log" | tail -1)
   runs=$(sed -E 's/^#([0-9]+):.*/\1/' <<<"$last")
   cov=$(sed -E 's/.* cov: ([0-9]+).*/\1/' <<<"$last")
-  eps=$(sed -E 's/.* exec\/s:? ([0-9]+).*/\1/' <<<"$last")
+  # Runs over the run's seconds: the exec/s of fork mode's last line is often that of its last job alone.
+  eps=$(awk -v r="${runs:-0}" '{ if (match($0, / time: [0-9]+s/)) { s = substr($0, RSTART + 7, RLENGTH - 8) } }
+    END { if (s > 0) printf "%.0f", r / s }' <<<"$last")
   cpu=$(awk '{ printf "%.1f", $1 / 60 }' "$BUILD/runs/$t/cpu" 2>/dev/null)
   corpus=$(find "$BUILD/corpus/$t" -type f | wc -l)
   found=0
