@@ -105,7 +105,7 @@ void BM_CSVGuessLayoutLongFields(benchmark::State &state) {
   for (int row = 0; row < 20; ++row) {
     QStringList fields;
     for (int col = 0; col < 45; ++col)
-      fields << QStringLiteral("\"Reference N%1 PIRKINYS %2.30 15.31 LTL %3 MAXIMA Vilnius branch 2014-10-01\"")
+      fields << QStringLiteral("\"Card payment N%1 %2.30 15.31 EUR %3 GROCERY STORE Springfield 2014-10-01\"")
                     .arg(col)
                     .arg(row * 100 + col)
                     .arg(8164339 + col);
