@@ -33,17 +33,31 @@ void indexFirst(QHash<QString, qsizetype> &index, const QString &name, qsizetype
 }
 } // namespace
 
-qsizetype TIniFile::Section::find(const QString &key) const { return index.value(folded(key), -1); }
+// A few keys are found by comparing them; a section that holds more gets its index.
+constexpr size_t kIndexedFrom = 9;
+
+qsizetype TIniFile::Section::find(const QString &key) const {
+  if (!index.isEmpty())
+    return index.value(folded(key), -1);
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (AnsiSameText(entries[i].key, key))
+      return qsizetype(i);
+  return -1;
+}
 
 void TIniFile::Section::add(Entry entry) {
-  indexFirst(index, entry.key, qsizetype(entries.size()));
   entries.push_back(std::move(entry));
+  if (!index.isEmpty())
+    indexFirst(index, entries.back().key, qsizetype(entries.size()) - 1);
+  else if (entries.size() >= kIndexedFrom)
+    reindex();
 }
 
 void TIniFile::Section::reindex() {
   index.clear();
-  for (qsizetype i = 0; i < qsizetype(entries.size()); ++i)
-    indexFirst(index, entries[size_t(i)].key, i);
+  if (entries.size() >= kIndexedFrom)
+    for (qsizetype i = 0; i < qsizetype(entries.size()); ++i)
+      indexFirst(index, entries[size_t(i)].key, i);
 }
 
 TIniFile::Section *TIniFile::findSection(const QString &name) {
@@ -99,15 +113,39 @@ bool TIniFile::Load() {
 bool TIniFile::UpdateFile() const {
   if (fileName_.isEmpty())
     return false;
-  TStringList lines;
-  lines.SetText(ToText());
-  return lines.SaveToFile(fileName_, CP_UTF8, false);
+  // Line by line, as ToText has it, without the whole text in memory.
+  TLineFileWriter file(fileName_, CP_UTF8);
+  if (!file.Open(false))
+    return false;
+  QString line;
+  for (const Section &section : sections_) {
+    line = u'[' + section.name + u']';
+    file.AddLine(line);
+    for (const Entry &entry : section.entries) {
+      line.resize(0);
+      line += entry.key;
+      line += u'=';
+      line += entry.value;
+      file.AddLine(line);
+    }
+    file.AddLine(QStringView());
+  }
+  return file.Commit();
 }
 
 QString TIniFile::ToText() const {
-  QString text;
+  qsizetype size = 0;
   for (const Section &section : sections_) {
-    text += u'[' + section.name + QStringLiteral("]\n");
+    size += section.name.size() + 4;
+    for (const Entry &entry : section.entries)
+      size += entry.key.size() + entry.value.size() + 2;
+  }
+  QString text;
+  text.reserve(size);
+  for (const Section &section : sections_) {
+    text += u'[';
+    text += section.name;
+    text += QStringLiteral("]\n");
     for (const Entry &entry : section.entries) {
       text += entry.key;
       text += u'=';

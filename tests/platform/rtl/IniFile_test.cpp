@@ -97,16 +97,21 @@ TEST_F(IniFileTest, EraseAndDeleteRemoveOnlyWhatTheyName) {
   EXPECT_TRUE(ini.SectionExists("main"));
   EXPECT_EQ(ini.ReadSection("main"), QStringList());
 
-  // A key that stands twice: the first is read and written, and once deleted the second shows.
-  ASSERT_TRUE(ini.FromText("[s]\nk=1\nx=0\nK=2\n[t]\nk=3\n"));
-  ini.WriteString("S", "k", "one");
-  EXPECT_EQ(ini.ReadString("s", "k", ""), "one");
-  ini.DeleteKey("s", "k");
-  EXPECT_EQ(ini.ReadString("s", "k", ""), "2");
-  ini.EraseSection("s");
-  EXPECT_EQ(ini.ReadString("t", "k", ""), "3");
-  ini.WriteString("s", "k", "new");
-  EXPECT_EQ(ini.ToText(), "[t]\nk=3\n\n[s]\nk=new\n\n");
+  // A key that stands twice: the first is read and written, and once deleted the second shows; in a
+  // section of a few keys and in one of many alike.
+  for (const QString &more : {QString(), QString("a=\nb=\nc=\nd=\ne=\nf=\ng=\nh=\ni=\nj=\n")}) {
+    SCOPED_TRACE(more.size());
+    ASSERT_TRUE(ini.FromText("[s]\nk=1\nx=0\n" + more + "K=2\n[t]\nk=3\n"));
+    ini.WriteString("S", "k", "one");
+    EXPECT_EQ(ini.ReadString("s", "k", ""), "one");
+    ini.DeleteKey("s", "k");
+    EXPECT_EQ(ini.ReadString("s", "k", ""), "2");
+    EXPECT_EQ(ini.ReadString("s", "X", ""), "0");
+    ini.EraseSection("s");
+    EXPECT_EQ(ini.ReadString("t", "k", ""), "3");
+    ini.WriteString("s", "k", "new");
+    EXPECT_EQ(ini.ToText(), "[t]\nk=3\n\n[s]\nk=new\n\n");
+  }
 }
 
 TEST_F(IniFileTest, FileRoundTripKeepsEveryCharacter) {
