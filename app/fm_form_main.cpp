@@ -331,10 +331,14 @@ void TfmMain::RestoreOptions() {
 void TfmMain::RestoreGeometry() {
   TStorage &storage = AppStorage();
   resize(kDesignWidth, kDesignHeight);
-  const int width = storage.ReadInteger(QStringLiteral("formwidth"), 0);
-  const QRect stored(storage.ReadInteger(QStringLiteral("formleft"), x()),
-                     storage.ReadInteger(QStringLiteral("formtop"), y()), width,
-                     storage.ReadInteger(QStringLiteral("formheight"), height()));
+  // A stored value no window can have is not taken (nor may the rectangle's sums overflow).
+  const auto read = [&](const QString &key, int value, int min) {
+    return storage.ReadInteger(key, value, min, QWIDGETSIZE_MAX);
+  };
+  const int width = read(QStringLiteral("formwidth"), 0, 0);
+  const QRect stored(read(QStringLiteral("formleft"), x(), -QWIDGETSIZE_MAX),
+                     read(QStringLiteral("formtop"), y(), -QWIDGETSIZE_MAX), width,
+                     read(QStringLiteral("formheight"), height(), 0));
   // A position on no screen of this desktop (a monitor since removed) would put the window out of reach.
   bool onScreen = false;
   for (const QScreen *screen : QGuiApplication::screens())

@@ -107,8 +107,9 @@ TCSVConfig CSVConfigFromStrings(const rtl::TStringList &list);
 // A ".csvmap" file: UTF-8 with byte-order mark, LF; replaced only once written whole. False when it was
 // not written.
 bool SaveCSVConfig(const TCSVConfig &config, const QString &filename);
-// False, with config untouched, when the file cannot be read or decoded: a mapping that cannot be read
-// is never taken as an empty one.
+// False, with config untouched, when the file cannot be read or decoded, is no regular file (a FIFO, a
+// device) or is larger than any mapping (rtl::kMaxOwnFileBytes): a mapping that cannot be read is never
+// taken as an empty one.
 bool LoadCSVConfig(const QString &filename, TCSVConfig &config);
 
 // --- Lines ---

@@ -188,7 +188,7 @@ bool SaveCSVConfig(const TCSVConfig &config, const QString &filename) {
 
 bool LoadCSVConfig(const QString &filename, TCSVConfig &config) {
   rtl::TStringList list;
-  if (!list.LoadFromFile(filename))
+  if (!list.LoadFromSmallFile(filename, rtl::kMaxOwnFileBytes))
     return false;
   config = CSVConfigFromStrings(list);
   return true;

@@ -22,7 +22,10 @@ namespace {
 //
 // Lines are trimmed and joined without a separator, starting after the root element. Every tag is paired with
 // the text that follows it up to the next "<", which serves SGML leaves (no closing tag) and XML alike; a
-// CDATA section in a value gives the text inside it, whatever it holds. The text is walked by offset in one
+// CDATA section in a value gives the text inside it, whatever it holds, up to its "]]>". A section closes
+// only within its own element: when an OFX tag comes first (or the text ends), it never closed, and the
+// value ends at the first "<" after its opening, as a value without the section would; the rest of the file
+// reads as usual. The text is walked by offset in one
 // buffer that keeps its capacity: consumed text is dropped only when a line is appended and at least as much
 // was consumed as is left, so a file on one line or on a million lines reads in linear time without
 // allocating per line. The upper-cased tag and the value are kept in buffers of their own as well.
@@ -139,7 +142,7 @@ private:
 
   void DropConsumed() {
     buffer_.erase(0, size_t(pos_));
-    for (qsizetype *memo : {&ltSearched_, &gtSearched_, &valueSearched_})
+    for (qsizetype *memo : {&ltSearched_, &gtSearched_, &valueSearched_, &cdataBody_})
       *memo = std::max<qsizetype>(0, *memo - pos_);
     pos_ = 0;
   }
@@ -188,12 +191,17 @@ private:
     qsizetype from = std::max(pos_, valueSearched_);
     for (;;) {
       if (inCData_) {
-        const qsizetype close = IndexOf(kCDataClose, from);
-        if (close < 0)
-          return WaitForLine(std::max(from, Size() - kCDataClose.size() + 1));
-        inCData_ = false;
-        from = close + kCDataClose.size();
-        continue;
+        const CDataEnd end = FindCDataEnd(from);
+        if (end.close >= 0) {
+          inCData_ = false;
+          from = end.close + kCDataClose.size();
+          continue;
+        }
+        if (end.resumeAt >= 0 && linesRemain_)
+          return WaitForLine(end.resumeAt);
+        // Never closed: the value ends where it would without the section.
+        const qsizetype lt = IndexOf(u'<', cdataBody_);
+        return lt >= 0 ? lt : Size();
       }
       const qsizetype p = IndexOf(u'<', from);
       if (p < 0)
@@ -201,13 +209,65 @@ private:
       const QStringView rest = Text().sliced(p);
       if (rest.size() > 1 && rest[1] == u'!' && rest.startsWith(kCDataOpen)) {
         inCData_ = true;
-        from = p + kCDataOpen.size();
+        from = cdataBody_ = p + kCDataOpen.size();
         continue;
       }
       if (linesRemain_ && rest.size() < kCDataOpen.size() && kCDataOpen.startsWith(rest))
         return WaitForLine(p); // the line may end inside "<![CDATA["
       return p;
     }
+  }
+
+  // Inside a CDATA section from the offset: close is where its "]]>" stands, when that comes before any OFX
+  // tag; otherwise -1, and resumeAt is where the search goes on once a line is added (-1 when an OFX tag
+  // came first, so the section never closes).
+  struct CDataEnd {
+    qsizetype close = -1;
+    qsizetype resumeAt = -1;
+  };
+  CDataEnd FindCDataEnd(qsizetype from) const {
+    const QStringView text = Text();
+    for (qsizetype i = from; i < text.size(); ++i) {
+      const char16_t c = text[i].unicode();
+      if (c != u']' && c != u'<')
+        continue;
+      const QStringView rest = text.sliced(i);
+      if (c == u']') {
+        if (rest.startsWith(kCDataClose))
+          return {i, -1};
+        if (kCDataClose.startsWith(rest))
+          return {-1, i}; // "]]>" may be broken over two lines
+        continue;
+      }
+      switch (OfxTagAt(rest)) {
+      case TagShape::Tag:
+        return {-1, -1};
+      case TagShape::Unfinished:
+        return {-1, i};
+      case TagShape::Other:
+        break;
+      }
+    }
+    return {-1, text.size()};
+  }
+
+  // Whether text starts with an OFX element tag: "<" or "</", an upper-case letter, then upper-case
+  // letters, digits, "." or "_", then ">" (a name of at most kMaxTagName characters). Unfinished: the text
+  // ends before that is known.
+  enum class TagShape { Tag, Other, Unfinished };
+  static constexpr qsizetype kMaxTagName = 40;
+  static TagShape OfxTagAt(QStringView text) {
+    qsizetype i = text.size() > 1 && text[1] == u'/' ? 2 : 1;
+    const qsizetype nameStart = i;
+    for (; i < text.size() && i - nameStart <= kMaxTagName; ++i) {
+      const char16_t c = text[i].unicode();
+      const bool upper = c >= u'A' && c <= u'Z';
+      if (c == u'>')
+        return i > nameStart ? TagShape::Tag : TagShape::Other;
+      if (!upper && (i == nameStart || !((c >= u'0' && c <= u'9') || c == u'.' || c == u'_')))
+        return TagShape::Other;
+    }
+    return i < text.size() || i - nameStart > kMaxTagName ? TagShape::Other : TagShape::Unfinished;
   }
 
   qsizetype WaitForLine(qsizetype resumeAt) {
@@ -247,6 +307,7 @@ private:
   qsizetype gtSearched_ = 0;
   qsizetype valueSearched_ = 0; // where the search for the end of a value goes on
   bool inCData_ = false;        // valueSearched_ stands inside a CDATA section
+  qsizetype cdataBody_ = 0;     // where the text of that section starts
   std::u16string tag_, value_;
   bool tagHeld_ = false;
   bool valueHeld_ = false;

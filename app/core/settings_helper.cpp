@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <map>
 
 #include "platform/rtl/Numbers.h"
 #include "platform/rtl/Strings.h"
@@ -61,6 +62,11 @@ int TStorage::ReadInteger(const QString &key, int value) const {
   return FIni ? rtl::StrToIntDef(FIni->ReadString(kMain, key, QString()), value) : value;
 }
 
+int TStorage::ReadInteger(const QString &key, int value, int min, int max) const {
+  const int stored = ReadInteger(key, value);
+  return stored >= min && stored <= max ? stored : value;
+}
+
 void TStorage::WriteBoolean(const QString &key, bool value) {
   WriteString(key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
@@ -103,11 +109,18 @@ void TStorage::ReadStringList(const QString &key, QStringList &value) const {
     return;
   value.clear();
   const int count = FIni->ReadInteger(kMain, key, 0);
-  for (int i = 0; i < count; ++i) {
-    const QString item = FIni->ReadString(ListSection(key), rtl::IntToStr(i), QString());
+  // The items under "0" to count - 1, in that order, taken from the keys the section holds: a stored count
+  // far above the items costs nothing.
+  const QString section = ListSection(key);
+  std::map<int, QString> items;
+  for (const QString &name : FIni->ReadSection(section)) {
+    int i = 0;
+    if (rtl::TryStrToInt(name, i) && i >= 0 && i < count && rtl::IntToStr(i) == name)
+      items.try_emplace(i, FIni->ReadString(section, name, QString()));
+  }
+  for (const auto &[i, item] : items)
     if (!item.isEmpty())
       value.append(item);
-  }
 }
 
 void TStorage::DeleteValue(const QString &key) {

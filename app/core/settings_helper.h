@@ -42,6 +42,8 @@ public:
   void WriteInteger(const QString &key, int value);
   // A text that is not an integer gives the default; "0x..." is read as hexadecimal.
   int ReadInteger(const QString &key, int value) const;
+  // As above, and the default also for a stored value outside [min, max].
+  int ReadInteger(const QString &key, int value, int min, int max) const;
   void WriteBoolean(const QString &key, bool value);
   // Any integer but 0 is True; a text that is not an integer gives the default.
   bool ReadBoolean(const QString &key, bool value) const;
@@ -51,7 +53,8 @@ public:
   double ReadFloat(const QString &key, double value) const;
   // Count under key, items in section "main_" + key; an empty list removes both.
   void WriteStringList(const QString &key, const QStringList &value);
-  // The stored items that are not empty; value is left alone while no file is assigned.
+  // The stored items that are not empty, in the order of their numbers below the stored count (however
+  // large it is); value is left alone while no file is assigned.
   void ReadStringList(const QString &key, QStringList &value) const;
   void DeleteValue(const QString &key);
   // Writes the whole document to its file; false when it could not (or may not) be written.

@@ -21,105 +21,191 @@ QString oneLine(const QString &s) {
 
 TIniFile::TIniFile(const QString &fileName) : fileName_(fileName) {}
 
+namespace {
+// Two names are the same when they differ only in letter case.
+QString folded(const QString &name) { return name.toCaseFolded(); }
+
+// Indexes point at the first of equal names.
+void indexFirst(QHash<QString, qsizetype> &index, const QString &name, qsizetype at) {
+  QString key = folded(name);
+  if (!index.contains(key))
+    index.insert(std::move(key), at);
+}
+} // namespace
+
+// A few keys are found by comparing them; a section that holds more gets its index.
+constexpr size_t kIndexedFrom = 9;
+
+qsizetype TIniFile::Section::find(const QString &key) const {
+  if (!index.isEmpty())
+    return index.value(folded(key), -1);
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (AnsiSameText(entries[i].key, key))
+      return qsizetype(i);
+  return -1;
+}
+
+void TIniFile::Section::add(Entry entry) {
+  entries.push_back(std::move(entry));
+  if (!index.isEmpty())
+    indexFirst(index, entries.back().key, qsizetype(entries.size()) - 1);
+  else if (entries.size() >= kIndexedFrom)
+    reindex();
+}
+
+void TIniFile::Section::reindex() {
+  index.clear();
+  if (entries.size() >= kIndexedFrom)
+    for (qsizetype i = 0; i < qsizetype(entries.size()); ++i)
+      indexFirst(index, entries[size_t(i)].key, i);
+}
+
 TIniFile::Section *TIniFile::findSection(const QString &name) {
-  for (Section &section : sections_)
-    if (AnsiSameText(section.name, name))
-      return &section;
-  return nullptr;
+  const auto at = sectionIndex_.constFind(folded(name));
+  return at == sectionIndex_.cend() ? nullptr : &sections_[size_t(*at)];
 }
 
 const TIniFile::Section *TIniFile::findSection(const QString &name) const {
   return const_cast<TIniFile *>(this)->findSection(name);
 }
 
-namespace {
-template <typename Entries> auto findEntry(Entries &entries, const QString &key) {
-  return std::find_if(entries.begin(), entries.end(),
-                      [&](const auto &e) { return AnsiSameText(e.key, key); });
+TIniFile::Section &TIniFile::addSection(const QString &name) {
+  indexFirst(sectionIndex_, name, qsizetype(sections_.size()));
+  sections_.push_back(Section{name, {}, {}});
+  return sections_.back();
 }
-} // namespace
 
 bool TIniFile::Load() {
   sections_.clear();
-  if (fileName_.isEmpty())
+  sectionIndex_.clear();
+  lastLoadError_ = LoadError::None;
+  if (fileName_.isEmpty()) {
+    lastLoadError_ = LoadError::Read;
     return false;
+  }
   if (!QFileInfo::exists(fileName_))
     return true;
   TStringList lines;
-  if (!lines.LoadFromFile(fileName_)) {
+  if (!lines.LoadFromSmallFile(fileName_, kMaxOwnFileBytes)) {
     // A file edited by hand in the system's code page is read in that code page.
     if (lines.LastLoadError() != TStringList::LoadError::Encoding ||
-        !lines.LoadFromFile(fileName_, AnsiCodePage()))
+        !lines.LoadFromSmallFile(fileName_, kMaxOwnFileBytes, AnsiCodePage())) {
+      switch (lines.LastLoadError()) {
+      case TStringList::LoadError::NotRegular:
+        lastLoadError_ = LoadError::NotRegular;
+        break;
+      case TStringList::LoadError::TooLarge:
+        lastLoadError_ = LoadError::TooLarge;
+        break;
+      default:
+        lastLoadError_ = LoadError::Read;
+      }
       return false;
+    }
   }
-  FromText(lines.Text());
+  if (!FromText(lines.Text())) {
+    lastLoadError_ = LoadError::NotSettings;
+    return false;
+  }
   return true;
 }
 
 bool TIniFile::UpdateFile() const {
   if (fileName_.isEmpty())
     return false;
-  TStringList lines;
-  lines.SetText(ToText());
-  return lines.SaveToFile(fileName_, CP_UTF8, false);
+  // Line by line, as ToText has it, without the whole text in memory.
+  TLineFileWriter file(fileName_, CP_UTF8);
+  if (!file.Open(false))
+    return false;
+  QString line;
+  for (const Section &section : sections_) {
+    line = u'[' + section.name + u']';
+    file.AddLine(line);
+    for (const Entry &entry : section.entries) {
+      line.resize(0);
+      line += entry.key;
+      line += u'=';
+      line += entry.value;
+      file.AddLine(line);
+    }
+    file.AddLine(QStringView());
+  }
+  return file.Commit();
 }
 
 QString TIniFile::ToText() const {
-  QString text;
+  qsizetype size = 0;
   for (const Section &section : sections_) {
-    text += u'[' + section.name + QStringLiteral("]\n");
+    size += section.name.size() + 4;
     for (const Entry &entry : section.entries)
-      text += entry.key + u'=' + entry.value + u'\n';
+      size += entry.key.size() + entry.value.size() + 2;
+  }
+  QString text;
+  text.reserve(size);
+  for (const Section &section : sections_) {
+    text += u'[';
+    text += section.name;
+    text += QStringLiteral("]\n");
+    for (const Entry &entry : section.entries) {
+      text += entry.key;
+      text += u'=';
+      text += entry.value;
+      text += u'\n';
+    }
     text += u'\n';
   }
   return text;
 }
 
-void TIniFile::FromText(const QString &text) {
+bool TIniFile::FromText(const QString &text) {
   sections_.clear();
+  sectionIndex_.clear();
   TStringList lines;
   lines.SetText(text);
   Section *current = nullptr;
+  bool anyLine = false;
+  bool anySection = false;
   for (const QString &raw : lines.Items()) {
     const QString line = Trim(raw);
     if (line.isEmpty() || line.startsWith(u';'))
       continue;
+    anyLine = true;
     if (line.startsWith(u'[') && line.endsWith(u']') && line.size() >= 2) {
+      anySection = true;
       const QString name = Trim(line.mid(1, line.size() - 2));
       current = findSection(name);
-      if (!current) {
-        sections_.push_back(Section{name, {}});
-        current = &sections_.back();
-      }
+      if (!current)
+        current = &addSection(name);
       continue;
     }
     const qsizetype eq = raw.indexOf(u'=');
     if (!current || eq < 0)
       continue;
     // The value is everything after the first "=", blanks included, so that it reads back as written.
-    current->entries.push_back(Entry{Trim(raw.left(eq)), raw.mid(eq + 1)});
+    current->add(Entry{Trim(raw.left(eq)), raw.mid(eq + 1)});
   }
+  if (anyLine && !anySection) {
+    sections_.clear();
+    sectionIndex_.clear();
+    return false;
+  }
+  return true;
 }
 
 QString TIniFile::ReadString(const QString &section, const QString &key, const QString &defaultValue) const {
   const Section *s = findSection(section);
-  if (!s)
-    return defaultValue;
-  const auto entry = findEntry(s->entries, key);
-  return entry == s->entries.end() ? defaultValue : entry->value;
+  const qsizetype at = s ? s->find(key) : -1;
+  return at < 0 ? defaultValue : s->entries[size_t(at)].value;
 }
 
 void TIniFile::WriteString(const QString &section, const QString &key, const QString &value) {
   Section *s = findSection(section);
-  if (!s) {
-    sections_.push_back(Section{oneLine(section), {}});
-    s = &sections_.back();
-  }
-  const auto entry = findEntry(s->entries, key);
-  if (entry == s->entries.end())
-    s->entries.push_back(Entry{oneLine(key), oneLine(value)});
+  if (!s)
+    s = &addSection(oneLine(section));
+  if (const qsizetype at = s->find(key); at >= 0)
+    s->entries[size_t(at)].value = oneLine(value);
   else
-    entry->value = oneLine(value);
+    s->add(Entry{oneLine(key), oneLine(value)});
 }
 
 int TIniFile::ReadInteger(const QString &section, const QString &key, int defaultValue) const {
@@ -142,7 +228,7 @@ bool TIniFile::SectionExists(const QString &section) const { return findSection(
 
 bool TIniFile::ValueExists(const QString &section, const QString &key) const {
   const Section *s = findSection(section);
-  return s && findEntry(s->entries, key) != s->entries.end();
+  return s && s->find(key) >= 0;
 }
 
 QStringList TIniFile::ReadSections() const {
@@ -161,14 +247,20 @@ QStringList TIniFile::ReadSection(const QString &section) const {
 }
 
 void TIniFile::EraseSection(const QString &section) {
+  if (!findSection(section))
+    return;
   std::erase_if(sections_, [&](const Section &s) { return AnsiSameText(s.name, section); });
+  sectionIndex_.clear();
+  for (qsizetype i = 0; i < qsizetype(sections_.size()); ++i)
+    indexFirst(sectionIndex_, sections_[size_t(i)].name, i);
 }
 
 void TIniFile::DeleteKey(const QString &section, const QString &key) {
   if (Section *s = findSection(section)) {
-    const auto entry = findEntry(s->entries, key);
-    if (entry != s->entries.end())
-      s->entries.erase(entry);
+    if (const qsizetype at = s->find(key); at >= 0) {
+      s->entries.erase(s->entries.begin() + at);
+      s->reindex();
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/rtl/StringList.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <stdexcept>
 
@@ -243,6 +244,28 @@ bool TStringList::LoadFromFile(const QString &path, std::optional<int> codePage)
     lastLoadError_ = LoadError::Read;
     return false;
   }
+  return loadBytes(bytes, codePage, true);
+}
+
+bool TStringList::LoadFromSmallFile(const QString &path, qint64 maxBytes, std::optional<int> codePage) {
+  const auto fail = [this](LoadError error) {
+    items_.clear();
+    lastLoadError_ = error;
+    return false;
+  };
+  const QFileInfo info(path);
+  if (!info.isFile())
+    return fail(info.exists() ? LoadError::NotRegular : LoadError::Read);
+  if (info.size() > maxBytes)
+    return fail(LoadError::TooLarge);
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return fail(LoadError::Read);
+  const QByteArray bytes = file.read(maxBytes + 1); // it may have grown since
+  if (file.error() != QFileDevice::NoError)
+    return fail(LoadError::Read);
+  if (bytes.size() > maxBytes)
+    return fail(LoadError::TooLarge);
   return loadBytes(bytes, codePage, true);
 }
 

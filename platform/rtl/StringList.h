@@ -8,6 +8,9 @@
 
 namespace rtl {
 
+// The size limit of the program's own files (settings, mappings): a real one stays far below it.
+constexpr qint64 kMaxOwnFileBytes = qint64(1) << 20;
+
 class TStringList {
 public:
   TStringList() = default;
@@ -49,7 +52,17 @@ public:
   bool LoadFromFile(const QString &path, std::optional<int> codePage = std::nullopt);
   // As LoadFromFile on bytes in memory, always lenient.
   void LoadFromBytes(const QByteArray &bytes, int codePage);
-  enum class LoadError { None, Read, Encoding };
+  // As LoadFromFile, for the program's own small files (settings, mappings): only a regular file (a link
+  // to one is followed) of at most maxBytes is read. A FIFO, a device or a folder fails as NotRegular
+  // without being opened, a larger file as TooLarge without being read whole.
+  bool LoadFromSmallFile(const QString &path, qint64 maxBytes, std::optional<int> codePage = std::nullopt);
+  enum class LoadError {
+    None,
+    Read,       // it could not be opened or read
+    Encoding,   // it is not valid UTF-8
+    NotRegular, // LoadFromSmallFile: not a regular file
+    TooLarge,   // LoadFromSmallFile: over its size limit
+  };
   LoadError LastLoadError() const { return lastLoadError_; }
   // Writes the Text in codePage (characters it cannot hold as "?"), with the byte-order mark when
   // writeBOM; the file is replaced only once it is written whole.

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTextStream>
+#include <sys/stat.h>
 
 #include "app/core/StringConstantsFNC.h"
 #include "app/core/settings_helper.h"
@@ -364,6 +365,10 @@ TEST(fm_form_main_load, AutoGuessesAndUnreadableMappingsAreNamed) {
   WriteBytes(folder + QStringLiteral("Mapping1.csvmap"), "\xEF\xBB\xBF"
                                                          "DATE=Date\n");
   ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("Broken.csvmap")));
+  // was: the FIFO hung the window, the link to a device read without end
+  ASSERT_EQ(::mkfifo(QFile::encodeName(folder + QStringLiteral("Pipe.csvmap")).constData(), 0600), 0);
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), folder + QStringLiteral("Zero.csvmap")));
+  WriteBytes(folder + QStringLiteral("Huge.csvmap"), "DATE=Date\nMEMO=" + QByteArray(1 << 20, 'x') + '\n');
   QStringList guessed;
   {
     Window w;
@@ -382,14 +387,21 @@ TEST(fm_form_main_load, AutoGuessesAndUnreadableMappingsAreNamed) {
   EXPECT_EQ(Find<QLineEdit>(*w, "MappingName")->text(), u"Mapping2");
   EXPECT_EQ(MappingCombo(*w, kCaptionMemo)->currentText(), u"Description");
 
+  for (const QString &name : {u"Broken"_s, u"Pipe"_s, u"Zero"_s, u"Huge"_s}) {
+    SCOPED_TRACE(name.toStdString());
+    w.script.ThenMessage();
+    Find<QComboBox>(*w, "CSVMappings")->setCurrentText(name);
+    ASSERT_TRUE(w.script.Done());
+    EXPECT_TRUE(w.script.Messages().last().contains(u'"' + name + u'"'))
+        << w.script.Messages().last().toStdString();
+    EXPECT_EQ(GridRows(*w), guessed);
+    Find<QComboBox>(*w, "CSVMappings")->setCurrentText(QStringLiteral("[auto]"));
+  }
   w.script.ThenMessage();
   Find<QComboBox>(*w, "CSVMappings")->setCurrentText(QStringLiteral("Broken"));
-  ASSERT_TRUE(w.script.Done());
-  EXPECT_TRUE(w.script.Messages().last().contains(u"\"Broken\"")) << w.script.Messages().last().toStdString();
-  EXPECT_EQ(GridRows(*w), guessed);
   w.ChooseFixtures({QStringLiteral("comma.csv")}, 1);
   EXPECT_EQ(GridRows(*w), guessed);
-  EXPECT_EQ(w.script.Messages().size(), 2);
+  EXPECT_EQ(w.script.Messages().size(), 6);
 }
 
 // A box restored checked governs the first read: no header search, no header line.

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QTableView>
+#include <sys/stat.h>
 
 #include "app/core/settings_helper.h"
 #include "model/ParsedTransactionColumnNames.h"
@@ -186,6 +187,17 @@ TEST(fm_form_main, StoredValuesThatNoLongerFit) {
                        .manhattanLength(),
                    4);
        }},
+      // was: the window showed only after minutes, one step per number counted
+      {"a list count far above its items", "[main]\ncsvtargetused=2147483647\n",
+       [](const TfmMain &w) { EXPECT_EQ(Combo(w, "cbCSVTarget"), u"Regular CSV"); }},
+      {"a size and place no window can have are not taken",
+       "[main]\nformleft=2147483647\nformtop=-2147483648\nformwidth=2147483647\nformheight=2147483647\n",
+       [](const TfmMain &w) {
+         EXPECT_EQ(w.size(), QSize(812, 604));
+         EXPECT_LE((w.geometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center())
+                       .manhattanLength(),
+                   4);
+       }},
       {"a mapping whose file is gone", "[main]\nCurrentProfile=Gone\n",
        [](const TfmMain &w) { EXPECT_EQ(Find<QLineEdit>(w, "MappingName")->text(), u"Mapping1"); }},
   };
@@ -349,11 +361,28 @@ TEST(fm_form_main, SettingsFaultsAreToldOnceAndChangeNothingOnDisk) {
       {"a file where the folder must be",
        [](const TempHome &home) { WriteBytes(home.DataHome() + QStringLiteral("/Kestrelton"), "keep me"); },
        "written"},
+      // was: taken as empty and replaced at start without a word
+      {"random bytes",
+       [](const TempHome &home) {
+         QByteArray noise;
+         for (int i = 0; i < 2048; ++i)
+           noise.append(char((i * 7919 + 13) % 251));
+         WriteBytes(home.IniPath(), noise);
+       },
+       "read"},
+      // was: the window never showed
+      {"a FIFO",
+       [](const TempHome &home) {
+         ASSERT_TRUE(QDir().mkpath(QFileInfo(home.IniPath()).path()));
+         ASSERT_EQ(::mkfifo(QFile::encodeName(home.IniPath()).constData(), 0600), 0);
+       },
+       "read"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     TempHome home;
     c.arrange(home);
+    const QByteArray before = QFileInfo(home.IniPath()).isFile() ? FileBytes(home.IniPath()) : QByteArray();
     ModalScript script;
     script.ThenMessage();
     script.ThenOpen(QString(), {});
@@ -366,6 +395,9 @@ TEST(fm_form_main, SettingsFaultsAreToldOnceAndChangeNothingOnDisk) {
     EXPECT_EQ(script.Answered(), 2) << "told once per run";
     EXPECT_EQ(AppStorage().ReadString(QStringLiteral("encoding"), QString()), u"Polish") << "kept in memory";
     started.window.reset();
+    if (!before.isEmpty()) {
+      EXPECT_EQ(FileBytes(home.IniPath()), before);
+    }
   }
   TempHome home;
   ASSERT_TRUE(QDir().mkpath(home.IniPath()));

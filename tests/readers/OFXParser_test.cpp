@@ -328,11 +328,47 @@ TEST_F(OFXParserTest, CDataSectionGivesTheTextInsideIt) {
     EXPECT_EQ(S(list[0]->RawName()), c.payee);
     EXPECT_EQ(S(list[0]->Memo()), c.memo);
   }
-  // A section never closed runs to the end of the text: the transaction it stands in is never finished.
-  list.Clear();
-  EXPECT_EQ(ReadText(QStringLiteral("<OFX><STMTRS><STMTTRN><TRNAMT>1</STMTTRN><STMTTRN><NAME><![CDATA[open\n"
-                                    "</STMTTRN></STMTRS></OFX>")),
-            1);
+}
+
+// A section without its "]]>" before the next OFX tag never closed: its value ends at the first "<" after
+// the opening, as it would without the section, and the rest reads as usual.
+TEST_F(OFXParserTest, UnclosedCDataSectionLosesOnlyItsOwnValue) {
+  const struct {
+    const char *transactions; // after "<OFX><STMTRS>", lines joined by "\n"
+    const char *described;    // payee/memo of each transaction, "," between transactions
+  } cases[] = {
+      // was: 1 transaction, the second never finished
+      {"<STMTTRN><TRNAMT>1</STMTTRN><STMTTRN><NAME><![CDATA[open\n</STMTTRN></STMTRS></OFX>", "/,open/"},
+      // was: 1 transaction, its memo running to the "]]>" of the last one
+      {"<STMTTRN><MEMO><![CDATA[first\n<STMTTRN><NAME>B<STMTTRN><MEMO><![CDATA[c]]></STMTTRN>",
+       "/first,B/,/c"},
+      // was: 0 transactions here and in the four cases below; the last two held as they are
+      {"<STMTTRN><MEMO><![CDATA[a <b> x</MEMO><NAME>N</STMTTRN>", "N/a"}, // its own end tag ends it too
+      {"<STMTTRN><MEMO><![CDATA[x</STM\nTRN><STMTTRN><NAME>N</STMTTRN>", "/x,N/"}, // tag over two lines
+      {"<STMTTRN><NAME>A<![CDATA[b]]>c<![CDATA[d\n<MEMO>m</STMTTRN>", "Abcd/m"},   // only the unclosed ends
+      {"<STMTTRN><MEMO><![CDATA[x ]]\n</STMTTRN>", "/x ]]"},
+      {"<STMTTRN><MEMO><![CDATA[x <\n/STMTTRN>", "/x"},
+      {"<STMTTRN><MEMO><![CDATA[1 < 2]]></MEMO><NAME>N</STMTTRN>", "N/1 < 2"},     // "<" inside stays text
+      {"<STMTTRN><NAME>N</STMTTRN><STMTTRN><MEMO><![CDATA[runs to the end", "N/"}, // the last is unfinished
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.transactions);
+    list.Clear();
+    ReadText(QStringLiteral("<OFX><STMTRS>") + QString::fromUtf8(c.transactions));
+    QStringList described;
+    for (const auto &t : list)
+      described << t->RawName() + u'/' + t->Memo();
+    EXPECT_EQ(S(described.join(u',')), c.described);
+  }
+}
+
+TEST_F(OFXParserTest, UnclosedCDataMemoBetweenWholeTransactions) {
+  // was: 3 transactions, the second memo holding the raw tags of the third
+  ASSERT_EQ(ReadFixture(QStringLiteral("memo-cdata-unclosed.ofx")), 5);
+  QStringList described;
+  for (const auto &t : list)
+    described << t->Reference() + u' ' + t->RawName() + u'/' + t->Memo();
+  EXPECT_EQ(described, (QStringList{"B1 FIRST/", "B2 /Note: x", "B3 THIRD/", "B4 FOURTH/ok", "B5 FIFTH/"}));
 }
 
 TEST_F(OFXParserTest, InvestmentTagsOpenATransactionOnlyWithTheWholeName) {

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -103,6 +104,29 @@ TEST(settings_helper, EveryWriteLeavesTheWholeFileOnDisk) {
   EXPECT_EQ(FileBytes(path), steps.back().file) << "loading and writing back changes nothing";
 }
 
+// Stored numbers out of their range: a list count far above its items yields the items there are, in the
+// order of their numbers and without a step per number counted; an integer read with a range outside it
+// gives the default.
+TEST(settings_helper, StoredNumbersOutOfRange) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("Fernwise.ini"));
+  WriteBytes(path, "[main]\nL=2147483647\nneg=-5\nw=2147483647\nh=0x7FFFFFFF\nok=300\n"
+                   "[main_L]\n10=ten\n2=two\n02=padded\n-1=minus\n 0 =zero\nx=other\n1=\n0=again\n"
+                   "[main_neg]\n0=a\n");
+  TStorage storage;
+  storage.AssignFile(path);
+  QStringList list{QStringLiteral("old")};
+  storage.ReadStringList(QStringLiteral("L"), list);
+  EXPECT_EQ(list, (QStringList{QStringLiteral("zero"), QStringLiteral("two"),
+                               QStringLiteral("ten")})); // was: no answer within minutes
+  storage.ReadStringList(QStringLiteral("neg"), list);
+  EXPECT_TRUE(list.isEmpty());
+  for (const char *key : {"w", "h", "neg"})
+    EXPECT_EQ(storage.ReadInteger(QLatin1String(key), 7, 0, 1000), 7) << key;
+  EXPECT_EQ(storage.ReadInteger(QStringLiteral("ok"), 7, 0, 1000), 300);
+  EXPECT_EQ(storage.ReadInteger(QStringLiteral("w"), 7), 2147483647) << "no range, no check";
+}
+
 TEST(settings_helper, WithoutAFileWritesNothingAndReadsDefaults) {
   TStorage storage;
   storage.WriteString(QStringLiteral("a"), QStringLiteral("x"));
@@ -172,6 +196,35 @@ TEST(settings_helper, FaultsKeepSettingsInMemory) {
   EXPECT_EQ(unreadable.ReadString(QStringLiteral("k"), QString()), u"v");
   EXPECT_FALSE(unreadable.Flush());
   EXPECT_TRUE(QFileInfo(folderIni).isDir());
+
+  // Random bytes, a FIFO, a link to a device, a file too large for settings: read as nothing, never
+  // replaced (was: the bytes were taken as an empty document and written over; the FIFO blocked the start,
+  // the device never ended).
+  QByteArray noise;
+  for (int i = 0; i < 2048; ++i)
+    noise.append(char((i * 7919 + 13) % 251));
+  const QString noiseIni = dir.filePath(QStringLiteral("noise.ini"));
+  WriteBytes(noiseIni, noise);
+  const QString fifoIni = dir.filePath(QStringLiteral("fifo.ini"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifoIni).constData(), 0600), 0);
+  const QString zeroIni = dir.filePath(QStringLiteral("zero.ini"));
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zeroIni));
+  const QString bigIni = dir.filePath(QStringLiteral("big.ini"));
+  const QByteArray big = "[main]\nk=" + QByteArray(2 << 20, 'v') + '\n';
+  WriteBytes(bigIni, big);
+  for (const QString &file : {noiseIni, fifoIni, zeroIni, bigIni}) {
+    SCOPED_TRACE(file.toStdString());
+    TStorage store;
+    store.AssignFile(file);
+    EXPECT_EQ(store.Fault(), TStorageFault::Unreadable);
+    store.WriteString(QStringLiteral("k"), QStringLiteral("v"));
+    EXPECT_EQ(store.ReadString(QStringLiteral("k"), QString()), u"v");
+  }
+  EXPECT_EQ(FileBytes(noiseIni), noise);
+  EXPECT_EQ(FileBytes(bigIni), big);
+  EXPECT_EQ(QFileInfo(fifoIni).symLinkTarget(), QString());
+  EXPECT_FALSE(QFileInfo(fifoIni).isFile()) << "the FIFO is still there";
+  EXPECT_EQ(QFileInfo(zeroIni).symLinkTarget(), u"/dev/zero");
 
   // A file where the folder must be: nothing can be written.
   WriteBytes(dir.filePath(QStringLiteral("b")), "file");

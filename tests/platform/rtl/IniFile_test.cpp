@@ -4,9 +4,11 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/IniFile.h"
+#include "platform/rtl/StringList.h"
 
 using namespace rtl;
 
@@ -94,6 +96,22 @@ TEST_F(IniFileTest, EraseAndDeleteRemoveOnlyWhatTheyName) {
   ini.DeleteKey("main", "b");
   EXPECT_TRUE(ini.SectionExists("main"));
   EXPECT_EQ(ini.ReadSection("main"), QStringList());
+
+  // A key that stands twice: the first is read and written, and once deleted the second shows; in a
+  // section of a few keys and in one of many alike.
+  for (const QString &more : {QString(), QString("a=\nb=\nc=\nd=\ne=\nf=\ng=\nh=\ni=\nj=\n")}) {
+    SCOPED_TRACE(more.size());
+    ASSERT_TRUE(ini.FromText("[s]\nk=1\nx=0\n" + more + "K=2\n[t]\nk=3\n"));
+    ini.WriteString("S", "k", "one");
+    EXPECT_EQ(ini.ReadString("s", "k", ""), "one");
+    ini.DeleteKey("s", "k");
+    EXPECT_EQ(ini.ReadString("s", "k", ""), "2");
+    EXPECT_EQ(ini.ReadString("s", "X", ""), "0");
+    ini.EraseSection("s");
+    EXPECT_EQ(ini.ReadString("t", "k", ""), "3");
+    ini.WriteString("s", "k", "new");
+    EXPECT_EQ(ini.ToText(), "[t]\nk=3\n\n[s]\nk=new\n\n");
+  }
 }
 
 TEST_F(IniFileTest, FileRoundTripKeepsEveryCharacter) {
@@ -132,4 +150,43 @@ TEST_F(IniFileTest, LoadReadsMarksAndLegacyCodePageAndRefusesWhatItCannotRead) {
   TIniFile unwritable(path("no/such/dir/x.ini"));
   unwritable.WriteString("main", "k", "v");
   EXPECT_FALSE(unwritable.UpdateFile());
+}
+
+// What is no settings file is refused, never taken as empty: text without a section line (random bytes,
+// another kind of file), a FIFO or device, a file over the size limit.
+TEST_F(IniFileTest, LoadRefusesWhatIsNoSettingsFile) {
+  QByteArray noise;
+  quint32 seed = 12345;
+  for (int i = 0; i < 4096; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    noise.append(char(seed >> 24));
+  }
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path("zero.ini")));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(path("fifo.ini")).constData(), 0600), 0);
+  using E = TIniFile::LoadError;
+  const struct {
+    const char *name;
+    QByteArray bytes; // written unless empty
+    E error;
+  } cases[] = {
+      {"noise.ini", noise, E::NotSettings},
+      {"orphans.ini", "loadpath=/x\nencoding=UTF8\n", E::NotSettings},
+      {"comments.ini", "; nothing yet\n\n", E::None},
+      {"section.ini", "[main]\n" + noise, E::None},
+      {"limit.ini", "[main]\nk=" + QByteArray(kMaxOwnFileBytes - 10, 'v') + '\n', E::None},
+      {"over.ini", "[main]\nk=" + QByteArray(kMaxOwnFileBytes - 9, 'v') + '\n', E::TooLarge},
+      {"zero.ini", {}, E::NotRegular},
+      {"fifo.ini", {}, E::NotRegular},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.bytes.isEmpty())
+      writeBytes(path(c.name), c.bytes);
+    TIniFile ini(path(c.name));
+    EXPECT_EQ(ini.Load(), c.error == E::None);
+    EXPECT_EQ(ini.LastLoadError(), c.error);
+    if (c.error != E::None) {
+      EXPECT_TRUE(ini.ReadSections().isEmpty());
+    }
+  }
 }

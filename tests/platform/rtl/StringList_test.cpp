@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <stdexcept>
+#include <sys/stat.h>
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/StringList.h"
@@ -221,6 +222,42 @@ TEST_F(StringListTest, LoadTellsAMissingFileFromTextThatIsNotUtf8) {
   EXPECT_EQ(list.LastLoadError(), TStringList::LoadError::Read);
   list.LoadFromBytes("a\xff", CP_UTF8);
   EXPECT_EQ(list.Items(), QStringList{QString::fromUtf16(u"a\ufffd")});
+}
+
+// The program's own files are read only when they are regular and small: a FIFO would block the read, a
+// device would never end it.
+TEST_F(StringListTest, LoadFromSmallFileReadsOnlyRegularFilesUpToTheLimit) {
+  const QString small = write("a\nb\n");
+  const QString fifo = dir_.filePath(QStringLiteral("fifo"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString toZero = dir_.filePath(QStringLiteral("zero"));
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), toZero));
+  const QString toSmall = dir_.filePath(QStringLiteral("link"));
+  ASSERT_TRUE(QFile::link(small, toSmall));
+  using E = TStringList::LoadError;
+  const struct {
+    QString path;
+    qint64 limit;
+    E error;
+  } cases[] = {
+      {small, 4, E::None},
+      {small, 3, E::TooLarge},
+      {toSmall, 4, E::None}, // a link is followed
+      {fifo, 1 << 20, E::NotRegular},
+      {toZero, 1 << 20, E::NotRegular},
+      {QStringLiteral("/dev/zero"), 1 << 20, E::NotRegular},
+      {dir_.path(), 1 << 20, E::NotRegular},
+      {dir_.filePath(QStringLiteral("missing")), 1 << 20, E::Read},
+      {write("caf\xe9"), 1 << 20, E::Encoding},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.path.toStdString());
+    TStringList list;
+    list.Add(QStringLiteral("old"));
+    EXPECT_EQ(list.LoadFromSmallFile(c.path, c.limit), c.error == E::None);
+    EXPECT_EQ(list.LastLoadError(), c.error);
+    EXPECT_EQ(list.Items(), c.error == E::None ? items({"a", "b"}) : QStringList());
+  }
 }
 
 // Saving goes a block of lines at a time: lines on both sides of a block's end, a line longer than a block
