@@ -219,11 +219,13 @@ void TTitleRules::JoinTitle() {
     JoinNext();
 }
 
+// A new header inside a skipped section (daily balances under "ACCOUNT BALANCE SUMMARY") keeps the section
+// skipped: only a section title ends it.
 void TTitleRules::NewHeaderOfAnotherBank() {
   const QString header = CurrentHeaderText();
   if (!InBanks(kBanksWithOneHeader, bank_) && tn() && HeaderSure(t(), tn(), header) &&
       HeaderSure(tn(), nullptr, header))
-    p_.FlushTable(false, header, false);
+    p_.FlushTable(false, header, true);
 }
 
 // "Deposits" "Withdrawals" side by side label the columns of a summary; they start no section.
