@@ -15,7 +15,7 @@
 //   PDFStatementParser_Rows.cpp      TCompleteTable::FindLine, one table row from the page texts
 //   PDFStatementParser_Repair.cpp    the text repairs of the page walk (RepairFirstPage..., RepairTexts)
 //   PDFStatementParser_Sections.cpp  where tables end and begin: FlushTable, SectionCleanUp, the section
-//                                    titles (SectionTitles) and TParserRepairTables
+//                                    titles (SectionTitles, HeaderBelow) and TParserRepairTables
 //   PDFStatementParser_Walk.cpp      Run: the page walk that cuts a file's pages into statement tables
 //   PDFStatementParser_Transactions.cpp  TablesToTransactions: columns, signs, rows to transactions
 //   PDFStatementParser.cpp           TPDFStatementParser's entry: Parse and the remembered password
