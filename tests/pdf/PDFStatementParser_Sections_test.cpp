@@ -922,8 +922,8 @@ TEST_F(SectionTest, RandomPagesEnd) {
 // would, also when the page's texts change between two titles: a new text, one inserted or taken out,
 // one moved down, another page, bank or title. Header words are few, so that one change may turn the answer.
 TEST_F(SectionTest, HeaderBelowAnswersAsALookAtEveryLaterText) {
-  const char *words[] = {"Coffee", "Coffee", "Coffee", "Coffee", "Coffee", "Coffee", "01/05", "4.50",
-                         "Amount", "Check", "Balance"};
+  const char *words[] = {"Coffee", "Coffee", "Coffee", "Coffee", "Coffee", "Coffee",
+                         "01/05",  "4.50",   "Amount", "Check",  "Balance"};
   const char *titles[] = {"CHECKS", "CHECKS PAID", "WITHDRAWALS"};
   std::mt19937 random(30);
   auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
