@@ -15,7 +15,7 @@
 //   PDFStatementParser_Rows.cpp      TCompleteTable::FindLine, one table row from the page texts
 //   PDFStatementParser_Repair.cpp    the text repairs of the page walk (RepairFirstPage..., RepairTexts)
 //   PDFStatementParser_Sections.cpp  where tables end and begin: FlushTable, SectionCleanUp, the section
-//                                    titles (SectionTitles) and TParserRepairTables
+//                                    titles (SectionTitles, HeaderBelow) and TParserRepairTables
 //   PDFStatementParser_Walk.cpp      Run: the page walk that cuts a file's pages into statement tables
 //   PDFStatementParser_Transactions.cpp  TablesToTransactions: columns, signs, rows to transactions
 //   PDFStatementParser.cpp           TPDFStatementParser's entry: Parse and the remembered password
@@ -43,7 +43,8 @@ struct TPDFRect {
 };
 
 // An ordered list of references with checked reads: an index outside the list reads as nullptr.
-// It owns nothing; the page that created an element (or a line) keeps it alive.
+// It owns nothing; the page that created an element (or a line) keeps it alive. Edits() counts the calls
+// that may have changed the list (a mutable Items() included), so a reader can tell it is as it was.
 template <typename T> class TRefList {
 public:
   int Count() const { return static_cast<int>(items_.size()); }
@@ -56,23 +57,38 @@ public:
     const auto it = std::find(items_.begin(), items_.end(), item);
     return it == items_.end() ? -1 : static_cast<int>(it - items_.begin());
   }
-  void Add(T *item) { items_.push_back(item); }
+  void Add(T *item) {
+    ++edits_;
+    items_.push_back(item);
+  }
   // index is clamped into 0..Count().
-  void Insert(int index, T *item) { items_.insert(items_.begin() + std::clamp(index, 0, Count()), item); }
+  void Insert(int index, T *item) {
+    ++edits_;
+    items_.insert(items_.begin() + std::clamp(index, 0, Count()), item);
+  }
   // Takes the item at index out of the list (nothing happens outside the list); the item stays alive.
   void Delete(int index) {
+    ++edits_;
     if (index >= 0 && index < Count())
       items_.erase(items_.begin() + index);
   }
   void Remove(const T *item) { Delete(IndexOf(item)); }
-  void Clear() { items_.clear(); }
+  void Clear() {
+    ++edits_;
+    items_.clear();
+  }
   auto begin() const { return items_.begin(); }
   auto end() const { return items_.end(); }
-  std::vector<T *> &Items() { return items_; }
+  std::vector<T *> &Items() {
+    ++edits_;
+    return items_;
+  }
   const std::vector<T *> &Items() const { return items_; }
+  quint64 Edits() const { return edits_; }
 
 private:
   std::vector<T *> items_;
+  quint64 edits_ = 0;
 };
 
 class TTextElement;
@@ -91,6 +107,9 @@ public:
   // Stores the trimmed text and classifies it as text, number or date. Reads and changes the date
   // parser's dot state (see SetValue in PDFStatementParser_Elements.cpp).
   void SetValue(const QString &aValue);
+  // How many times SetValue has run on any element in this process: while it stays the same, no element
+  // has a new text.
+  static quint64 ValueEdits();
   int Year() const { return FYear; }
   void SetYear(int y) { FYear = y; }
   bool IsArtificial() const { return FIsArtificial; }
@@ -450,6 +469,17 @@ enum class TExtractFailure {
   PasswordCancelled, // the question for the password was answered with nothing
 };
 
+// The header-sure texts a checks title found on the rest of its page, at their positions in page.Texts:
+// good for later titles of the page while the page's texts are as they were (no list edit, no new text).
+struct THeaderBelow {
+  const TPage *page = nullptr;
+  quint64 listEdits = 0, valueEdits = 0;
+  int bank = -1;
+  bool checkWords = false; // the title makes check-number words header words
+  int from = 0;            // the first position looked at
+  std::vector<int> sure;   // ascending
+};
+
 class TPDFExtractor;
 // The statement reader of one PDF file: the entry the window calls (Parse) and the recognition it runs:
 // bank and statement type, column headers, and the statement tables the page walk fills. One object reads
@@ -522,6 +552,9 @@ public:
   // number; lastheader the current section title.
   static bool HeaderMatchSure(const TTextElement *t, const TTextElement *tnext, int statement,
                               const QString &lastheader);
+  // The part of HeaderMatchSure that lastheader plays: a checks, deposits or register section title makes
+  // a check-number word a header word.
+  static bool CheckWordsHead(const QString &lastheader);
   // Collects the header line that starts at first (page.Texts[ifirst]) into CurrentTable->Header, rebuilt
   // under the column names the rows expect. True when a complete header was accepted; ifirst then moves
   // past it. Otherwise the header is left empty and ifirst unchanged.
@@ -556,10 +589,15 @@ public:
   // withdrawals or checks section repeat its own. With moneyColumn, its header must also name a debit,
   // credit or amount column.
   bool RegisterHoldsRows(bool moneyColumn) const;
+  // Whether a header text (HeaderMatchSure without a next text, under the section title) stands below
+  // bottom at positions from to Count - 2 of page.Texts. Linear over a page's titles: what one title
+  // found serves the next while the page's texts stay as they were.
+  bool HeaderBelow(const TPage &page, int from, int bottom, const QString &title);
 
 private:
   std::unique_ptr<TPDFExtractor> FPDFExtractor;
   TExtractFailure FFailure = TExtractFailure::None;
+  THeaderBelow FHeaderBelow;
 };
 
 // The walk's tables as the text repairs see them. Every call reads parser.CurrentTable afresh, so a flush

@@ -6,8 +6,13 @@
 #include "model/MatchHelper.h"
 #include "pdf/PDFStatementParser.h"
 #include "platform/rtl/Strings.h"
+#include "platform/rtl/UnitState.h"
 
 namespace {
+
+// Calls of SetValue in this process (see TTextElement::ValueEdits).
+quint64 gValueEdits = 0;
+void ResetValueEdits() { gValueEdits = 0; }
 
 constexpr QStringView kCurrencyMarks[] = {u"EUR", u"$", u"€", u"£", u"¥", u"GBP", u"USD"};
 
@@ -125,12 +130,17 @@ TTextElement::TTextElement(const QString &aValue, int aTop, int aLeft, int aHeig
 
 // The text is stored trimmed, also when it was recognised as a number without its first character.
 void TTextElement::SetValue(const QString &aValue) {
+  ++gValueEdits;
   const QString s = rtl::Trim(aValue);
   ElementType = Classify(s);
   FValue = s;
   if (FTreatAsText)
     ElementType = TTextElementType::tetext;
 }
+
+FERNWISE_UNIT_RESET(ResetValueEdits);
+
+quint64 TTextElement::ValueEdits() { return gValueEdits; }
 
 void TTextElement::SetTreatAsText(bool v) {
   FTreatAsText = v;

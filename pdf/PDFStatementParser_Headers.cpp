@@ -176,17 +176,19 @@ bool TPDFStatementParser::HeaderMatch(const QString &s) {
   return Contains(s, AllHeaderMatches) && !IsWordOf(s, HeaderExcludeList());
 }
 
+bool TPDFStatementParser::CheckWordsHead(const QString &lastheader) {
+  static const QString checkOrDepositSections =
+      TMatchHelper::KeywordList({keyword_items::CheckSectionMatches, keyword_items::DepositSectionMatches});
+  return StartsWith(lastheader, checkOrDepositSections) || StartsWith(lastheader, ActivitySectionMatches);
+}
+
 bool TPDFStatementParser::HeaderMatchSure(const TTextElement *t, const TTextElement *tnext, int statement,
                                           const QString &lastheader) {
   const QString &v = t->Value();
   if (v.size() >= 31 || StartsWith(v, HeaderExcludeList()))
     return false;
-  static const QString checkOrDepositSections =
-      TMatchHelper::KeywordList({keyword_items::CheckSectionMatches, keyword_items::DepositSectionMatches});
   const bool checkWord = IsWordOf(v, CheckColumnMatches);
-  const bool candidate = StartsWith(v, HeaderPartMatches) ||
-                         (checkWord && StartsWith(lastheader, checkOrDepositSections)) ||
-                         (checkWord && StartsWith(lastheader, ActivitySectionMatches)) ||
+  const bool candidate = StartsWith(v, HeaderPartMatches) || (checkWord && CheckWordsHead(lastheader)) ||
                          (IsWordOf(v, BalanceColumnMatches) && statement == 11);
   bool accepted = candidate && !StartsWith(v, SectionTitleMatches);
   if (!accepted && tnext) {

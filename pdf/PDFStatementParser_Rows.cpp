@@ -89,7 +89,8 @@ private:
   void JoinMonthAndDay(TTextElement *t, int at);
   void AmountBeforeMemo();
   TStep Walk(TTextElement *t);
-  bool EndsAtBalanceLine(const TTextElement *t);
+  int EndsAtBalanceLine(const TTextElement *t);
+  bool TitleBelow(const TTextElement *t) const;
   TStep AgainstRowSoFar(const TTextElement *t) const;
   void CountValue(const TTextElement *t);
   TTextElement *Repair(TTextElement *t);
@@ -187,10 +188,12 @@ void TRowScan::AmountBeforeMemo() {
   }
 }
 
-// A balance or total line below a row that has its amount: the row ends and the walk goes on after it.
-bool TRowScan::EndsAtBalanceLine(const TTextElement *t) {
+// A balance or total line below a row that has its amount ends the row. Gives how far the walk moves on
+// from t: 1 past a lone amount (the next row starts at the element after it, its own date), 2 past a balance
+// line's label and amount; 0 when the row goes on.
+int TRowScan::EndsAtBalanceLine(const TTextElement *t) {
   if (t->Top < L.Bottom)
-    return false;
+    return 0;
   const bool hasAmount = L.AmountText != nullptr;
   const TTextElement *n = T[i_ + 1];
   bool bal = false, total = false;
@@ -198,15 +201,21 @@ bool TRowScan::EndsAtBalanceLine(const TTextElement *t) {
     if (n) {
       bal = StartsWith(n->Value(), BalanceLineMatches);
       if (hasAmount && n->Top > t->Bottom())
-        return true;
+        return 1;
     }
     total = bal;
   } else {
     bal = StartsWith(t->Value(), BalanceLineMatches) ||
           (n && n->isAmount() && StartsWith(t->Value(), KeywordText(TotalWords)));
-    total = TTextElement::AmountOnLine(t, i_, page_);
+    total = bal && hasAmount && TTextElement::AmountOnLine(t, i_, page_);
   }
-  return bal && hasAmount && total;
+  return bal && hasAmount && total ? 2 : 0;
+}
+
+// A section title at the start of a lower line: the row ends there.
+bool TRowScan::TitleBelow(const TTextElement *t) const {
+  return !L.Texts.IsEmpty() && !H.IsEmpty() && StartsWith(t->Value(), SectionTitleMatches) &&
+         t->Left <= L.Left && t->Top > L.Top;
 }
 
 // Stops against the row so far (step 5).
@@ -220,7 +229,7 @@ TRowScan::TStep TRowScan::AgainstRowSoFar(const TTextElement *t) const {
     return TStep::End; // the row's last value was its balance
   if (StartsWith(t->Value(), BalanceStops()) && t->Top > lt->Top)
     return TStep::End;
-  if (StartsWith(t->Value(), SectionTitleMatches) && t->Left <= L.Left && t->Top > L.Top)
+  if (TitleBelow(t))
     return TStep::End;
   const TTextElement *n = T[i_ + 1];
   if (n && StartsWith(t->Value() + n->Value(), SectionTitleMatches) && t->Left <= lt->Left &&
@@ -349,8 +358,8 @@ TRowScan::TStep TRowScan::Outside(const TTextElement *t) const {
 TRowScan::TStep TRowScan::Walk(TTextElement *t) {
   if (t->Value() == u"$")
     return TStep::Pass;
-  if (EndsAtBalanceLine(t)) {
-    i_ += 2;
+  if (const int next = EndsAtBalanceLine(t)) {
+    i_ += next;
     return TStep::End;
   }
   const TTextElement *hl = H.Last();
@@ -368,6 +377,10 @@ TRowScan::TStep TRowScan::Walk(TTextElement *t) {
       }
     }
   }
+  // A title is tested whole, before it is split into words: split, its first word alone ("ATM" of "ATM &
+  // DEBIT CARD WITHDRAWALS") names no section, and the walk would meet the title's words one by one.
+  if (t->isText() && TitleBelow(t))
+    return TStep::End;
   if (t->isText()) {
     if (Contains(t->Value(), HeaderPartMatches) && !t->Value().contains(u' '))
       t->SetValue(QString(t->Value()).replace(u'.', u' '));

@@ -140,6 +140,27 @@ bool TPDFStatementParser::RegisterHoldsRows(bool moneyColumn) const {
   });
 }
 
+bool TPDFStatementParser::HeaderBelow(const TPage &page, int from, int bottom, const QString &title) {
+  THeaderBelow &c = FHeaderBelow;
+  const TTextList &T = page.Texts;
+  const int bank = BankOption();
+  const bool checkWords = CheckWordsHead(title);
+  // Whether a text is header-sure depends on its own text, the bank and checkWords only; its position on
+  // the list only while the list is unedited. Tops are read afresh.
+  if (c.page != &page || c.listEdits != T.Edits() || c.valueEdits != TTextElement::ValueEdits() ||
+      c.bank != bank || c.checkWords != checkWords || from < c.from) {
+    std::vector<int> sure;
+    for (int j = from; j <= T.Count() - 2; ++j)
+      if (HeaderMatchSure(T[j], nullptr, bank, title))
+        sure.push_back(j);
+    c = {&page, T.Edits(), TTextElement::ValueEdits(), bank, checkWords, from, std::move(sure)};
+  }
+  for (auto j = std::lower_bound(c.sure.begin(), c.sure.end(), from); j != c.sure.end(); ++j)
+    if (T[*j]->Top > bottom)
+      return true;
+  return false;
+}
+
 // --- Section titles ---
 
 namespace {
@@ -219,11 +240,13 @@ void TTitleRules::JoinTitle() {
     JoinNext();
 }
 
+// A new header inside a skipped section (daily balances under "ACCOUNT BALANCE SUMMARY") keeps the section
+// skipped: only a section title ends it.
 void TTitleRules::NewHeaderOfAnotherBank() {
   const QString header = CurrentHeaderText();
   if (!InBanks(kBanksWithOneHeader, bank_) && tn() && HeaderSure(t(), tn(), header) &&
       HeaderSure(tn(), nullptr, header))
-    p_.FlushTable(false, header, false);
+    p_.FlushTable(false, header, true);
 }
 
 // "Deposits" "Withdrawals" side by side label the columns of a summary; they start no section.
@@ -319,11 +342,8 @@ TRepairStep TTitleRules::Checks() {
     // A header under the title is the checks table's own; once seen, no section carries a header over.
     if (tn() && HeaderSure(tn(), tnn(), U_))
       p_.KeepHeaderDefault = false;
-    for (int j = i_ + 2; p_.KeepHeaderDefault && j <= page_.Texts.Count() - 2; ++j) {
-      const TTextElement *e = page_.Texts[j];
-      if (e->Top > t()->Bottom() && HeaderSure(e, nullptr, U_))
-        p_.KeepHeaderDefault = false;
-    }
+    if (p_.KeepHeaderDefault && p_.HeaderBelow(page_, i_ + 2, t()->Bottom(), U_))
+      p_.KeepHeaderDefault = false;
     p_.FlushTable(p_.KeepHeaderDefault, U_, false);
   }
   TCompleteTable &made = *p_.CurrentTable;

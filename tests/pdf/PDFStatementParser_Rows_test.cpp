@@ -84,7 +84,8 @@ TEST_F(RowTest, FindLineCollectsOneRowInColumnOrder) {
       {"month and day", 11, kPlain, 0, {"JAN 15", "COFFEE", "4.50", ""}, 2},
       {"date glued to the description", 12, kPlain, 0, {"01/15", "PAYMENT", "4.50", ""}, 2},
       {"cash-back sum", 13, kPlain, 0, {"03/15", "CASHBACK20.00", "24.50", ""}, 2},
-      {"lone amount below: two further", 14, kPlain, 0, {"03/15", "COFFEE", "4.50", ""}, 5},
+      // The walk goes on right after the lone amount, where the next row may start (was: 5, past it).
+      {"lone amount below: the walk goes on after it", 14, kPlain, 0, {"03/15", "COFFEE", "4.50", ""}, 4},
       {"balance line at the end of the page", 15, kPlain, 0, {"03/15", "COFFEE", "4.50", ""}, 5},
       {"no date: the table's last date", 16, kPlain, 0, {"03/14", "COFFEE", "4.50", ""}, 1},
       {"bank 5: number, then date and text", 17, kNumberFirst, 5, {"12", "01/15", "ATM", "20.00"}, 3},

@@ -917,3 +917,59 @@ TEST_F(SectionTest, RandomPagesEnd) {
   }
   EXPECT_GT(started, 400u) << "the pages start tables";
 }
+
+// A checks title's look down its page for a header of its own answers as a plain look at every later text
+// would, also when the page's texts change between two titles: a new text, one inserted or taken out,
+// one moved down, another page, bank or title. Header words are few, so that one change may turn the answer.
+TEST_F(SectionTest, HeaderBelowAnswersAsALookAtEveryLaterText) {
+  const char *words[] = {"Coffee", "Coffee", "Coffee", "Coffee", "Coffee", "Coffee",
+                         "01/05",  "4.50",   "Amount", "Check",  "Balance"};
+  const char *titles[] = {"CHECKS", "CHECKS PAID", "WITHDRAWALS"};
+  std::mt19937 random(30);
+  auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  auto word = [&] { return QString::fromUtf8(words[pick(std::size(words))]); };
+  int found = 0, notFound = 0;
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE(round);
+    TPage pages[2];
+    for (TPage &p : pages)
+      for (int k = 0; k < 30; ++k)
+        p.Texts.Add(p.NewElement(pick(4) == 0 ? word() : QStringLiteral("Coffee"), 100 + 30 * k + pick(40),
+                                 10, 20, 50));
+    for (int from = 0; from < 32; from += 1 + pick(3)) {
+      TPage &p = pages[pick(4) == 0 ? 1 : 0];
+      const int at = from + pick(std::max(p.Texts.Count() - from, 1));
+      switch (pick(7)) {
+      case 0:
+        if (p.Texts[at])
+          p.Texts[at]->SetValue(word());
+        break;
+      case 1:
+        p.Texts.Insert(at, p.NewElement(word(), 100 + 30 * pick(40), 10, 20, 50));
+        break;
+      case 2:
+        p.Texts.Delete(at);
+        break;
+      case 3:
+        if (p.Texts[at])
+          p.Texts[at]->Top += 600;
+        break;
+      case 4:
+        SetBankOption(pick(2) == 0 ? 0 : 11);
+        break;
+      default:
+        break;
+      }
+      const QString title = QString::fromUtf8(titles[pick(std::size(titles))]);
+      const int bottom = 100 + 30 * from + 19;
+      bool want = false;
+      for (int j = from; j <= p.Texts.Count() - 2 && !want; ++j)
+        want = p.Texts[j]->Top > bottom &&
+               TPDFStatementParser::HeaderMatchSure(p.Texts[j], nullptr, BankOption(), title);
+      ASSERT_EQ(parser.HeaderBelow(p, from, bottom, title), want) << from << " " << title.toStdString();
+      (want ? found : notFound) += 1;
+    }
+  }
+  EXPECT_GT(found, 500);
+  EXPECT_GT(notFound, 500);
+}

@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <stdexcept>
+#include <string>
 
+#include "model/DateHelper.h"
 #include "model/ParsedTransaction.h"
 #include "model/applog.h"
 #include "pdf/PDFExtractorDebenu.h"
@@ -243,5 +245,42 @@ TEST_F(EndToEndTest, StatementFixturesAndTheirPdfsGiveTheSameTransactions) {
     const QStringList fromFixture = Read(walk.filePath(name));
     EXPECT_FALSE(fromFixture.isEmpty());
     EXPECT_EQ(Read(pdf), fromFixture);
+  }
+}
+
+// Statements as printed: balance summaries are skipped, each row keeps its own date, and a section title
+// after a checks section opens its own table. Each case with what was read before beside it.
+TEST_F(EndToEndTest, SectionsAndRowsAsPrinted) {
+  TDateHelper::SetCurrentYear(2026);
+  struct Case {
+    const char *fixture;
+    QStringList rows;
+    const char *was;
+  } cases[] = {
+      {"balance-summary.pagefix",
+       {"2026-12-13|80.32|USAA FUNDS TRANSFER DB 10.00 POS DEBIT 123456 TARGET SOME CITY ST|||0.00",
+        "2026-12-20|-16.12|CARD PURCHASE 654987 Amazon.com AMZN.COM/BILLWA|||0.00",
+        "2026-12-26|33.89|USAA FUNDS TRANSFER DB|||0.00",
+        "2026-12-27|-11.99|CARD PURCHASE 654987 AMAZON MKTPLACE AMZN.COM/BILLWA|||0.00"},
+       "was: the daily balances -217.00, -136.68, -110.79, -94.67 as four more withdrawals"},
+      {"lone-balance.pagefix",
+       {"2024-03-15|4.50|Coffee shop|||0.00", "2024-03-16|2.00|Tea house|||93.50",
+        "2024-03-17|3.00|Bakery|||90.50"},
+       "was: Tea house on 2024-03-15"},
+      {"checks-total-footnote.pagefix",
+       {"2024-02-27|-55.21|Check #2778|2778||0.00", "2024-02-09|-27.97|Check #2779|2779||0.00",
+        "2024-02-01|-53.71|POS Purchase Blue Door Cafe Omaha NE|||0.00",
+        "2024-02-05|-35.54|POS Purchase Sunrise Gas Omaha NE|||0.00"},
+       "was: checks \"#02/01 POS Purchase ...\" and \"#02/05 ...\", both on 2024-02-09"},
+      {"checks-footnote.pagefix",
+       {"2024-02-27|-55.21|Check #2778|2778||0.00", "2024-02-09|-27.97|Check #2779|2779||0.00",
+        "2024-02-01|-53.71|POS Purchase Blue Door Cafe Omaha NE|||0.00",
+        "2024-02-05|-35.54|POS Purchase Sunrise Gas Omaha NE|||0.00"},
+       "was: checks \"#02/01 POS Purchase ...\" and \"#02/05 ...\", both on 2024-02-09"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.fixture) + ", " + c.was);
+    TDateHelper::SetDefaultYear(2026);
+    EXPECT_EQ(Read(QStringLiteral(FERNWISE_FIXTURES "/pdf/") + QString::fromUtf8(c.fixture)), c.rows);
   }
 }
