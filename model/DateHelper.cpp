@@ -470,15 +470,18 @@ void CutTimeOfDay(QString &t) {
     t.truncate(at);
 }
 
-// " 10:30", "T17:47:05.123Z", " 9:05 PM EST", " 10:30:00 +01:00": a clock time and nothing else (upper case).
+// " 10:30", "T17:47:05.123Z", " 9:05 PM EST", " 10:30:00 (UTC)", " 10:30:00 +01:00": a clock time and
+// nothing else (upper case).
 bool IsTimeOfDay(const QString &t) {
   static const QRegularExpression time = [] {
-    QStringList zones{QStringLiteral("Z"), QStringLiteral("UTC"), QStringLiteral("GMT"), QStringLiteral("CET"),
-                      QStringLiteral("CEST")};
+    QStringList zones{QStringLiteral("Z"), QStringLiteral("UTC"), QStringLiteral("GMT"),
+                      QStringLiteral("CET"), QStringLiteral("CEST")};
     for (const QStringView w : kTimeZoneWords)
       zones.append(w.toString());
-    return QRegularExpression(QStringLiteral("^[ T]\\s*\\d{1,2}:\\d{2}(:\\d{2}([.,]\\d+)?)?\\s*([AP]\\.?M\\.?)?\\s*(") +
-                              zones.join(u'|') + QStringLiteral(")?\\s*([+-]\\d{2}(:?\\d{2})?)?\\s*$"));
+    // The blank or "T", hh:mm[:ss[.fff]], AM/PM, a zone word (perhaps in parentheses), an offset.
+    return QRegularExpression(QStringLiteral(R"(^[ T]\s*\d{1,2}:\d{2}(:\d{2}([.,]\d+)?)?\s*([AP]\.?M\.?)?)") +
+                              QStringLiteral(R"(\s*\(?()") + zones.join(u'|') +
+                              QStringLiteral(R"()?\)?\s*([+-]\d{2}(:?\d{2})?)?\s*$)"));
   }();
   return time.match(t).hasMatch();
 }
@@ -916,7 +919,7 @@ constexpr FieldOrder kDefaultFieldOrders[3] = {{1, 0, 2}, {0, 1, 2}, {2, 1, 0}};
 void VoteForOrder(const QString &s, const QString &t, const QString &entry, int day, int rawYear) {
   if (day < 13 || day > 31)
     return;
-  // A date that only starts a longer text ("2018-03-30T17:47 card payment") proves nothing of the file's dates.
+  // A date that only starts a longer text ("2018-03-30T17:47 card payment") proves no order.
   if (!OnlyTimeAfterDate(s))
     return;
   int whole;

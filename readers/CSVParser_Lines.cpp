@@ -52,8 +52,7 @@ void FinishField(QString &f, QStringList &fields, bool watchDates) {
   // A file that writes its dates with slashes or dashes does not separate dates with dots; a memo that only
   // starts with such a date says nothing of the file's dates.
   if (watchDates && !field.isEmpty() && TDateHelper::IsDotConsideredAsSeparator() &&
-      TDateHelper::IsWholeDate(field) &&
-      (field.contains(u'/') || field.contains(u'-')))
+      TDateHelper::IsWholeDate(field) && (field.contains(u'/') || field.contains(u'-')))
     TDateHelper::ConsiderDotAsSeparator(false);
   fields.append(rtl::Trim(field));
   f.clear();

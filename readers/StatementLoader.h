@@ -132,8 +132,9 @@ public:
                                     const TCSVReadOptions &options);
 
   // Lines already decoded: repaired (separator found on the raw lines), ".txt" columns aligned with spaces
-  // split at TABs when alignedWithSpaces and the lines do not split like CSV, the given mapping or a guessed layout, the rows appended to
-  // transactions, and PostParse on the rows added. label names the accounts the rows create.
+  // split at TABs when alignedWithSpaces and the lines do not split like CSV, the given mapping or a guessed
+  // layout, the rows appended to transactions, and PostParse on the rows added. label names the accounts the
+  // rows create.
   static TCSVReadResult ReadDelimitedLines(QStringList lines, const QString &label, bool alignedWithSpaces,
                                            TParsedTransactionList &transactions,
                                            const TCSVReadOptions &options);

@@ -224,6 +224,14 @@ TEST_F(EndToEndTest, TheLongStatementGivesItsTruthRows) {
   EXPECT_EQ(Read(QStringLiteral(FERNWISE_FIXTURES "/pdfkit/statement5.pdf")), want);
 }
 
+// A period printed as two dates written with dashes gives the year of year-less rows.
+TEST_F(EndToEndTest, APeriodOfDashedDatesGivesTheRowsItsYear) {
+  // was: 2024-07-02 and 2024-07-03, the clock's year
+  EXPECT_EQ(Read(QStringLiteral(FERNWISE_FIXTURES "/pdf/dash-dated-period.pagefix")),
+            (QStringList{QStringLiteral("2023-07-02|-4.20|COFFEE SHOP|||0.00"),
+                         QStringLiteral("2023-07-03|-11.90|BOOK STORE|||0.00")}));
+}
+
 // Every statement fixture of the page walk, written as a PDF, reads as the fixture does.
 TEST_F(EndToEndTest, StatementFixturesAndTheirPdfsGiveTheSameTransactions) {
   const QDir walk(QStringLiteral(FERNWISE_FIXTURES "/pdf/walk"));
