@@ -60,6 +60,14 @@ protected:
     return TStatementLoader::ReadCSVFile(path, transactions, options);
   }
 
+  // Each transaction read, as a row line.
+  QStringList Rows() const {
+    QStringList rows;
+    for (const auto &t : transactions)
+      rows << Row(*t);
+    return rows;
+  }
+
   QTemporaryDir dir;
   TParsedTransactionList transactions;
 };
@@ -166,10 +174,7 @@ TEST_F(CSVLoadingTest, GuessesSmallExportsOfManyShapes) {
              QString::fromLatin1(c.encoding), QString::fromLatin1(c.order));
     ASSERT_EQ(result.Load, TStatementLoad::Loaded);
     EXPECT_EQ(Layout(result.Config), QString::fromUtf8(c.layout));
-    QStringList rows;
-    for (const auto &t : transactions)
-      rows << Row(*t);
-    EXPECT_EQ(rows, c.rows);
+    EXPECT_EQ(Rows(), c.rows);
     EXPECT_EQ(result.Found, c.rows.size());
   }
 }
@@ -333,10 +338,7 @@ TEST_F(CSVLoadingTest, DelimitedTxtFilesKeepTheirPadding) {
     const TCSVReadResult result =
         Read(QStringLiteral(FERNWISE_FIXTURES "/readers/csv/") + QString::fromLatin1(c.file),
              QStringLiteral("UTF8"), QString::fromLatin1(c.order));
-    QStringList rows;
-    for (const auto &t : transactions)
-      rows << Row(*t);
-    EXPECT_EQ(rows, c.rows);
+    EXPECT_EQ(Rows(), c.rows);
   }
   const struct {
     QStringList lines;
@@ -360,13 +362,10 @@ TEST_F(CSVLoadingTest, AMemoThatStartsWithADateKeepsTheDottedDates) {
   const TCSVReadResult result =
       Read(QStringLiteral(FERNWISE_FIXTURES "/readers/csv/memo-starts-with-iso-date.csv"),
            QStringLiteral("UTF8"), QStringLiteral("d/m/y"));
-  QStringList rows;
-  for (const auto &t : transactions)
-    rows << Row(*t);
   // was: "2018-04-03 -1.00 Rent", " -2.00 2018-03-30T17:47 card payment", " -3.00 Power"
-  EXPECT_EQ(rows, (QStringList{QStringLiteral("2018-04-03 -1.00 Rent"),
-                               QStringLiteral("2018-04-04 -2.00 2018-03-30T17:47 card payment"),
-                               QStringLiteral("2018-04-05 -3.00 Power")}));
+  EXPECT_EQ(Rows(), (QStringList{QStringLiteral("2018-04-03 -1.00 Rent"),
+                                 QStringLiteral("2018-04-04 -2.00 2018-03-30T17:47 card payment"),
+                                 QStringLiteral("2018-04-05 -3.00 Power")}));
   EXPECT_EQ(result.Config.DateField, QStringLiteral("Date"));
 }
 
@@ -449,10 +448,7 @@ TEST_F(CSVLoadingTest, ReadsTheCorpusFilesInTheirEncodings) {
     const TCSVReadResult result = Read(QStringLiteral(FERNWISE_CORPUS "/csv/") + QString::fromLatin1(c.file),
                                        QString::fromLatin1(c.encoding));
     ASSERT_EQ(result.Load, TStatementLoad::Loaded);
-    QStringList rows;
-    for (const auto &t : transactions)
-      rows << Row(*t);
-    ASSERT_EQ(transactions.Count(), c.count) << rows.join(u'\n').toStdString();
+    ASSERT_EQ(transactions.Count(), c.count) << Rows().join(u'\n').toStdString();
     EXPECT_EQ(DateText(transactions.First()->Date()), QString::fromLatin1(c.firstDate));
     EXPECT_DOUBLE_EQ(transactions.First()->Amount(), c.firstAmount);
     EXPECT_EQ(DateText(transactions.Last()->Date()), QString::fromLatin1(c.lastDate));
