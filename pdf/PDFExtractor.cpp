@@ -92,8 +92,9 @@ TTextElement *DropDuplicate(TPage &page, TTextElement *prev) {
   return prev;
 }
 
-// Neighbouring texts of one line closer than twice the gap are joined without a blank, closer than four
-// times the gap with one; the gap is a fifth of the joined elements' average height, at least 3.
+// Neighbouring texts of one line closer than the gap are joined without a blank (letters of one word),
+// closer than four times the gap with one (a word space); the gap is a fifth of the joined elements'
+// average height, at least 3.
 void JoinLineWords(TPage &page, TLine &line) {
   SortTexts(line.Texts, TextElementStrictLeftComparer);
   TTextElement *prev = nullptr;
@@ -108,7 +109,7 @@ void JoinLineWords(TPage &page, TLine &line) {
     } else {
       const qint64 dist = qint64(e->Left) - prev->Right();
       const bool bothText = e->isText() && prev->isText();
-      if (bothText && dist >= 0 && dist < 2 * gap) {
+      if (bothText && dist >= 0 && dist < gap) {
         prev->SetValue(prev->Value() + e->Value());
         prev->Width = e->Right() - prev->Left + 1;
       } else if (bothText && dist >= 0 && dist < 4 * gap) {

@@ -30,7 +30,9 @@ enum PdfKitError {
   PDFKIT_ERROR_PASSWORD = 404  /* the file needs a password, or the given one is wrong */
 };
 
-/* Options of DPLDASetTextExtractionOptions; the value is 0 or 1. */
+/* Options of DPLDASetTextExtractionOptions; the value is 0 or 1. Letters that touch (less than a tenth of
+   the font size apart) stay in one block whatever their font or colour; the first two options concern a
+   change after a wider gap. */
 enum PdfKitTextOption {
   PDFKIT_IGNORE_FONT = 1,           /* a font change does not end a block */
   PDFKIT_IGNORE_COLOR = 2,          /* a colour change does not end a block */

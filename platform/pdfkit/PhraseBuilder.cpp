@@ -15,7 +15,8 @@ constexpr double kSameDirection = 0.99985; // cosine of one degree
 constexpr double kLineTolerance = 0.2;     // baseline shift, in font sizes, still on the same line
 constexpr double kBackwardLimit = 0.1;     // a step back from the last glyph's origin, in font sizes, still
                                            // read as the same run (beyond it the text goes backwards)
-constexpr double kBlankGap = 0.1;          // a gap this wide between letters reads as a blank
+constexpr double kBlankGap = 0.1;          // a gap this wide between letters reads as a blank; narrower
+                                           // letters touch and stay one text across a change of font
 constexpr double kSizeTolerance = 0.01;    // relative size difference still counted as one font
 constexpr double kCoordinateLimit = 1.0e6; // glyphs beyond this are not on any page
 } // namespace
@@ -33,12 +34,6 @@ bool PhraseBuilder::continuesBlock(const Glyph &g, bool blank, bool upright) con
     return false;
   if (!upright && g.dirX * b.dirX + g.dirY * b.dirY < kSameDirection)
     return false;
-  if (!blank) {
-    if (!options_.ignoreFont && (b.font != g.font || std::fabs(g.size - b.size) > kSizeTolerance * b.size))
-      return false;
-    if (!options_.ignoreColour && g.colour != b.colour)
-      return false;
-  }
   const double across = (g.x - b.originX) * b.normX + (g.y - b.originY) * b.normY;
   if (std::fabs(across) > kLineTolerance * b.size)
     return false;
@@ -46,7 +41,20 @@ bool PhraseBuilder::continuesBlock(const Glyph &g, bool blank, bool upright) con
   // glyph's origin, so that fonts with wrong widths (glyphs placed closer than their advance) stay whole.
   const double gap = (g.x - b.penX) * b.dirX + (g.y - b.penY) * b.dirY;
   const double step = (g.x - b.lastX) * b.dirX + (g.y - b.lastY) * b.dirY;
-  return gap <= options_.wordGap * b.size && step >= -kBackwardLimit * b.size;
+  if (gap > options_.wordGap * b.size || step < -kBackwardLimit * b.size)
+    return false;
+  // A letter that touches the one before it continues the text whatever its font or colour (an amount with
+  // one digit in another font); after a gap or a blank a change of font or colour ends the block.
+  const bool touches = !b.endsWithBlank && gap < kBlankGap * b.size;
+  return blank || touches || sameLook(g);
+}
+
+bool PhraseBuilder::sameLook(const Glyph &g) const {
+  const OpenBlock &b = open_;
+  if (!options_.ignoreFont &&
+      (b.font != g.font || std::fabs(g.size - b.fontSize) > kSizeTolerance * b.fontSize))
+    return false;
+  return options_.ignoreColour || g.colour == b.colour;
 }
 
 void PhraseBuilder::add(const Glyph &g) {
@@ -99,9 +107,7 @@ void PhraseBuilder::startBlock(const Glyph &g, bool upright) {
   open_ = OpenBlock{};
   open_.active = true;
   open_.upright = upright;
-  open_.font = g.font;
   open_.size = g.size;
-  open_.colour = g.colour;
   if (!upright) {
     open_.dirX = g.dirX;
     open_.dirY = g.dirY;
@@ -121,6 +127,10 @@ void PhraseBuilder::appendGlyph(const Glyph &g) {
     b.text.push_back(L' ');
   b.text.push_back(static_cast<wchar_t>(g.ch));
   b.endsWithBlank = false;
+  if (b.font != g.font)
+    b.font = g.font;
+  b.fontSize = g.size;
+  b.colour = g.colour;
 
   const double dx = g.x - b.originX, dy = g.y - b.originY;
   const double u0 = dx * b.dirX + dy * b.dirY;

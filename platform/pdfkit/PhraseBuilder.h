@@ -1,4 +1,5 @@
-// Joins positioned glyphs into text blocks: phrases in one font and colour along one line of text.
+// Joins positioned glyphs into text blocks: phrases along one line of text, cut where the font or colour
+// changes after a gap (letters that touch stay together across such a change).
 // Feed glyphs in drawing order; blocks come out in the order of their first glyph unless sorting is asked
 // for.
 #pragma once
@@ -55,9 +56,10 @@ private:
   struct OpenBlock {
     bool active = false;
     bool upright = true;
-    std::string font;
-    double size = 0;
+    std::string font; // font, size and colour of the glyph added last
+    double fontSize = 0;
     int colour = 0;
+    double size = 0; // the first glyph's size, which the block's distances are measured in
     double dirX = 1, dirY = 0, normX = 0, normY = 1;
     double originX = 0, originY = 0;               // baseline origin of the first glyph
     double penX = 0, penY = 0;                     // where the next glyph would start
@@ -71,6 +73,7 @@ private:
   static bool isControl(char32_t ch) { return ch < 0x20 || (ch >= 0x7f && ch < 0xa0) || ch > 0x10ffff; }
   static bool isUpright(const Glyph &g);
   bool continuesBlock(const Glyph &g, bool blank, bool upright) const;
+  bool sameLook(const Glyph &g) const;
   void addBlank(const Glyph &g, bool upright);
   void startBlock(const Glyph &g, bool upright);
   void appendGlyph(const Glyph &g);

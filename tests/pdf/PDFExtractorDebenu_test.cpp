@@ -376,3 +376,15 @@ TEST_F(DebenuTest, GeneratedPdfsGiveBackTheirFixturesTexts) {
     }
   }
 }
+
+// Words placed a word space apart without blank characters, and the same words with blanks, read as
+// words: each line one text "Coffee Shop Downtown" (the first was "CoffeeShopDowntown").
+TEST_F(DebenuTest, WordsAWordSpaceApartKeepTheirBlank) {
+  TPageList pages;
+  TPDFExtractorDebenu(KitPath).Process(KitFixture("word-spaces.pdf"), pages);
+  ASSERT_EQ(pages.size(), 1u);
+  const TTextList &texts = pages[0]->Texts;
+  ASSERT_EQ(texts.Count(), 2);
+  for (int i = 0; i < texts.Count(); ++i)
+    EXPECT_EQ(texts[i]->Value(), u"Coffee Shop Downtown") << "line " << i + 1;
+}

@@ -89,13 +89,14 @@ TEST_F(PostParseTest, JoinsNeighbouringTextsIntoWords) {
   } cases[] = {
       {"joins.pagefix",
        {{{100, 0, 10, 71, "PAYMENT", "text"}, {200, 0, 30, 174, "ACME CORP", "text"}},
-        {{300, 0, 22, 130, "ABCD EF", "text"}},
+        {{300, 0, 22, 127, "AB CD EF", "text"}}, // was "ABCDEF": both lay under twice the gap
         {{100, 0, 10, 60, "AMOUNT", "text"},
-         {100, 61, 10, 50, "12.50", "number"},
+         {100, 62, 10, 50, "12.50", "number"},
          {200, 0, 10, 100, "01/02/2019", "date"},
-         {200, 101, 10, 60, "COFFEE", "text"},
+         {200, 102, 10, 60, "COFFEE", "text"},
          {300, 0, 10, 40, "ABCD", "text"},
-         {300, 30, 10, 40, "EFGH", "text"}}}},
+         {300, 20, 10, 40, "EFGH", "text"}},
+        {{100, 0, 40, 231, "TITLE ONE", "text"}}}}, // was "TITLEONE": a word space lay under twice the gap
       {"duplicates.pagefix",
        {{{100, 0, 10, 30, "ONE", "text"},
          {100, 0, 10, 30, "ONE", "text"},

@@ -232,6 +232,13 @@ TEST_F(EndToEndTest, APeriodOfDashedDatesGivesTheRowsItsYear) {
                          QStringLiteral("2023-07-03|-11.90|BOOK STORE|||0.00")}));
 }
 
+// An amount whose middle digit is drawn in another font, touching its neighbours, is one amount: the row
+// was 5.00 with the memo "Taxi ride 2,3 9".
+TEST_F(EndToEndTest, AnAmountDrawnInTwoFontsReadsWhole) {
+  const QStringList want = {"2023-09-21|2395.00|Taxi ride|||0.00", "2023-09-22|4.50|Coffee|||0.00"};
+  EXPECT_EQ(Read(QStringLiteral(FERNWISE_FIXTURES "/pdfkit/font-split-amount.pdf")), want);
+}
+
 // Every statement fixture of the page walk, written as a PDF, reads as the fixture does.
 TEST_F(EndToEndTest, StatementFixturesAndTheirPdfsGiveTheSameTransactions) {
   const QDir walk(QStringLiteral(FERNWISE_FIXTURES "/pdf/walk"));

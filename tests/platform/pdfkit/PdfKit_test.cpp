@@ -160,8 +160,7 @@ TEST_F(PdfKit, SplitsAStatementPageIntoPhrases) {
                                              "Check No",
                                              "Total",
                                              "Stroked",
-                                             "Plain",
-                                             "Bold"};
+                                             "PlainBold"}; // was "Plain", "Bold": the letters touch
   EXPECT_EQ(texts(doc, 1), expected);
 }
 
@@ -223,6 +222,34 @@ TEST_F(PdfKit, HonoursTheExtractionOptions) {
     for (const auto &[text, times] : c.counts)
       EXPECT_EQ(std::count(page.begin(), page.end(), text), times) << text;
   }
+}
+
+// Letters closer than a tenth of the font size stay one block whatever their font or colour; after a wider
+// gap or a blank a change of font or colour still ends the block.
+TEST_F(PdfKit, KeepsTouchingLettersTogetherAcrossAChangeOfFontOrColour) {
+  const int doc = open("touching.pdf");
+  ASSERT_GT(doc, 0);
+  const auto page = blocks(doc, 1);
+  std::vector<std::string> got;
+  for (const Block &b : page)
+    got.push_back(b.text);
+  const std::vector<std::string> expected = {
+      "2,395.00",           // was "2,3", "9", "5.00"
+      "07/07",              // was "07", "/", "07"
+      "Plain",    "Bold",   // a gap of 0.15 font sizes
+      "Card",     "Holder", // a blank
+      "ABCD EF",            // was "AB", "CD EF": the gap follows the font of the letter before it
+  };
+  EXPECT_EQ(got, expected);
+  // The block of two fonts spans all its letters (the fixture gives both fonts the same widths).
+  const Block *amount = find(page, "2,395.00");
+  ASSERT_NE(amount, nullptr);
+  expectLevelBox(*amount, 50, 88.92, 700);
+
+  // With fonts ignored, the gap of 0.15 font sizes is a blank inside one block.
+  ASSERT_EQ(kit.DPLDASetTextExtractionOptions(id, 1, 1), 1);
+  const auto ignored = texts(doc, 1);
+  EXPECT_EQ(std::count(ignored.begin(), ignored.end(), "Plain Bold"), 1);
 }
 
 TEST_F(PdfKit, LeavesOutRotatedTextOrGivesItsTurnedCorners) {
