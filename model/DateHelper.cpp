@@ -1,6 +1,7 @@
 #include "model/DateHelper.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QStringView>
 #include <algorithm>
 #include <vector>
@@ -447,18 +448,52 @@ int TodaysYear() { return rtl::CurrentYear(); }
 // ---------------------------------------------------------------------------------------------------
 // Conversion steps. Each works on the upper-cased working text; false means "no date".
 
-// A clock time right after the date: "2019-01-15T10:30:00" keeps "2019-01-15"; a text that starts with
-// a time ("10:30 01/02/2019") becomes empty.
-void CutTimeOfDay(QString &t) {
+// Where a clock time right after the date starts (at the blank or "T" before it), -1 when the text has none;
+// 0 when the text starts with a time.
+qsizetype TimeOfDayStart(const QString &t) {
   const qsizetype colon = t.indexOf(u':');
   if (colon < 0)
-    return;
+    return -1;
   qsizetype last = -1;
   for (qsizetype i = 0; i < colon; ++i)
     if (t.at(i) == u' ' || t.at(i) == u'T')
       last = i;
-  if (colon - last <= 3)
-    t.truncate(last < 0 ? 0 : last);
+  if (colon - last > 3)
+    return -1;
+  return last < 0 ? 0 : last;
+}
+
+// "2019-01-15T10:30:00" keeps "2019-01-15"; a text that starts with a time ("10:30 01/02/2019") becomes
+// empty.
+void CutTimeOfDay(QString &t) {
+  if (const qsizetype at = TimeOfDayStart(t); at >= 0)
+    t.truncate(at);
+}
+
+// " 10:30", "T17:47:05.123Z", " 9:05 PM EST", " 10:30:00 (UTC)", " 10:30:00 +01:00": a clock time and
+// nothing else (upper case).
+bool IsTimeOfDay(const QString &t) {
+  static const QRegularExpression time = [] {
+    QStringList zones{QStringLiteral("Z"), QStringLiteral("UTC"), QStringLiteral("GMT"),
+                      QStringLiteral("CET"), QStringLiteral("CEST")};
+    for (const QStringView w : kTimeZoneWords)
+      zones.append(w.toString());
+    // The blank or "T", hh:mm[:ss[.fff]], AM/PM, a zone word (perhaps in parentheses), an offset.
+    return QRegularExpression(QStringLiteral(R"(^[ T]\s*\d{1,2}:\d{2}(:\d{2}([.,]\d+)?)?\s*([AP]\.?M\.?)?)") +
+                              QStringLiteral(R"(\s*\(?()") + zones.join(u'|') +
+                              QStringLiteral(R"()?\)?\s*([+-]\d{2}(:?\d{2})?)?\s*$)"));
+  }();
+  return time.match(t).hasMatch();
+}
+
+// Nothing but a clock time follows the date that the time cut keeps: "2018-03-30T17:47" and "01/02/2019",
+// not "2018-03-30T17:47 card payment".
+bool OnlyTimeAfterDate(const QString &s) {
+  if (!s.contains(u':'))
+    return true;
+  const QString t = rtl::AnsiUpperCase(s);
+  const qsizetype at = TimeOfDayStart(t);
+  return at < 0 || IsTimeOfDay(t.mid(at));
 }
 
 // "12,50", "1,50" and every text of two characters.
@@ -884,6 +919,9 @@ constexpr FieldOrder kDefaultFieldOrders[3] = {{1, 0, 2}, {0, 1, 2}, {2, 1, 0}};
 void VoteForOrder(const QString &s, const QString &t, const QString &entry, int day, int rawYear) {
   if (day < 13 || day > 31)
     return;
+  // A date that only starts a longer text ("2018-03-30T17:47 card payment") proves no order.
+  if (!OnlyTimeAfterDate(s))
+    return;
   int whole;
   if (TryWholeNumber(t, whole))
     return;
@@ -952,7 +990,8 @@ bool ReadInFormats(const QString &s, const QString &t, const DateParts &parts, c
 }
 
 // 1-based position of the first keyword that no letter touches (digits may), 0 when none. A dash only
-// needs no letter before it: "2019-DECEMBER 31" is a range, the dash of "E-STATEMENT" is not.
+// needs no letter before it: "2019-DECEMBER 31" is a range, the dash of "E-STATEMENT" is not. A dash
+// between two digits is part of a date ("01-07-2023 - 24-07-2023" ranges at its blank-framed dash).
 int RangeKeywordPos(QStringView keyword, const QString &t) {
   const bool dash = keyword == u"-";
   qsizetype from = 0;
@@ -963,7 +1002,9 @@ int RangeKeywordPos(QStringView keyword, const QString &t) {
     const qsizetype end = i + keyword.size();
     const bool letterBefore = i > 0 && t.at(i - 1).isLetter();
     const bool letterAfter = !dash && end < t.size() && t.at(end).isLetter();
-    if (!letterBefore && !letterAfter)
+    const bool insideDate =
+        dash && i > 0 && end < t.size() && IsAsciiDigit(t.at(i - 1)) && IsAsciiDigit(t.at(end));
+    if (!letterBefore && !letterAfter && !insideDate)
       return int(i) + 1;
     from = i + 1;
   }
@@ -1092,6 +1133,8 @@ bool TDateHelper::IsDate(const QString &s) {
   TDateTime d = 0;
   return ConvertDate(s, d, 0);
 }
+
+bool TDateHelper::IsWholeDate(const QString &s) { return IsDate(s) && OnlyTimeAfterDate(s); }
 
 // -----------------------------------------------------------------------------------------------------
 // Month names

@@ -23,6 +23,9 @@ public:
   static bool ConvertDate(const QString &s, rtl::TDateTime &aDate, int YearToUse);
   // ConvertDate in the current order with DefaultYear; votes like any conversion.
   static bool IsDate(const QString &s);
+  // IsDate, and the date is the whole text: at most a clock time follows it ("2018-03-30T17:47",
+  // "01/02/2019 10:30 PM"). A date at the start of a longer text ("2018-03-30T17:47 card payment") is not.
+  static bool IsWholeDate(const QString &s);
 
   // --- Month names ---
 

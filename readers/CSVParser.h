@@ -130,6 +130,8 @@ const QStringList &SeparatorCandidates(QChar def);
 QChar DetectFieldSeparator(const QStringList &Lines, QChar def);
 // Trimmed fields without their enclosing quotes; an empty line gives none.
 void SplitCSVLine(const QString &line, QStringList &fields, QChar separator);
+// The number of fields SplitCSVLine gives, without its effect on the date parser's dot rule.
+qsizetype CSVFieldCount(const QString &line, QChar separator);
 // One letter per field: D date, F amount with a fraction, N whole amount, S text, emptyLetter for empty.
 QString RowTypeSignature(const QStringList &fields, const QString &emptyLetter);
 // 0-based index of the header line (0 also when none is found).

@@ -39,8 +39,9 @@ QString TrimLine(const QString &line, QChar separator) {
   return from == 0 && to == line.size() ? line : line.mid(from, to - from);
 }
 
-// The field's final form: trimmed, enclosing quote pairs removed, trimmed again.
-void FinishField(QString &f, QStringList &fields) {
+// The field's final form: trimmed, enclosing quote pairs removed, trimmed again. A field that is a date with
+// slashes or dashes turns the date parser's dot rule off when watchDates.
+void FinishField(QString &f, QStringList &fields, bool watchDates) {
   if (f.isEmpty()) {
     fields.append(QString());
     return;
@@ -48,9 +49,10 @@ void FinishField(QString &f, QStringList &fields) {
   QString field = rtl::Trim(f);
   while (field.size() >= 3 && field.startsWith(kQuote) && field.endsWith(kQuote))
     field = field.mid(1, field.size() - 2);
-  // A file that writes its dates with slashes or dashes does not separate dates with dots.
-  if (!field.isEmpty() && TDateHelper::IsDotConsideredAsSeparator() && TDateHelper::IsDate(field) &&
-      (field.contains(u'/') || field.contains(u'-')))
+  // A file that writes its dates with slashes or dashes does not separate dates with dots; a memo that only
+  // starts with such a date says nothing of the file's dates.
+  if (watchDates && !field.isEmpty() && TDateHelper::IsDotConsideredAsSeparator() &&
+      TDateHelper::IsWholeDate(field) && (field.contains(u'/') || field.contains(u'-')))
     TDateHelper::ConsiderDotAsSeparator(false);
   fields.append(rtl::Trim(field));
   f.clear();
@@ -227,7 +229,9 @@ QChar DetectFieldSeparator(const QStringList &Lines, QChar def) {
   return best;
 }
 
-void SplitCSVLine(const QString &line, QStringList &fields, QChar separator) {
+namespace {
+
+void SplitLine(const QString &line, QStringList &fields, QChar separator, bool watchDates) {
   fields.clear();
   if (line.isEmpty())
     return;
@@ -252,7 +256,7 @@ void SplitCSVLine(const QString &line, QStringList &fields, QChar separator) {
     } else if (c == kQuote && (previous.isNull() || previous == separator)) {
       inQuote = true;
     } else if (c == separator && !inQuote) {
-      FinishField(f, fields);
+      FinishField(f, fields, watchDates);
     } else {
       // A run of ordinary characters up to the next quote or (outside quotes) separator; a quote that does
       // not open a field is an ordinary character.
@@ -271,7 +275,19 @@ void SplitCSVLine(const QString &line, QStringList &fields, QChar separator) {
     if (!IsBlank(c) || c == separator)
       previous = c;
   }
-  FinishField(f, fields); // the last field; empty after a final separator
+  FinishField(f, fields, watchDates); // the last field; empty after a final separator
+}
+
+} // namespace
+
+void SplitCSVLine(const QString &line, QStringList &fields, QChar separator) {
+  SplitLine(line, fields, separator, true);
+}
+
+qsizetype CSVFieldCount(const QString &line, QChar separator) {
+  QStringList fields;
+  SplitLine(line, fields, separator, false);
+  return fields.size();
 }
 
 QString RowTypeSignature(const QStringList &fields, const QString &emptyLetter) {

@@ -132,8 +132,9 @@ public:
                                     const TCSVReadOptions &options);
 
   // Lines already decoded: repaired (separator found on the raw lines), ".txt" columns aligned with spaces
-  // split at TABs when alignedWithSpaces, the given mapping or a guessed layout, the rows appended to
-  // transactions, and PostParse on the rows added. label names the accounts the rows create.
+  // split at TABs when alignedWithSpaces and the lines do not split like CSV, the given mapping or a guessed
+  // layout, the rows appended to transactions, and PostParse on the rows added. label names the accounts the
+  // rows create.
   static TCSVReadResult ReadDelimitedLines(QStringList lines, const QString &label, bool alignedWithSpaces,
                                            TParsedTransactionList &transactions,
                                            const TCSVReadOptions &options);
@@ -143,6 +144,9 @@ public:
   static void RepairDelimitedLines(QStringList &lines);
   // A line whose columns are aligned by runs of blanks, TAB-separated (lines holding a TAB stay).
   static QString SplitAlignedColumns(const QString &line);
+  // The first lines (up to five that are not blank) split by a comma, or by a semicolon, into the same number
+  // of fields, at least three: a ".txt" file delimited as a CSV file is, whose blanks are padding and stay.
+  static bool SplitsLikeCSV(const QStringList &lines);
 
   // --- Workbooks: XLS, XLSX, XLSM (StatementLoader_Excel.cpp) ---
 

@@ -1,5 +1,6 @@
 // The window's reading of delimited text: CSV and TXT files from disk, and the lines of an Excel sheet.
 #include <QFileInfo>
+#include <algorithm>
 
 #include "model/DateHelper.h"
 #include "platform/rtl/CodePages.h"
@@ -27,7 +28,26 @@ void TabBefore(QString &line, QStringView pattern) {
   }
 }
 
+// The lines that tell how a file is delimited: its first few that are not blank.
+constexpr int kFirstLines = 5;
+
 } // namespace
+
+bool TStatementLoader::SplitsLikeCSV(const QStringList &lines) {
+  QStringList first;
+  for (qsizetype i = 0; i < lines.size() && first.size() < kFirstLines; ++i)
+    if (!rtl::Trim(lines[i]).isEmpty())
+      first.append(lines[i]);
+  if (first.isEmpty())
+    return false;
+  for (const QChar separator : {QChar(u','), QChar(u';')}) {
+    const qsizetype fields = CSVFieldCount(first.front(), separator);
+    const auto same = [&](const QString &line) { return CSVFieldCount(line, separator) == fields; };
+    if (fields >= 3 && std::all_of(first.cbegin(), first.cend(), same))
+      return true;
+  }
+  return false;
+}
 
 bool TStatementLoader::IsDelimitedFile(const QString &path) {
   const QString suffix = rtl::UpperCase(QFileInfo(path).suffix());
@@ -58,7 +78,7 @@ TCSVReadResult TStatementLoader::ReadDelimitedLines(QStringList lines, const QSt
   // slash dates switched the dot rule off) does not change how this one's layout is guessed.
   TDateHelper::ConsiderDotAsSeparator(true);
   RepairDelimitedLines(lines);
-  if (alignedWithSpaces)
+  if (alignedWithSpaces && !SplitsLikeCSV(lines))
     for (QString &line : lines)
       line = SplitAlignedColumns(line);
   const QString dateFormat =

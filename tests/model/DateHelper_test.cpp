@@ -518,6 +518,33 @@ TEST_F(DateHelperTest, DatesThatProveTheirOrderVote) {
   }
 }
 
+// A date that only starts a longer text is still a date, but not a whole one, and proves no order.
+TEST_F(DateHelperTest, ADateThatStartsALongerTextIsNoWholeDateAndCastsNoVote) {
+  const struct {
+    const char *text;
+    bool date, whole;
+    std::array<int, 3> weights;
+  } cases[] = {
+      {"2018-03-30T17:47", true, true, {0, 0, 1}},
+      {"2018-03-30", true, true, {0, 0, 1}},
+      {"30/03/2018 17:47:05", true, true, {0, 1, 0}},
+      {"30/03/2018 10:30 PM EST", true, true, {0, 1, 0}},
+      {"2018-03-30T17:47:05.123+01:00", true, true, {0, 0, 1}},
+      {"Tue Jan 15 2019 10:30:00 (UTC)", true, true, {1, 0, 0}},
+      {"2018-03-30T17:47 card payment", true, false, {0, 0, 0}}, // was: whole, votes {0, 0, 1}
+      {"30/03/2018 17:47 Coffee", true, false, {0, 0, 0}},       // was: whole, votes {0, 1, 0}
+      {"Coffee", false, false, {0, 0, 0}},
+      {"10:30 01/02/2019", false, false, {0, 0, 0}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.text);
+    TDateHelper::ResetDateFormatWeights();
+    EXPECT_EQ(TDateHelper::IsDate(QString::fromUtf8(c.text)), c.date);
+    EXPECT_EQ(TDateHelper::DateFormatWeights(), c.weights);
+    EXPECT_EQ(TDateHelper::IsWholeDate(QString::fromUtf8(c.text)), c.whole);
+  }
+}
+
 TEST_F(DateHelperTest, VotesMakeTheBestOrderPreferred) {
   TDateHelper::IsDate(QStringLiteral("15/01/2019"));
   EXPECT_EQ(TDateHelper::ConfirmedDateFormat(), "D/M/Y");
@@ -629,7 +656,6 @@ TEST_F(DateHelperTest, FindsDateRangesInStatementHeadings) {
       {"E-Statement 01/01/2019 - 01/31/2019", jan1, jan31},
       {"December 1, 2019-December 31, 2019", QDate(2019, 12, 1), QDate(2019, 12, 31)}, // was: no range
       {"Nov 15, 2019-Dec 14, 2019", QDate(2019, 11, 15), QDate(2019, 12, 14)},         // was: no range
-      {"Period 01/01/2019-01/31/2019", jan1, jan31},
       {"E-STATEMENT 01/31/2019", QDate(), QDate()}, // a dash right after a letter joins a word
       {"01/01/2019TO 01/31/2019", jan1, jan31},
       {"Period: 01/01/2019 to", jan1, jan1},
@@ -651,6 +677,34 @@ TEST_F(DateHelperTest, FindsDateRangesInStatementHeadings) {
     rtl::TDateTime d1 = -1, d2 = -1;
     const bool ok = TDateHelper::FindDateRange(QString::fromUtf8(c.text), d1, d2);
     EXPECT_EQ(ok, c.from.isValid());
+    EXPECT_DOUBLE_EQ(d1, c.from.isValid() ? At13(c.from) : 0);
+    EXPECT_DOUBLE_EQ(d2, c.to.isValid() ? At13(c.to) : 0);
+  }
+}
+
+// A dash between two digits belongs to a date; the range dash is the first other one.
+TEST_F(DateHelperTest, TheRangeDashIsNeverOneBetweenTwoDigits) {
+  const struct {
+    const char *text;
+    const char *order;
+    QDate from, to; // invalid: no range
+    const char *was;
+  } cases[] = {
+      {"01-07-2023 - 24-07-2023", "d/m/y", QDate(2023, 7, 1), QDate(2023, 7, 24), "no range"},
+      // Month first, the first date reads as 7 January: the dash rule does not change the order.
+      {"01-07-2023 - 24-07-2023", "m/d/y", QDate(2023, 1, 7), QDate(2023, 7, 24), "no range"},
+      {"2019-12-01 - 2019-12-31", "m/d/y", QDate(2019, 12, 1), QDate(2019, 12, 31), "no range"},
+      {"Period 2019-12-01 - 2019-12-31", "m/d/y", QDate(2019, 12, 1), QDate(2019, 12, 31), "no range"},
+      {"December 1, 2019-December 31, 2019", "m/d/y", QDate(2019, 12, 1), QDate(2019, 12, 31), "the same"},
+      {"E-STATEMENT 01/31/2019", "m/d/y", QDate(), QDate(), "the same"},
+      {"Period 01/01/2019-01/31/2019", "m/d/y", QDate(), QDate(), "1 to 31 January 2019"},
+      {"2019-12-01", "m/d/y", QDate(), QDate(), "the same"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.text << " in " << c.order << ", was: " << c.was);
+    TDateHelper::SetPreferredDateFormat(QString::fromUtf8(c.order));
+    rtl::TDateTime d1 = -1, d2 = -1;
+    EXPECT_EQ(TDateHelper::FindDateRange(QString::fromUtf8(c.text), d1, d2), c.from.isValid());
     EXPECT_DOUBLE_EQ(d1, c.from.isValid() ? At13(c.from) : 0);
     EXPECT_DOUBLE_EQ(d2, c.to.isValid() ? At13(c.to) : 0);
   }

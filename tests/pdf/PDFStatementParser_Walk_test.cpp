@@ -146,10 +146,14 @@ TEST_F(WalkTest, TakesTheYearOfAPeriodOnlyWhenItIsPlausible) {
     int year;
     bool stored; // the period crosses New Year and is kept with the table
   } cases[] = {
-      {"12/20/2019 - 01/19/2020", 2019, true},  {"01/01/2019 - 01/31/2019", 2019, false},
+      {"12/20/2019 - 01/19/2020", 2019, true},
+      {"01/01/2019 - 01/31/2019", 2019, false},
       {"01/01/2030 - 01/31/2030", 2024, false}, // after the current year
       {"01/01/1999 - 01/31/1999", 2024, false}, // before 2001
       {"12/20/2030 - 01/19/2031", 2024, true},
+      // Dashes inside the dates; was: 2024, the first date's dash taken for the range's.
+      {"01-07-2023 - 24-07-2023", 2023, false},
+      {"2023-12-20 - 2024-01-19", 2023, true}, // was: 2024, not stored
   };
   for (const Case &c : cases) {
     TDateHelper::SetDefaultYear(2024);

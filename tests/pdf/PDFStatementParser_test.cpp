@@ -226,6 +226,14 @@ TEST_F(EndToEndTest, TheLongStatementGivesItsTruthRows) {
   EXPECT_EQ(Read(QStringLiteral(FERNWISE_FIXTURES "/pdfkit/statement5.pdf")), want);
 }
 
+// A period printed as two dates written with dashes gives the year of year-less rows.
+TEST_F(EndToEndTest, APeriodOfDashedDatesGivesTheRowsItsYear) {
+  // was: 2024-07-02 and 2024-07-03, the clock's year
+  EXPECT_EQ(Read(QStringLiteral(FERNWISE_FIXTURES "/pdf/dash-dated-period.pagefix")),
+            (QStringList{QStringLiteral("2023-07-02|-4.20|COFFEE SHOP|||0.00"),
+                         QStringLiteral("2023-07-03|-11.90|BOOK STORE|||0.00")}));
+}
+
 // An amount whose middle digit is drawn in another font, touching its neighbours, is one amount: the row
 // was 5.00 with the memo "Taxi ride 2,3 9".
 TEST_F(EndToEndTest, AnAmountDrawnInTwoFontsReadsWhole) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <cstring>
 
 #include "model/DateHelper.h"
 #include "platform/rtl/FormatSettings.h"
@@ -56,12 +57,31 @@ TEST_F(CSVLinesTest, SplitsLinesIntoTrimmedUnquotedFields) {
     EXPECT_EQ(Split(Q(c.line), QChar(c.separator)), c.fields) << c.line;
 }
 
+// Only a field that is a date as a whole, at most with a clock time after it, turns the dot rule off.
 TEST_F(CSVLinesTest, SlashDatesStopDotsFromSeparatingDates) {
+  const struct {
+    const char *line;
+    bool dotsAfter;
+    const char *was;
+  } cases[] = {
+      {"Coffee,12.50", true, "on"},
+      {"01/02/2020,Coffee", false, "off"},
+      {"2018-03-30T17:47;Coffee", false, "off"},
+      {"2018-03-30 17:47:05;Coffee", false, "off"},
+      {"x,01/02/2020 10:30 PM", false, "off"},
+      {"04.04.2018;2018-03-30T17:47 card payment;-2,00", true, "off"},
+      {"x,01/02/2020 10:30 Coffee", true, "off"},
+      {"03.04.2018;Rent;-1,00", true, "on"},
+  };
+  for (const auto &c : cases) {
+    TDateHelper::ConsiderDotAsSeparator(true);
+    Split(Q(c.line), c.line[strcspn(c.line, ",;")]);
+    EXPECT_EQ(TDateHelper::IsDotConsideredAsSeparator(), c.dotsAfter) << c.line << " (was: " << c.was << ")";
+  }
+  // Counting fields leaves the rule alone.
   TDateHelper::ConsiderDotAsSeparator(true);
-  Split(QStringLiteral("Coffee,12.50"), u',');
+  EXPECT_EQ(CSVFieldCount(QStringLiteral("01/02/2020,\"a,b\",c"), u','), 3);
   EXPECT_TRUE(TDateHelper::IsDotConsideredAsSeparator());
-  Split(QStringLiteral("01/02/2020,Coffee"), u',');
-  EXPECT_FALSE(TDateHelper::IsDotConsideredAsSeparator());
 }
 
 TEST_F(CSVLinesTest, FindsOpenQuotedFields) {

@@ -60,6 +60,14 @@ protected:
     return TStatementLoader::ReadCSVFile(path, transactions, options);
   }
 
+  // Each transaction read, as a row line.
+  QStringList Rows() const {
+    QStringList rows;
+    for (const auto &t : transactions)
+      rows << Row(*t);
+    return rows;
+  }
+
   QTemporaryDir dir;
   TParsedTransactionList transactions;
 };
@@ -166,10 +174,7 @@ TEST_F(CSVLoadingTest, GuessesSmallExportsOfManyShapes) {
              QString::fromLatin1(c.encoding), QString::fromLatin1(c.order));
     ASSERT_EQ(result.Load, TStatementLoad::Loaded);
     EXPECT_EQ(Layout(result.Config), QString::fromUtf8(c.layout));
-    QStringList rows;
-    for (const auto &t : transactions)
-      rows << Row(*t);
-    EXPECT_EQ(rows, c.rows);
+    EXPECT_EQ(Rows(), c.rows);
     EXPECT_EQ(result.Found, c.rows.size());
   }
 }
@@ -301,6 +306,69 @@ TEST_F(CSVLoadingTest, TxtColumnsAlignedWithBlanksAreSplitAtTabs) {
             QStringList{QStringLiteral("08/03/2024  GROCERY STORE  -23.10")});
 }
 
+// A ".txt" file that already splits like CSV keeps its padding; one aligned by blanks is split at TABs.
+TEST_F(CSVLoadingTest, DelimitedTxtFilesKeepTheirPadding) {
+  const struct {
+    const char *file;
+    const char *order;
+    QStringList rows;
+    const char *was;
+  } cases[] = {
+      {"padded-comma.txt",
+       "d/m/y",
+       {"2023-05-03 -110.00 UPI", "2023-05-05 237.00 UPI"},
+       "both rows dated today with 0.00, memo \",UPI\""},
+      {"padded-semicolon.txt",
+       "d/m/y",
+       {"2023-05-03 -110.00 CARD PAYMENT", "2023-05-05 237.00 SALARY"},
+       "both rows dated today with 0.00, memo \";CARD PAYMENT\" and \";SALARY\""},
+      // Commas in the descriptions of a file aligned by blanks: not the same count on every line.
+      {"aligned-commas.txt",
+       "d/m/y",
+       {"2023-05-03 -110.00 CARD, FUEL, SNACKS", "2023-05-05 237.00 SALARY, MAY"},
+       "the same"},
+      {"aligned.txt",
+       "m/d/y",
+       {"2024-08-03 -23.10 GROCERY STORE", "2024-08-04 1200.00 PAYROLL DEPOSIT", "2024-08-05 4.25 COFFEE"},
+       "the same"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.file << ", was: " << c.was);
+    transactions.Clear();
+    const TCSVReadResult result =
+        Read(QStringLiteral(FERNWISE_FIXTURES "/readers/csv/") + QString::fromLatin1(c.file),
+             QStringLiteral("UTF8"), QString::fromLatin1(c.order));
+    EXPECT_EQ(Rows(), c.rows);
+  }
+  const struct {
+    QStringList lines;
+    bool likeCSV;
+  } lines[] = {
+      {{"a,b,c", "", "1,2,3"}, true},
+      {{"a;b;c;d", "1;2;3;4"}, true},
+      {{"a,\"b,c\",d", "1,2,3"}, true}, // quoted separators do not count
+      {{"a,b", "1,2"}, false},          // two fields are too few
+      {{"a,b,c", "1,2,3,4"}, false},
+      {{"a,b,c", "1,2,3", "4,5,6", "7,8,9", "x,y,z", "a line without a comma"}, true}, // the first five
+      {{}, false},
+  };
+  for (const auto &c : lines)
+    EXPECT_EQ(TStatementLoader::SplitsLikeCSV(c.lines), c.likeCSV) << c.lines.join(u'|').toStdString();
+}
+
+// A memo that starts with a year-first date and a clock time neither stops dots from separating the file's
+// dates nor votes for year first.
+TEST_F(CSVLoadingTest, AMemoThatStartsWithADateKeepsTheDottedDates) {
+  const TCSVReadResult result =
+      Read(QStringLiteral(FERNWISE_FIXTURES "/readers/csv/memo-starts-with-iso-date.csv"),
+           QStringLiteral("UTF8"), QStringLiteral("d/m/y"));
+  // was: "2018-04-03 -1.00 Rent", " -2.00 2018-03-30T17:47 card payment", " -3.00 Power"
+  EXPECT_EQ(Rows(), (QStringList{QStringLiteral("2018-04-03 -1.00 Rent"),
+                                 QStringLiteral("2018-04-04 -2.00 2018-03-30T17:47 card payment"),
+                                 QStringLiteral("2018-04-05 -3.00 Power")}));
+  EXPECT_EQ(result.Config.DateField, QStringLiteral("Date"));
+}
+
 TEST_F(CSVLoadingTest, AFileWithSlashDatesDoesNotChangeHowTheNextFileIsGuessed) {
   Read(QStringLiteral(FERNWISE_FIXTURES "/readers/csv/es-bank.csv"), QStringLiteral("UTF8"),
        QStringLiteral("d/m/y"));
@@ -380,10 +448,7 @@ TEST_F(CSVLoadingTest, ReadsTheCorpusFilesInTheirEncodings) {
     const TCSVReadResult result = Read(QStringLiteral(FERNWISE_CORPUS "/csv/") + QString::fromLatin1(c.file),
                                        QString::fromLatin1(c.encoding));
     ASSERT_EQ(result.Load, TStatementLoad::Loaded);
-    QStringList rows;
-    for (const auto &t : transactions)
-      rows << Row(*t);
-    ASSERT_EQ(transactions.Count(), c.count) << rows.join(u'\n').toStdString();
+    ASSERT_EQ(transactions.Count(), c.count) << Rows().join(u'\n').toStdString();
     EXPECT_EQ(DateText(transactions.First()->Date()), QString::fromLatin1(c.firstDate));
     EXPECT_DOUBLE_EQ(transactions.First()->Amount(), c.firstAmount);
     EXPECT_EQ(DateText(transactions.Last()->Date()), QString::fromLatin1(c.lastDate));
