@@ -9,11 +9,13 @@
 #include <QFileInfo>
 #include <stdexcept>
 
+#include "model/DateHelper.h"
 #include "model/ParsedTransaction.h"
 #include "model/applog.h"
 #include "pdf/PDFExtractorDebenu.h"
 #include "pdf/PDFExtractorFixture.h"
 #include "platform/rtl/Dates.h"
+#include "platform/rtl/UnitState.h"
 #include "tests/support/FakePdfKit.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/StatementTestSettings.h"
@@ -222,6 +224,38 @@ TEST_F(EndToEndTest, TheLongStatementGivesItsTruthRows) {
     want << QStringList{f[0], f[2], f[1], QString(), QString(), f[3]}.join(u'|');
   }
   EXPECT_EQ(Read(QStringLiteral(FERNWISE_FIXTURES "/pdfkit/statement5.pdf")), want);
+}
+
+// A year that a statement's period gives dates that file's rows only: the next file's year-less dates take
+// the year in force before (the window's year box), as when it is read alone.
+TEST_F(EndToEndTest, AStatementsYearHoldsForThatFileOnly) {
+  const QString dated = QStringLiteral(FERNWISE_FIXTURES "/pdf/years/statement-2017.pagefix");
+  const QString noYear = QStringLiteral(FERNWISE_FIXTURES "/pdf/years/no-year.pagefix");
+  const struct {
+    int yearBox;
+    QStringList before; // files read first
+    const char *want;   // no-year's row date
+    const char *was;
+  } cases[] = {
+      {2024, {}, "2024-09-15", "2024-09-15"},
+      {2024, {dated}, "2024-09-15", "2017-09-15"},
+      {2022, {dated}, "2022-09-15", "2017-09-15"},
+      {2022, {dated, noYear, dated}, "2022-09-15", "2017-09-15"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.before.size());
+    rtl::ResetAllUnitState();
+    FixStatementReadingSettings();
+    TDateHelper::SetDefaultYear(c.yearBox);
+    for (const QString &file : c.before) {
+      const QStringList rows = Read(file);
+      if (file == dated) {
+        EXPECT_EQ(rows.value(0).section(u'|', 0, 0), u"2017-01-15");
+      }
+    }
+    EXPECT_EQ(Read(noYear).value(0).section(u'|', 0, 0), QLatin1String(c.want)) << "was: " << c.was;
+    EXPECT_EQ(TDateHelper::DefaultYear(), c.yearBox);
+  }
 }
 
 // Every statement fixture of the page walk, written as a PDF, reads as the fixture does.
