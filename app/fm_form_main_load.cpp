@@ -155,14 +155,15 @@ void TfmMain::ReloadCSVFile() {
   TCSVConfig config = conf;
   config.CDateFormat = InputDateOrder();
   const QString label = QFileInfo(chosen_[size_t(keptFile_)].Path).fileName();
+  TCSVReadOptions options;
+  options.DateFormat = config.CDateFormat;
+  options.GetMissingNameFromMemo = DuplicatePayeeMemo->isChecked();
+  options.AdjustColumnWidths = [this](TParsedTransaction &T) { AdjustColumnWidths(T); };
   QStringList header;
-  const int found = ParseCSVLines(lines, config, &header, &transactions, {}, {}, label);
+  TStatementLoader::ParseDelimitedLines(lines, config, label, transactions, header, options);
   chosen_[size_t(keptFile_)].Count = transactions.Count() - offset;
   CSVHeader = header;
   CSVHeader.prepend(QStringLiteral("Do not use"));
-  if (found > 0)
-    TStatementLoader::PostParse(transactions, offset, DuplicatePayeeMemo->isChecked(),
-                                [this](TParsedTransaction &T) { AdjustColumnWidths(T); });
   for (auto it = later.rbegin(); it != later.rend(); ++it)
     transactions.Add(std::move(*it));
   model_->Reset();

@@ -10,8 +10,8 @@
 #include "app/core/settings_helper.h"
 #include "app/fm_form_main.h"
 #include "app/utils_fmx.h"
-#include "model/DateHelper.h"
 #include "model/ParsedTransactionColumnNames.h"
+#include "readers/StatementLoader.h"
 
 namespace {
 
@@ -153,10 +153,9 @@ void TfmMain::CSVMappingsChange() {
     conf = loaded;
     MappingName->setText(entry);
   } else {
-    // The guess a read makes: the "Process as is" state, dots read as date separators again.
+    // The guess a read makes: the "Process as is" state, the date state a read starts from.
     SetProcessAsIs(ckProcessAsIs->isChecked());
-    TDateHelper::ConsiderDotAsSeparator(true);
-    conf = GuessCSVConfig(lines, InputDateOrder());
+    conf = TStatementLoader::GuessDelimitedLayout(lines, InputDateOrder());
     MappingName->setText(index >= 1 ? entry
                                     : AppStorage().NewProfileName(kMappingFolder, QStringLiteral("Mapping"),
                                                                   kMappingExtension));

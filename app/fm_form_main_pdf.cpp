@@ -33,7 +33,7 @@ void TfmMain::ParsePDFFile(const QString &aFileName) {
     TOverrideCursor busy(Qt::WaitCursor);
     TPDFStatementParser parser(quint8(std::max(0, PDFLibrary->currentIndex())), pdfKitPath_);
     // Dates the statement prints without a hint of their order are read in the "Input Dates" order.
-    TDateHelper::SetPreferredDateFormat(InputDateOrder());
+    TDateHelper::ResetDateOrder(InputDateOrder());
     parser.Parse(
         aFileName, found, [this](int stage, const QString &stext) { ParseCallback(stage, stext); },
         [this] {

@@ -207,11 +207,7 @@ DateHelperState &State() {
     st.started = true;
     TDateHelper::InitCurrentYear();
     st.defaultYear = st.currentYear;
-    const QString systemFormat = rtl::FormatSettings().ShortDateFormat;
-    if (rtl::UpperCase(systemFormat.left(1)).startsWith(u'Y'))
-      TDateHelper::SetPreferredDateFormat(QStringLiteral("M/D/Y"));
-    else
-      TDateHelper::SetPreferredDateFormat(systemFormat);
+    TDateHelper::SetPreferredDateFormat(TDateHelper::SystemDateFormat());
   }
   return st;
 }
@@ -1277,6 +1273,13 @@ void TDateHelper::SetDefaultYear(int y) { State().defaultYear = y; }
 // -----------------------------------------------------------------------------------------------------
 // Date order and votes
 
+QString TDateHelper::SystemDateFormat() {
+  const QString systemFormat = rtl::FormatSettings().ShortDateFormat;
+  if (systemFormat.isEmpty() || rtl::UpperCase(systemFormat.left(1)).startsWith(u'Y'))
+    return GetDateFormatByIndex(0);
+  return GetDateFormatByIndex(std::max(GetDateFormatIndex(systemFormat), 0));
+}
+
 QString TDateHelper::GetCurrentDateFormat() { return GetDateFormatByIndex(GetDateFormatIndex(QString())); }
 
 void TDateHelper::SetPreferredDateFormat(const QString &s) {
@@ -1287,6 +1290,12 @@ void TDateHelper::SetPreferredDateFormat(const QString &s) {
   st.preferred = DefaultDateFormats()[i];
   st.confirmed = st.preferred;
   st.weights = {};
+}
+
+void TDateHelper::ResetDateOrder(const QString &s) {
+  SetPreferredDateFormat(s);
+  ConsiderDotAsSeparator(true);
+  DateDotSeparatorConfirmed(false);
 }
 
 void TDateHelper::SetConfirmedDateFormat(const QString &s) {

@@ -70,8 +70,15 @@ public:
 
   // The default format in the preferred order ("m/d/y" when none matches).
   static QString GetCurrentDateFormat();
+  // The order preferred at start: the system's short date format's, month first for a year-first or unknown
+  // one ("m/d/y" or "d/m/y").
+  static QString SystemDateFormat();
   // The order of s becomes preferred and confirmed (month first when s names none); votes are cleared.
   static void SetPreferredDateFormat(const QString &s);
+  // Where every read of a file starts, so that a file reads the same whatever was read before it:
+  // SetPreferredDateFormat(s) (an empty s keeps the preferred order), and dots separate dates again with no
+  // dotted date confirmed, as at start.
+  static void ResetDateOrder(const QString &s);
   // s becomes the confirmed order and, when it is one of "M/D/Y", "D/M/Y", "Y/M/D", gets one vote.
   static void SetConfirmedDateFormat(const QString &s);
   // The confirmed order differs from the preferred one.

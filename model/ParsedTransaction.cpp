@@ -180,8 +180,10 @@ void TParsedTransaction::SetDate(rtl::TDateTime value) {
   if (FAccount)
     FAccount->SettleDateRange();
   FDate = value;
-  if (FInitiatedDate == 0)
+  if (FInitiatedDate == 0) {
     FInitiatedDate = value;
+    FInitiatedFromDate = true;
+  }
   if (FAccount)
     FAccount->UpdateMinMaxDateForTransaction(this);
   Touch();
@@ -195,8 +197,19 @@ void TParsedTransaction::SetTradeDate(rtl::TDateTime value) {
   FTradeDate = value;
   Touch();
 }
+void TParsedTransaction::CorrectDate(rtl::TDateTime value) {
+  const rtl::TDateTime first = FDate;
+  if (FInitiatedFromDate && FInitiatedDate == first)
+    FInitiatedDate = value;
+  for (const auto &split : FSplits)
+    if (split->Date() == first)
+      split->CorrectDate(value);
+  SetDate(value);
+}
+
 void TParsedTransaction::SetInitiatedDate(rtl::TDateTime value) {
   FInitiatedDate = value;
+  FInitiatedFromDate = false;
   Touch();
 }
 void TParsedTransaction::SetTransactionType(int value) {

@@ -121,7 +121,12 @@ public:
   QString RawDate() const { return FRawDate; }
   void SetRawDate(const QString &value);
   rtl::TDateTime Date() const { return FDate; }
+  // The first date set also fills an empty InitiatedDate; a later one leaves it alone.
   void SetDate(rtl::TDateTime value);
+  // A reader reading its own date again (another day/month order, another year): Date becomes value, and
+  // with it the InitiatedDate that the date being corrected filled and the split lines that took it from
+  // this transaction. An InitiatedDate set on its own (SetInitiatedDate) stays.
+  void CorrectDate(rtl::TDateTime value);
   rtl::TDateTime SettleDate() const { return FSettleDate; }
   void SetSettleDate(rtl::TDateTime value);
   rtl::TDateTime TradeDate() const { return FTradeDate; }
@@ -335,6 +340,7 @@ private:
   rtl::TDateTime FSettleDate = 0;
   rtl::TDateTime FTradeDate = 0;
   rtl::TDateTime FInitiatedDate = 0;
+  bool FInitiatedFromDate = false; // FInitiatedDate was filled by SetDate, not set on its own
   int FTransactionType = 0;
   double FAmountIn = 0;
   double FAmountOut = 0;

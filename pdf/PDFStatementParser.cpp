@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include "model/DateHelper.h"
 #include "model/ParsedTransaction.h"
 #include "pdf/PDFExtractorDebenu.h"
 #include "platform/rtl/UnitState.h"
@@ -64,6 +65,12 @@ bool TPDFStatementParser::Parse(const QString &filename, TParsedTransactionList 
     TPDFExtractor &x;
     ~TForgetAsking() { x.SetFunctionPassword({}); }
   } forget{*FPDFExtractor};
+  // A year the statement gives (its period, a year in its text) dates this file's rows only: the files read
+  // after it get the default year in force before it again.
+  struct TKeepDefaultYear {
+    int year = TDateHelper::DefaultYear();
+    ~TKeepDefaultYear() { TDateHelper::SetDefaultYear(year); }
+  } keepYear;
   FPDFExtractor->Process(filename, pages, visualCallback);
   FFailure = FPDFExtractor->Failure();
   // The last answer given is remembered, also a wrong one; an empty answer (a cancelled question) empties

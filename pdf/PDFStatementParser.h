@@ -509,7 +509,9 @@ public:
   // the remembered password first and asks through FunctionAskForPassword (when set) at most once; the
   // last answer given becomes the remembered password. Callback (when set) is called once, with (1,
   // "extract"), after the pages are read. Always True: an empty result with Failure() says why nothing was
-  // read. The pages are freed on every way out, also when an error propagates.
+  // read. The pages are freed on every way out, also when an error propagates. A year the statement gives
+  // (TDateHelper::DefaultYear, set by the page walk) holds for this file only: on return DefaultYear is
+  // again what it was before.
   bool Parse(const QString &filename, TParsedTransactionList &transactions,
              const TPDFParserCallback &Callback, const TPDFAskForPassword &FunctionAskForPassword,
              const TPDFVisualParseCallback &visualCallback = {});

@@ -408,7 +408,7 @@ void TTransactionMaker::Accept(std::unique_ptr<TParsedTransaction> t) {
     t->SetAmount(std::abs(t->Amount()));
   AddTypeAndCheckToMemo(*t);
   if (table_->fromdate > 0 && table_->todate > 0)
-    t->SetDate(MoveIntoPeriod(t->Date(), table_->fromdate, table_->todate));
+    t->CorrectDate(MoveIntoPeriod(t->Date(), table_->fromdate, table_->todate));
   t->SetRawMemo(t->RawMemo()); // once more through the memo's clean-up
   previous_ = t.get();
   transactions_.Add(std::move(t));

@@ -362,7 +362,7 @@ void FinishRows(const TParsedTransactionList &transactions, int from, const TMar
   for (int k = from; k < transactions.Count(); ++k) {
     rtl::TDateTime date = 0;
     if (memo.ConvertDate(transactions[k]->RawDate(), date, format, 0))
-      transactions[k]->SetDate(date);
+      transactions[k]->CorrectDate(date);
   }
 }
 

@@ -203,7 +203,7 @@ void TStatementLoader::PopulateMoreTransactionDetails(const TParsedTransactionLi
       t->PopulateSecurityByName();
     rtl::TDateTime date = 0;
     if (reconvert && TDateHelper::ConvertDate(t->RawDate(), date, 0))
-      t->SetDate(date);
+      t->CorrectDate(date); // its split lines with it
   }
 }
 
@@ -247,6 +247,8 @@ TStatementReadResult TStatementLoader::ReadStatementFile(const QString &path,
     return true;
   };
   const int before = transactions.Count();
+  // The date order and votes of files read before this one do not count (PopulateMoreTransactionDetails).
+  TDateHelper::ResetDateOrder(options.DateFormat);
   result.Found = TParserHelper::GetImportTransactions(path, lines, transactions, options.LoadCallback,
                                                       options.DateFormat, options.Currency);
   for (QStringView line; result.Source.size() < options.SourceLimit && lines(line);) {

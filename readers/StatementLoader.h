@@ -132,12 +132,24 @@ public:
                                     const TCSVReadOptions &options);
 
   // Lines already decoded: repaired (separator found on the raw lines), ".txt" columns aligned with spaces
-  // split at TABs when alignedWithSpaces and the lines do not split like CSV, the given mapping or a guessed
-  // layout, the rows appended to transactions, and PostParse on the rows added. label names the accounts the
-  // rows create.
+  // split at TABs when alignedWithSpaces and the lines do not split like CSV, the given mapping (read in options.DateFormat's order when that is
+  // given: a mapping carries no date order) or a guessed layout, then ParseDelimitedLines. label names the
+  // accounts the rows create. Reading the same lines again with the same options gives the same rows,
+  // whatever was read in between.
   static TCSVReadResult ReadDelimitedLines(QStringList lines, const QString &label, bool alignedWithSpaces,
                                            TParsedTransactionList &transactions,
                                            const TCSVReadOptions &options);
+
+  // The layout of repaired lines guessed as a read guesses it: from the date state that every read starts
+  // from (TDateHelper::ResetDateOrder), in dateFormat's order.
+  static TCSVConfig GuessDelimitedLayout(const QStringList &lines, const QString &dateFormat);
+  // Repaired lines parsed with config as a read parses them, and parsed again alike (a new mapping, "Process
+  // as is"): from the date state every read starts from, in options.DateFormat's order (empty: the current
+  // one), the rows appended to transactions and PostParse on the rows added; header gets the column names.
+  // Returns the number of transactions added.
+  static int ParseDelimitedLines(QStringList &lines, const TCSVConfig &config, const QString &label,
+                                 TParsedTransactionList &transactions, QStringList &header,
+                                 const TCSVReadOptions &options);
 
   // Lines repaired as the reader needs them: broken quoted fields joined, control characters cleaned,
   // leading empty lines dropped.

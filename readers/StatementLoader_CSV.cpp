@@ -68,27 +68,48 @@ void TStatementLoader::RepairDelimitedLines(QStringList &lines) {
   DeleteLeadingEmptyLines(lines);
 }
 
+TCSVConfig TStatementLoader::GuessDelimitedLayout(const QStringList &lines, const QString &dateFormat) {
+  TDateHelper::ResetDateOrder(dateFormat);
+  return GuessCSVConfig(lines, dateFormat);
+}
+
+int TStatementLoader::ParseDelimitedLines(QStringList &lines, const TCSVConfig &config, const QString &label,
+                                          TParsedTransactionList &transactions, QStringList &header,
+                                          const TCSVReadOptions &options) {
+  // The votes and the dot rule of the guess, or of whatever was read before, do not count: a parse of the
+  // same lines again (a new mapping, "Process as is") starts where the first one started.
+  TDateHelper::ResetDateOrder(options.DateFormat);
+  const int from = transactions.Count();
+  const int found = ParseCSVLines(lines, config, &header, &transactions, {}, options.RowCallback, label);
+  if (found > 0)
+    PostParse(transactions, from, options.GetMissingNameFromMemo, options.AdjustColumnWidths);
+  return found;
+}
+
 TCSVReadResult TStatementLoader::ReadDelimitedLines(QStringList lines, const QString &label,
                                                     bool alignedWithSpaces,
                                                     TParsedTransactionList &transactions,
                                                     const TCSVReadOptions &options) {
   TCSVReadResult result;
   result.Load = TStatementLoad::Loaded;
-  // Dots may separate dates again from the start of every file, so that a file read before this one (whose
-  // slash dates switched the dot rule off) does not change how this one's layout is guessed.
-  TDateHelper::ConsiderDotAsSeparator(true);
+  const QString dateFormat =
+      options.DateFormat.isEmpty() ? TDateHelper::GetCurrentDateFormat() : options.DateFormat;
+  // Every file starts from the same date order, votes and dot rule, so that a file read before this one
+  // (whose votes settled another order, or whose slash dates switched the dot rule off) changes nothing here.
+  TDateHelper::ResetDateOrder(dateFormat);
   RepairDelimitedLines(lines);
   if (alignedWithSpaces && !SplitsLikeCSV(lines))
     for (QString &line : lines)
       line = SplitAlignedColumns(line);
-  const QString dateFormat =
-      options.DateFormat.isEmpty() ? TDateHelper::GetCurrentDateFormat() : options.DateFormat;
-  result.Config = options.Mapping ? *options.Mapping : GuessCSVConfig(lines, dateFormat);
-  const int from = transactions.Count();
-  result.Found =
-      ParseCSVLines(lines, result.Config, &result.Header, &transactions, {}, options.RowCallback, label);
-  if (result.Found > 0)
-    PostParse(transactions, from, options.GetMissingNameFromMemo, options.AdjustColumnWidths);
+  if (options.Mapping) {
+    result.Config = *options.Mapping;
+    result.Config.CDateFormat = dateFormat;
+  } else {
+    result.Config = GuessDelimitedLayout(lines, dateFormat);
+  }
+  TCSVReadOptions parse = options;
+  parse.DateFormat = dateFormat;
+  result.Found = ParseDelimitedLines(lines, result.Config, label, transactions, result.Header, parse);
   result.Lines = std::move(lines);
   return result;
 }

@@ -32,7 +32,7 @@ struct DumpOptions {
 // The date format of a --date-order value; empty for an unknown one.
 QString DateFormatOf(const QString &order) {
   if (order == QLatin1String("auto"))
-    return TDateHelper::GetCurrentDateFormat();
+    return TDateHelper::SystemDateFormat(); // not the order an earlier read settled
   if (order == QLatin1String("mdy"))
     return QStringLiteral("m/d/y");
   if (order == QLatin1String("dmy"))
@@ -141,7 +141,7 @@ QString ReadPdfFile(const QString &path, const DumpOptions &options, TParsedTran
           ? std::make_unique<TPDFStatementParser>(std::make_unique<TPDFExtractorFixture>())
           : std::make_unique<TPDFStatementParser>(0, options.KitPath);
   const int before = transactions.Count();
-  TDateHelper::SetPreferredDateFormat(options.DateFormat);
+  TDateHelper::ResetDateOrder(options.DateFormat);
   parser->Parse(path, transactions, {}, options.Ask);
   if (parser->Failure() != TExtractFailure::None)
     return QStringLiteral("cannot open ") + path + QStringLiteral(" (") +

@@ -12,6 +12,9 @@
 #include <QTextStream>
 #include <sys/stat.h>
 
+#include <functional>
+#include <string_view>
+
 #include "app/core/StringConstantsFNC.h"
 #include "app/core/settings_helper.h"
 #include "app/fm_form_main.h"
@@ -233,6 +236,56 @@ TEST(fm_form_main_load, SeveralKindsInOneChoiceAllShowAndAreReadAgain) {
   EXPECT_EQ(noMemo.mid(6), first.mid(6));
   for (int r = 3; r < 6; ++r)
     EXPECT_TRUE(GridText(*w, r, kCaptionMemo).isEmpty()) << r;
+  EXPECT_TRUE(w.script.Messages().isEmpty());
+}
+
+// A day-first file read with "Input Dates" at M/D/Y (its votes read it day first): every way of reading it
+// again gives the rows of the first read, each initiated date beside its date. Was: the second read swapped
+// day and month of 12/01/2024 and 01/12/2023, and the initiated dates kept the month-first reading.
+TEST(fm_form_main_load, EveryReadAgainOfADayFirstFileGivesItsFirstRows) {
+  TempHome home;
+  Window w;
+  const QString folder = QStringLiteral(FERNWISE_FIXTURES "/readers/csv");
+  const QString file = QStringLiteral("dayfirst-reread.csv");
+  ASSERT_EQ(Find<QComboBox>(*w, "InputDateFormat")->currentText(), u"M/D/Y");
+  w.Choose(folder, {file});
+  const auto dates = [&] {
+    QStringList out;
+    for (int r = 0; r < w->GridModel()->rowCount(); ++r)
+      out << GridText(*w, r, kCaptionDate) + u'|' + GridText(*w, r, kCaptionInitiated);
+    return out;
+  };
+  const QStringList first = GridRows(*w);
+  ASSERT_EQ(first.size(), 3);
+  EXPECT_EQ(dates(), (QStringList{u"01/15/2024|01/15/2024"_s, u"01/12/2024|01/12/2024"_s,
+                                  u"12/01/2023|12/01/2023"_s}));
+  const QStringList firstDates = dates();
+
+  const std::pair<const char *, std::function<void()>> readsAgain[] = {
+      {"the same file chosen again", [&] { w.Choose(folder, {file}); }},
+      {"Input Dates",
+       [&] { Find<QComboBox>(*w, "InputDateFormat")->setCurrentText(QStringLiteral("D/M/Y")); }},
+      {"Input Dates back",
+       [&] { Find<QComboBox>(*w, "InputDateFormat")->setCurrentText(QStringLiteral("M/D/Y")); }},
+      {"Input Encoding", [&] { Find<QComboBox>(*w, "cbEncoding")->setCurrentText(QStringLiteral("UTF8")); }},
+      {"a mapping change",
+       [&] { MappingCombo(*w, kCaptionMemo)->setCurrentText(QStringLiteral("Do not use")); }},
+      {"the mapping back",
+       [&] { MappingCombo(*w, kCaptionMemo)->setCurrentText(QStringLiteral("Description")); }},
+  };
+  for (const auto &[name, read] : readsAgain) {
+    read();
+    EXPECT_EQ(dates(), firstDates) << name;
+    if (std::string_view(name) != "a mapping change") {
+      EXPECT_EQ(GridRows(*w), first) << name;
+    }
+  }
+  // "Process as is" reads the header line as a row of its own; the dated rows keep their dates.
+  Find<QCheckBox>(*w, "ckProcessAsIs")->click();
+  EXPECT_EQ(dates().mid(dates().size() - 3), firstDates);
+  Find<QCheckBox>(*w, "ckProcessAsIs")->click();
+  EXPECT_EQ(GridRows(*w), first);
+  EXPECT_EQ(dates(), firstDates);
   EXPECT_TRUE(w.script.Messages().isEmpty());
 }
 

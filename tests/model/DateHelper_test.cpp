@@ -598,6 +598,37 @@ TEST_F(DateHelperTest, SetPreferredDateFormatPicksByFirstLetterAndClearsVotes) {
   EXPECT_EQ(TDateHelper::GetCurrentDateFormat(), "y/m/d");
 }
 
+// Where every read of a file starts: the given order, no votes, dots separating dates, whatever the file
+// before left; and the order of the system's format, which the tool's "auto" means, whatever was voted.
+TEST_F(DateHelperTest, ResetDateOrderLeavesNothingOfTheFileBefore) {
+  const QString systemOrder = TDateHelper::SystemDateFormat();
+  TDateHelper::IsDate(QStringLiteral("15/01/2019"));
+  TDateHelper::SetConfirmedAsPreferredDateFormat();
+  TDateHelper::IsDate(QStringLiteral("25/01/2019"));
+  TDateHelper::ConsiderDotAsSeparator(false);
+  TDateHelper::DateDotSeparatorConfirmed(true);
+  ASSERT_EQ(TDateHelper::GetCurrentDateFormat(), "d/m/y");
+  EXPECT_EQ(TDateHelper::SystemDateFormat(), systemOrder);
+  TDateHelper::ResetDateOrder(QStringLiteral("m/d/y"));
+  EXPECT_EQ(TDateHelper::PreferredDateFormat(), "m/d/y");
+  EXPECT_EQ(TDateHelper::ConfirmedDateFormat(), "m/d/y");
+  EXPECT_EQ(TDateHelper::DateFormatWeights(), (std::array<int, 3>{0, 0, 0}));
+  EXPECT_FALSE(TDateHelper::RescanNeeded());
+  EXPECT_TRUE(TDateHelper::IsDotConsideredAsSeparator());
+  TDateHelper::ConsiderDotAsSeparator(false); // a slash date of this file: no dotted date was confirmed
+  EXPECT_FALSE(TDateHelper::IsDotConsideredAsSeparator());
+
+  const struct {
+    const char *shortDateFormat;
+    const char *order;
+  } systems[] = {
+      {"M/d/yy", "m/d/y"}, {"dd.MM.yyyy", "d/m/y"}, {"yyyy-MM-dd", "m/d/y"}, {"", "m/d/y"}, {"Qt", "m/d/y"}};
+  for (const auto &c : systems) {
+    rtl::FormatSettings().ShortDateFormat = QString::fromLatin1(c.shortDateFormat);
+    EXPECT_EQ(TDateHelper::SystemDateFormat(), c.order) << c.shortDateFormat;
+  }
+}
+
 TEST_F(DateHelperTest, ReadsDayFirstAfterVotes) {
   // A day-first statement whose first rows are ambiguous.
   const QStringList rows = {"01/02/2019", "05/02/2019", "11/03/2019", "25/03/2019", "02/04/2019"};

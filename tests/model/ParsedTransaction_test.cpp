@@ -114,6 +114,51 @@ TEST_F(ParsedTransactionTest, FirstDateAlsoBecomesInitiatedDate) {
   EXPECT_EQ(T.InitiatedDate(), first);
 }
 
+// A reader reading its own date again takes along what was filled from the first reading, and only that.
+TEST_F(ParsedTransactionTest, ACorrectedDateTakesAlongWhatTheFirstReadingFilled) {
+  const rtl::TDateTime first = rtl::EncodeDate(2024, 12, 1), corrected = rtl::EncodeDate(2024, 1, 12),
+                       own = rtl::EncodeDate(2024, 11, 30), posted = rtl::EncodeDate(2024, 12, 3);
+  const struct {
+    const char *name;
+    std::function<void(TParsedTransaction &)> read; // what the reader set before correcting
+    rtl::TDateTime initiated;                       // after CorrectDate(corrected)
+    rtl::TDateTime was;                             // before CorrectDate existed (SetDate again)
+  } cases[] = {
+      {"filled by the first date", [&](auto &T) { T.SetDate(first); }, corrected, first},
+      {"given on its own (OFX DTUSER)", [&](auto &T) { T.SetInitiatedDate(own), T.SetDate(first); }, own,
+       own},
+      {"given on its own, after the date", [&](auto &T) { T.SetDate(first), T.SetInitiatedDate(own); }, own,
+       own},
+      // A row with a transaction and a posting date: the posting date is corrected, not the initiated one.
+      {"filled by an earlier date", [&](auto &T) { T.SetDate(own), T.SetDate(posted); }, own, own},
+  };
+  for (const auto &c : cases) {
+    TParsedTransaction T, old;
+    c.read(T);
+    c.read(old);
+    T.CorrectDate(corrected);
+    old.SetDate(corrected);
+    EXPECT_EQ(T.Date(), corrected) << c.name;
+    EXPECT_EQ(T.InitiatedDate(), c.initiated) << c.name;
+    EXPECT_EQ(old.InitiatedDate(), c.was) << c.name;
+  }
+
+  // Split lines that took the parent's date follow it; one with a date of its own keeps it.
+  TParsedTransaction parent;
+  parent.SetDate(first);
+  for (rtl::TDateTime d : {first, own, first}) {
+    auto split = std::make_unique<TParsedTransaction>();
+    split->SetDate(d);
+    parent.AddSplitTransaction(std::move(split));
+  }
+  parent.CorrectDate(corrected);
+  const std::vector<rtl::TDateTime> want = {corrected, own, corrected}; // was: first, own, first
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(parent.Splits()[i]->Date(), want[size_t(i)]) << i;
+    EXPECT_EQ(parent.Splits()[i]->InitiatedDate(), want[size_t(i)]) << i;
+  }
+}
+
 TEST_F(ParsedTransactionTest, EverySetterButSelectedAndRawInvestmentActionMarksTouched) {
   TParsedAccount *account = new TParsedAccount();
   const QString s = QStringLiteral("x");

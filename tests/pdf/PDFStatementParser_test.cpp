@@ -16,6 +16,7 @@
 #include "pdf/PDFExtractorDebenu.h"
 #include "pdf/PDFExtractorFixture.h"
 #include "platform/rtl/Dates.h"
+#include "platform/rtl/UnitState.h"
 #include "tests/support/FakePdfKit.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/StatementTestSettings.h"
@@ -239,6 +240,38 @@ TEST_F(EndToEndTest, APeriodOfDashedDatesGivesTheRowsItsYear) {
 TEST_F(EndToEndTest, AnAmountDrawnInTwoFontsReadsWhole) {
   const QStringList want = {"2023-09-21|2395.00|Taxi ride|||0.00", "2023-09-22|4.50|Coffee|||0.00"};
   EXPECT_EQ(Read(QStringLiteral(FERNWISE_FIXTURES "/pdfkit/font-split-amount.pdf")), want);
+}
+
+// A year that a statement's period gives dates that file's rows only: the next file's year-less dates take
+// the year in force before (the window's year box), as when it is read alone.
+TEST_F(EndToEndTest, AStatementsYearHoldsForThatFileOnly) {
+  const QString dated = QStringLiteral(FERNWISE_FIXTURES "/pdf/years/statement-2017.pagefix");
+  const QString noYear = QStringLiteral(FERNWISE_FIXTURES "/pdf/years/no-year.pagefix");
+  const struct {
+    int yearBox;
+    QStringList before; // files read first
+    const char *want;   // no-year's row date
+    const char *was;
+  } cases[] = {
+      {2024, {}, "2024-09-15", "2024-09-15"},
+      {2024, {dated}, "2024-09-15", "2017-09-15"},
+      {2022, {dated}, "2022-09-15", "2017-09-15"},
+      {2022, {dated, noYear, dated}, "2022-09-15", "2017-09-15"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.before.size());
+    rtl::ResetAllUnitState();
+    FixStatementReadingSettings();
+    TDateHelper::SetDefaultYear(c.yearBox);
+    for (const QString &file : c.before) {
+      const QStringList rows = Read(file);
+      if (file == dated) {
+        EXPECT_EQ(rows.value(0).section(u'|', 0, 0), u"2017-01-15");
+      }
+    }
+    EXPECT_EQ(Read(noYear).value(0).section(u'|', 0, 0), QLatin1String(c.want)) << "was: " << c.was;
+    EXPECT_EQ(TDateHelper::DefaultYear(), c.yearBox);
+  }
 }
 
 // Every statement fixture of the page walk, written as a PDF, reads as the fixture does.

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <vector>
 
 #include "model/ParsedTransaction.h"
@@ -16,6 +17,8 @@
 #include "readers/StatementLoader.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/StatementTestSettings.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -377,6 +380,57 @@ TEST_F(CSVLoadingTest, AFileWithSlashDatesDoesNotChangeHowTheNextFileIsGuessed) 
   EXPECT_EQ(dots.Config.DateField, QString::fromUtf8("Дата"));
   ASSERT_EQ(dots.Found, 3);
   EXPECT_EQ(DateText(transactions.Last()->Date()), QStringLiteral("2024-02-12"));
+}
+
+// Day-first dates read with "Input Dates" at month first: the votes of the file's 15/01/2024 read its
+// 12/01/2024 and 01/12/2023 again day first. Whatever was read before, a read and a parse of the kept lines
+// again give those dates, and the initiated dates that the first reading filled follow the second.
+TEST_F(CSVLoadingTest, EveryReadOfAFileGivesTheDatesOfItsFirstRead) {
+  const QString file = QStringLiteral(FERNWISE_FIXTURES "/readers/csv/dayfirst-reread.csv");
+  const QString monthFirst = Write(QStringLiteral("month-first.csv"), "Date,Amount\n01/25/2024,-1\n");
+  const QString mdy = QStringLiteral("m/d/y");
+  const QStringList want = {u"2024-01-15"_s, u"2024-01-12"_s, u"2023-12-01"_s};
+  const struct {
+    const char *before;
+    std::function<void()> read; // what was read before
+    bool again;                 // the kept lines parsed again (a mapping change, "Process as is")
+    QStringList was;
+  } cases[] = {
+      {"nothing", [] {}, false, want},
+      {"the same file",
+       [&] { Read(file, {}, mdy); },
+       false,
+       {u"2024-01-15"_s, u"2024-12-01"_s, u"2023-01-12"_s}},
+      {"a month-first file",
+       [&] { Read(monthFirst, {}, mdy); },
+       false,
+       {u"2024-01-15"_s, u"2024-12-01"_s, u"2023-01-12"_s}},
+      {"the same file, parsed again", [] {}, true, {u"2024-01-15"_s, u"2024-12-01"_s, u"2023-01-12"_s}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.before);
+    rtl::ResetAllUnitState();
+    FixStatementReadingSettings();
+    c.read();
+    transactions.Clear();
+    TCSVReadResult result = Read(file, {}, mdy);
+    if (c.again) {
+      transactions.Clear();
+      TCSVReadOptions options;
+      options.DateFormat = mdy;
+      QStringList header;
+      TStatementLoader::ParseDelimitedLines(result.Lines, result.Config, u"dayfirst-reread.csv"_s,
+                                            transactions, header, options);
+    }
+    QStringList dates, initiated;
+    for (const auto &t : transactions) {
+      dates << DateText(t->Date());
+      initiated << DateText(t->InitiatedDate());
+    }
+    EXPECT_EQ(dates, want) << "was: " << c.was.join(u' ').toStdString();
+    // was: 2024-01-15 2024-12-01 2023-01-12 after a first read
+    EXPECT_EQ(initiated, want);
+  }
 }
 
 TEST_F(CSVLoadingTest, ASheetsLinesTakeTheSameRoad) {

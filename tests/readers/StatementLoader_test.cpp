@@ -246,4 +246,43 @@ TEST_F(StatementLoaderTest, EachFileTouchesOnlyTheTransactionsItAdded) {
   EXPECT_EQ(adjusted, (QList<int>{1, 1, 2}));
 }
 
+// A QIF file read day first whose votes prove month first: its dates are read again, and with them the
+// initiated dates the first reading filled and the split lines' dates.
+TEST_F(StatementLoaderTest, DatesReadAgainTakeTheirInitiatedDatesAndSplitLinesAlong) {
+  const QString file = Write(QStringLiteral("votes.qif"), "!Type:Bank\nD2/10'2020\nPFirst\nT-10\nSFood\n$-4\n"
+                                                          "SHome\n$-6\n^\nD1/25'2020\nPSecond\nT-2\n^\n");
+  TStatementReadOptions options;
+  options.DateFormat = QStringLiteral("d/m/y");
+  TParsedTransactionList list;
+  ASSERT_EQ(TStatementLoader::ReadStatementFile(file, list, options).Found, 2);
+  const auto day = [](rtl::TDateTime d) { return S(rtl::FormatDateTime(QStringLiteral("yyyy-mm-dd"), d)); };
+  const TParsedTransaction &first = *list[0];
+  EXPECT_EQ(day(first.Date()), "2020-02-10");
+  EXPECT_EQ(day(first.InitiatedDate()), "2020-02-10"); // was: 2020-10-02
+  ASSERT_EQ(first.Splits().Count(), 2);
+  for (const auto &split : first.Splits()) {
+    EXPECT_EQ(day(split->Date()), "2020-02-10"); // was: 2020-10-02
+    EXPECT_EQ(day(split->InitiatedDate()), "2020-02-10");
+  }
+  EXPECT_EQ(day(list[1]->Date()), "2020-01-25");
+}
+
+// The corpus file whose day-first dates are read again: every split line is dated as its parent.
+TEST_F(StatementLoaderTest, CorpusSplitLinesKeepTheirParentsDate) {
+  const QString file = QStringLiteral(FERNWISE_CORPUS "/qif/qifparse-cash-invst-memorized.qif");
+  if (!QFile::exists(file))
+    GTEST_SKIP() << "no corpus file " << S(file);
+  TStatementReadOptions options;
+  options.DateFormat = QStringLiteral("m/d/y");
+  TParsedTransactionList list;
+  ASSERT_GT(TStatementLoader::ReadStatementFile(file, list, options).Found, 0);
+  int splits = 0;
+  for (const auto &t : list)
+    for (const auto &split : t->Splits()) {
+      ++splits;
+      EXPECT_EQ(split->Date(), t->Date()) << S(t->RawDate()); // was: day and month swapped
+    }
+  EXPECT_GT(splits, 0);
+}
+
 } // namespace

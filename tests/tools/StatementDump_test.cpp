@@ -11,6 +11,7 @@
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/UnitState.h"
 #include "readers/QIFParser.h"
 #include "readers/StatementLoader.h"
 #include "tests/support/StatementTestSettings.h"
@@ -127,6 +128,37 @@ TEST_F(StatementDumpTest, ShowsAndTakesMappings) {
   EXPECT_EQ(Run({QStringLiteral("--mapping"), dir.filePath(QStringLiteral("missing.csvmap")), csv}), 1);
   EXPECT_TRUE(err.contains(QStringLiteral("missing.csvmap")));
   EXPECT_TRUE(out.isEmpty());
+}
+
+// Files named twice or after others in one run print what they print alone.
+TEST_F(StatementDumpTest, AFileReadAgainOrAfterAnotherPrintsWhatItPrintsAlone) {
+  const QString csv = QStringLiteral(FERNWISE_FIXTURES "/readers/csv/dayfirst-reread.csv");
+  const QString dated = QStringLiteral(FERNWISE_FIXTURES "/pdf/years/statement-2017.pagefix");
+  const QString noYear = QStringLiteral(FERNWISE_FIXTURES "/pdf/years/no-year.pagefix");
+  const struct {
+    QStringList args;
+    QString want; // the dates printed, in order
+    const char *was;
+  } cases[] = {
+      {{QStringLiteral("--date-order"), QStringLiteral("mdy"), csv, csv},
+       QStringLiteral("2024-01-15 2024-01-12 2023-12-01 2024-01-15 2024-01-12 2023-12-01"),
+       "2024-01-15 2024-01-12 2023-12-01 2024-01-15 2024-12-01 2023-01-12"},
+      {{dated, noYear}, QStringLiteral("2017-01-15 2024-09-15"), "2017-01-15 2017-09-15"},
+      {{dated, csv},
+       QStringLiteral("2017-01-15 2024-01-15 2024-01-12 2023-12-01"),
+       "2017-01-15 2024-01-15 2024-01-12 2023-12-01"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(S(c.args.join(u' ')));
+    rtl::ResetAllUnitState();
+    FixStatementReadingSettings();
+    ASSERT_EQ(Run(c.args), 0) << S(err);
+    QStringList dates;
+    for (const QString &line : out.split(u'\n', Qt::SkipEmptyParts))
+      if (!line.startsWith(u'#'))
+        dates << line.section(u'\t', 1, 1);
+    EXPECT_EQ(dates.join(u' '), c.want) << "was: " << c.was;
+  }
 }
 
 TEST_F(StatementDumpTest, LineReplacesTabsAndLineBreaksAndLeavesNoDateEmpty) {
