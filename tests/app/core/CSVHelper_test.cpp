@@ -4,11 +4,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
-#include <csignal>
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +16,7 @@
 #include "app/core/StringConstantsFNC.h"
 #include "platform/sheets/SheetReader.h"
 #include "tests/app/core/OutputTestSupport.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/QtPrinters.h"
 
 namespace {
@@ -269,27 +268,6 @@ TEST_F(CSVHelperTest, AFolderWhereTheFileMustGoFailsEveryFileTarget) {
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
             QStringList{"taken"});
 }
-
-// Files may grow no further than a few hundred bytes while the block lives; the signal that would end the
-// process is ignored, so a write past the limit fails as on a full disk.
-class FileSizeLimit {
-public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previous_);
-  }
-
-private:
-  rlimit saved_{};
-  void (*previous_)(int) = nullptr;
-};
 
 TEST_F(CSVHelperTest, AWriteThatFailsHalfWayLeavesTheOldFileWhole) {
   for (int i = 0; i < 200; ++i)
