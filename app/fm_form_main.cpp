@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -18,9 +19,11 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
+#include <utility>
 
 #include "app/core/CSVHelper.h"
 #include "app/core/ParsedTransactionView.h"
@@ -32,8 +35,12 @@
 #include "platform/rtl/Clock.h"
 
 namespace {
-constexpr int kDesignWidth = 812;
-constexpr int kDesignHeight = 604;
+// The first start's size: the grid shows its columns up to "Name (Payee/r)" beside the mapping column, and
+// the window with its frame still fits a 1024 x 768 screen.
+constexpr int kDesignWidth = 1000;
+constexpr int kDesignHeight = 680;
+// The mapping column's first width; the splitter beside it moves it.
+constexpr int kMappingColumnWidth = 270;
 
 QComboBox *NewCombo(QWidget *parent, const char *name, const QStringList &items) {
   auto *combo = new QComboBox(parent);
@@ -82,14 +89,17 @@ void TfmMain::BuildWindow() {
   top->addWidget(btBrowse);
   outer->addLayout(top);
 
-  auto *middle = new QHBoxLayout;
+  // The mapping column beside the tabs, their border a splitter; the output options under the grid, which so
+  // gets the width of the tab.
+  auto *middle = Named(new QSplitter(Qt::Horizontal, central), "spMain");
+  middle->setChildrenCollapsible(false);
   middle->addWidget(BuildLeftColumn());
   tcMain = Named(new QTabWidget(central), "tcMain");
   auto *tsTransactions = Named(new QWidget(tcMain), "tsTransactions");
-  auto *transactionsLayout = new QHBoxLayout(tsTransactions);
+  auto *transactionsLayout = new QVBoxLayout(tsTransactions);
   grTransactions = Named(new QTableView(tsTransactions), "grTransactions");
   transactionsLayout->addWidget(grTransactions, 1);
-  transactionsLayout->addWidget(BuildRightPanel());
+  transactionsLayout->addWidget(BuildOutputOptions());
   tcMain->addTab(tsTransactions, QStringLiteral("Transactions"));
   auto *tsSource = Named(new QWidget(tcMain), "tsSource");
   auto *sourceLayout = new QVBoxLayout(tsSource);
@@ -101,8 +111,11 @@ void TfmMain::BuildWindow() {
   meSource->setFont(courier);
   sourceLayout->addWidget(meSource);
   tcMain->addTab(tsSource, QStringLiteral("Source"));
-  middle->addWidget(tcMain, 1);
-  outer->addLayout(middle, 1);
+  middle->addWidget(tcMain);
+  middle->setStretchFactor(0, 0);
+  middle->setStretchFactor(1, 1);
+  middle->setSizes({kMappingColumnWidth, kDesignWidth - kMappingColumnWidth});
+  outer->addWidget(middle, 1);
   outer->addWidget(BuildBottomRow());
   setCentralWidget(central);
   BuildMenu();
@@ -161,36 +174,43 @@ QWidget *TfmMain::BuildLeftColumn() {
   layout->addLayout(mappingRows_);
   layout->addStretch(1);
   Scrollbox1->setWidget(content);
-  Scrollbox1->setMinimumWidth(250);
+  Scrollbox1->setMinimumWidth(180);
   return Scrollbox1;
 }
 
-QWidget *TfmMain::BuildRightPanel() {
+// "CSV Target:", "Encoding:" and "Output Dates:" in a row, the two check boxes under them.
+QWidget *TfmMain::BuildOutputOptions() {
   auto *panel = Named(new QWidget(this), "paCSVTarget");
-  auto *layout = new QVBoxLayout(panel);
+  auto *layout = new QGridLayout(panel);
+  layout->setContentsMargins(0, 0, 0, 0);
   cbCSVTarget = NewCombo(panel, "cbCSVTarget", {});
-  layout->addWidget(new QLabel(QStringLiteral("CSV Target:"), panel));
-  layout->addWidget(cbCSVTarget);
   cbOutputEncoding =
       NewCombo(panel, "cbOutputEncoding",
                {QStringLiteral("Western (ANSI)"), QStringLiteral("UTF8"), QStringLiteral("Polish"),
                 QStringLiteral("Hebrew"), QStringLiteral("Japanese")});
-  layout->addWidget(new QLabel(QStringLiteral("Encoding:"), panel));
-  layout->addWidget(cbOutputEncoding);
   cbOutputCSVDateFormat =
       NewCombo(panel, "cbOutputCSVDateFormat",
                {QStringLiteral("MM/DD/YYYY"), QStringLiteral("DD/MM/YYYY"), QStringLiteral("YYYY-MM-DD"),
                 QStringLiteral("DD.MM.YYYY"), QStringLiteral("YYYY/MM/DD")});
-  layout->addWidget(new QLabel(QStringLiteral("Output Dates:"), panel));
-  layout->addWidget(cbOutputCSVDateFormat);
+  const std::pair<const char *, QComboBox *> choices[] = {{"CSV Target:", cbCSVTarget},
+                                                          {"Encoding:", cbOutputEncoding},
+                                                          {"Output Dates:", cbOutputCSVDateFormat}};
+  int column = 0;
+  for (const auto &[caption, combo] : choices) {
+    layout->addWidget(new QLabel(QString::fromLatin1(caption), panel), 0, column++);
+    layout->addWidget(combo, 0, column++);
+  }
   ckOpenAfterSave = Named(new QCheckBox(QStringLiteral("Open after save"), panel), "ckOpenAfterSave");
   ckOpenAfterSave->setChecked(true);
-  layout->addWidget(ckOpenAfterSave);
+  layout->addWidget(ckOpenAfterSave, 1, 0, 1, 2);
   DuplicatePayeeMemo =
       Named(new QCheckBox(QStringLiteral("Get missing name from memo"), panel), "DuplicatePayeeMemo");
   DuplicatePayeeMemo->setChecked(true);
-  layout->addWidget(DuplicatePayeeMemo);
-  layout->addStretch(1);
+  layout->addWidget(DuplicatePayeeMemo, 1, 2, 1, 3);
+  layout->setColumnStretch(column, 1);
+  // The drop-downs take their full width when there is room, and give it up in a narrow window.
+  for (QComboBox *combo : {cbCSVTarget, cbOutputEncoding, cbOutputCSVDateFormat})
+    combo->setMinimumWidth(60);
   return panel;
 }
 

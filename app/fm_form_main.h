@@ -117,7 +117,7 @@ private:
   // --- building the window (fm_form_main.cpp) ---
   void BuildWindow();
   QWidget *BuildLeftColumn();
-  QWidget *BuildRightPanel();
+  QWidget *BuildOutputOptions();
   QWidget *BuildBottomRow();
   void BuildMenu();
   void BuildDialogs();
@@ -155,7 +155,7 @@ private:
   // --- CSV, TXT and Excel files, reading again (fm_form_main_load.cpp) ---
   class TReadScope;
   void ReadFileOfChoice(size_t index);
-  void ShowDelimitedResult(const TCSVReadResult &result);
+  void ShowDelimitedResult(const TCSVReadResult &result, const QString &failureMessage);
   void ReloadFile();
   void ReloadCSVFile();
   bool LoadCSVRow(unsigned RowNumber, const QStringList &Header, const QStringList &Row,

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "app/core/StringConstantsFNC.h"
 #include "app/core/settings_helper.h"
 #include "app/fm_form_main.h"
 #include "app/utils_fmx.h"
@@ -88,7 +89,8 @@ void TfmMain::ShowCSVFile(const QString &aFileName) {
     if (LoadMapping(CSVMappings->currentText(), stored))
       options.Mapping = stored;
   }
-  ShowDelimitedResult(TStatementLoader::ReadCSVFile(aFileName, transactions, options));
+  const TCSVReadResult result = TStatementLoader::ReadCSVFile(aFileName, transactions, options);
+  ShowDelimitedResult(result, DelimitedReadFailureMessage(result.Load, aFileName, options.Encoding));
 }
 
 void TfmMain::ShowExcelFile(const QString &aFileName) {
@@ -96,14 +98,15 @@ void TfmMain::ShowExcelFile(const QString &aFileName) {
   options.DateFormat = InputDateOrder();
   options.GetMissingNameFromMemo = DuplicatePayeeMemo->isChecked();
   options.AdjustColumnWidths = [this](TParsedTransaction &T) { AdjustColumnWidths(T); };
-  ShowDelimitedResult(TStatementLoader::ReadExcelFile(aFileName, transactions, options));
+  const TExcelReadResult result = TStatementLoader::ReadExcelFile(aFileName, transactions, options);
+  ShowDelimitedResult(result, WorkbookReadFailureMessage(result.SheetFailure, aFileName));
 }
 
 // The end of a CSV, TXT or Excel read: its lines on the "Source" tab and kept for the mapping controls, and
 // when it found rows, the drop-downs filled from its columns and the accounts of one label merged.
-void TfmMain::ShowDelimitedResult(const TCSVReadResult &result) {
+void TfmMain::ShowDelimitedResult(const TCSVReadResult &result, const QString &failureMessage) {
   if (result.Load != TStatementLoad::Loaded) {
-    ShowMessage(this, TStatementLoader::CannotOpenText);
+    ShowMessage(this, failureMessage);
     return;
   }
   lines = result.Lines;

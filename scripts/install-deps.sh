@@ -13,6 +13,8 @@ PACKAGES=(
   mupdf-tools poppler-utils qpdf ofx python3-ofxparse python3-xlrd python3-openpyxl
   libfinance-qif-perl
   xvfb xdotool imagemagick xclip
+  # xdg-open, through which "Open after save" and "Help" > "Online Help" open files and pages
+  xdg-utils
 )
 
 missing=()

@@ -6,7 +6,9 @@
 // Every writer runs with "." as the process-wide decimal separator and puts the previous one back on every
 // way out. Text files are encoded in the code page given, without a byte-order mark, with LF after every
 // line; files and workbooks are written beside the target and renamed over it only when complete, so a
-// failed write leaves the old file whole. The list of transactions is not owned and not changed.
+// failed write leaves the old file whole. Every file target treats the name alike (rtl::TFileReplacement): a
+// link is written through to the file it names, and a file the user may not write or a link another user
+// planted in a sticky folder is refused. The list of transactions is not owned and not changed.
 //
 // Files: CSVHelper.cpp (the target table, text files and the clipboard), CSVHelper_Excel.cpp (workbooks).
 #include <QChar>

@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <stdexcept>
 
 #include "platform/rtl/CodePages.h"
@@ -285,17 +284,23 @@ constexpr qsizetype kBlock = 1 << 20;
 }
 
 TLineFileWriter::TLineFileWriter(const QString &path, int codePage, const QString &lineBreak)
-    : file_(path), codePage_(codePage), lineBreak_(lineBreak) {}
+    : path_(path), codePage_(codePage), lineBreak_(lineBreak) {}
+
+TLineFileWriter::~TLineFileWriter() = default;
 
 bool TLineFileWriter::Open(bool writeBOM) {
-  if (!file_.open(QIODevice::WriteOnly))
+  file_ = std::make_unique<TFileReplacement>(path_);
+  if (!file_->IsOpen())
     return false;
   written_ = !writeBOM || write(Preamble(codePage_));
   block_.reserve(kBlock + 1024);
   return true;
 }
 
-bool TLineFileWriter::write(const QByteArray &bytes) { return file_.write(bytes) == bytes.size(); }
+bool TLineFileWriter::write(const QByteArray &bytes) {
+  QFile *file = file_ ? file_->File() : nullptr;
+  return file != nullptr && file->write(bytes) == bytes.size();
+}
 
 bool TLineFileWriter::flush() {
   written_ = written_ && write(Encode(block_, codePage_));
@@ -317,13 +322,15 @@ void TLineFileWriter::AddLine(QStringView line) {
 }
 
 bool TLineFileWriter::Commit() {
-  if (file_.isOpen() && !block_.isEmpty())
+  if (!file_ || !file_->IsOpen())
+    return false;
+  if (!block_.isEmpty())
     flush();
-  if (!written_ || !file_.isOpen()) {
-    file_.cancelWriting();
+  if (!written_) {
+    file_.reset(); // the temporary file goes, the old file stays
     return false;
   }
-  return file_.commit();
+  return file_->Commit();
 }
 
 } // namespace rtl

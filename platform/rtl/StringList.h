@@ -1,10 +1,12 @@
 #pragma once
 // An ordered list of strings with the run-time library's text forms (Text, CommaText, DelimitedText,
 // NAME=VALUE access) and loading with byte-order-mark detection. IndexOf ignores letter case.
-#include <QSaveFile>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
+
+#include "platform/rtl/FileReplacement.h"
 
 namespace rtl {
 
@@ -87,10 +89,12 @@ private:
 // Writes lines to a file in a code page (characters it cannot hold as "?"), each followed by the line break,
 // without holding the whole text: lines are gathered into blocks of whole lines, and each block is encoded
 // and written as it fills. The file is written beside the target and replaces it only at Commit, once
-// everything was written; a writer that is destroyed without Commit leaves the old file as it was.
+// everything was written; a writer that is destroyed without Commit leaves the old file as it was. Links,
+// read-only files and long names are handled as TFileReplacement does.
 class TLineFileWriter {
 public:
   TLineFileWriter(const QString &path, int codePage, const QString &lineBreak = QStringLiteral("\n"));
+  ~TLineFileWriter();
   // False when the file cannot be created; then nothing is written.
   bool Open(bool writeBOM);
   void AddLine(QStringView line);
@@ -101,7 +105,8 @@ private:
   bool write(const QByteArray &bytes);
   bool flush();
 
-  QSaveFile file_;
+  QString path_;
+  std::unique_ptr<TFileReplacement> file_;
   int codePage_;
   QString lineBreak_;
   QString block_;

@@ -3,11 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <cmath>
 #include <cstdio>
 #include <xlsxwriter.h>
+#include <zip.h>
 
+#include "platform/rtl/FileReplacement.h"
 #include "platform/sheets/SheetWriter_Formats.h"
 
 namespace sheets {
@@ -74,9 +75,62 @@ QString EscapedXlsxText(const QString &text) {
   return escaped;
 }
 
+// The name of the root element of an XML text that begins with head; empty when there is none.
+QByteArray RootElementName(const QByteArray &head) {
+  qsizetype at = 0;
+  while ((at = head.indexOf('<', at)) >= 0 && at + 1 < head.size() &&
+         (head[at + 1] == '?' || head[at + 1] == '!'))
+    ++at;
+  if (at < 0)
+    return QByteArray();
+  qsizetype end = at + 1;
+  while (end < head.size() && head[end] != ' ' && head[end] != '>' && head[end] != '/' && head[end] != '\r' &&
+         head[end] != '\n' && head[end] != '\t')
+    ++end;
+  return head.mid(at + 1, end - at - 1);
+}
+
+// Whether one entry inflates whole (libzip checks its checksum at the end) and, for an XML part, ends with
+// the end tag of its root element. Read a block at a time: only the head and the tail are kept.
+bool ZipEntryIsWhole(zip_t *archive, zip_uint64_t index) {
+  const QByteArray name = zip_get_name(archive, index, 0);
+  zip_file_t *entry = zip_fopen_index(archive, index, 0);
+  if (entry == nullptr)
+    return false;
+  constexpr qsizetype kKept = 512;
+  QByteArray block(1 << 16, Qt::Uninitialized), head, tail;
+  zip_int64_t got = 0;
+  while ((got = zip_fread(entry, block.data(), zip_uint64_t(block.size()))) > 0) {
+    if (head.size() < kKept)
+      head += block.left(std::min<qsizetype>(qsizetype(got), kKept - head.size()));
+    tail = (tail + block.left(qsizetype(got))).right(kKept);
+  }
+  zip_fclose(entry);
+  if (got < 0)
+    return false;
+  if (!name.endsWith(".xml") && !name.endsWith(".rels"))
+    return true;
+  const QByteArray root = RootElementName(head);
+  const QByteArray end = tail.trimmed();
+  return !root.isEmpty() && (end.endsWith("</" + root + '>') || (end.endsWith("/>") && !end.contains("</")));
+}
+
 } // namespace
 
 namespace detail {
+
+bool XlsxPackageIsWhole(const QString &path) {
+  int error = 0;
+  zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+  if (archive == nullptr)
+    return false;
+  const zip_int64_t count = zip_get_num_entries(archive, 0);
+  bool whole = count > 0;
+  for (zip_int64_t i = 0; i < count && whole; ++i)
+    whole = ZipEntryIsWhole(archive, zip_uint64_t(i));
+  zip_discard(archive);
+  return whole;
+}
 
 double ExcelSerial(rtl::TDateTime date) {
   if (date >= kFirstDayOfMarch1900)
@@ -84,33 +138,11 @@ double ExcelSerial(rtl::TDateTime date) {
   return date >= kFirstDayOf1900 ? date - 1 : -1;
 }
 
-TReplacement::TReplacement(const QString &path)
-    : path_(path), temporary_(QFileInfo(path).absolutePath() + QStringLiteral("/.") +
-                              QFileInfo(path).fileName() + QStringLiteral(".XXXXXX")) {
-  open_ = temporary_.open();
-  if (open_) {
-    temporary_.close();
-    temporaryPath_ = temporary_.fileName();
-  }
-}
-
-bool TReplacement::Commit() {
-  if (!open_)
-    return false;
-  QFile::setPermissions(temporaryPath_, QFileInfo::exists(path_) ? QFile::permissions(path_)
-                                                                 : QFile::ReadOwner | QFile::WriteOwner |
-                                                                       QFile::ReadGroup | QFile::ReadOther);
-  if (std::rename(QFile::encodeName(temporaryPath_).constData(), QFile::encodeName(path_).constData()) != 0)
-    return false;
-  temporary_.setAutoRemove(false);
-  open_ = false;
-  return true;
-}
-
-TXlsxSheet::TXlsxSheet(const QString &path, bool constantMemory) {
-  lxw_workbook_options options = {static_cast<uint8_t>(constantMemory ? LXW_TRUE : LXW_FALSE), nullptr,
+TXlsxSheet::TXlsxSheet(const QString &path, bool constantMemory)
+    : path_(QFile::encodeName(path)), tmpdir_(QFile::encodeName(QFileInfo(path).absolutePath())) {
+  lxw_workbook_options options = {static_cast<uint8_t>(constantMemory ? LXW_TRUE : LXW_FALSE), tmpdir_.data(),
                                   static_cast<uint8_t>(LXW_TRUE)}; // ZIP64 for big files
-  workbook_ = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+  workbook_ = workbook_new_opt(path_.constData(), &options);
   if (workbook_)
     worksheet_ = workbook_add_worksheet(workbook_, nullptr);
 }
@@ -159,7 +191,7 @@ bool TXlsxSheet::Close() {
   workbook_ = nullptr;
   const bool written = worksheet_ != nullptr && closed == LXW_NO_ERROR;
   worksheet_ = nullptr;
-  return written;
+  return written && XlsxPackageIsWhole(QFile::decodeName(path_));
 }
 
 } // namespace detail
@@ -222,7 +254,7 @@ TSheetSaveFailure TSheetWriter::Save(const QString &path) const {
     return TSheetSaveFailure::UnknownExtension;
   if (const TSheetSaveFailure failure = CheckValues(*this); failure != TSheetSaveFailure::None)
     return failure;
-  detail::TReplacement replacement(path);
+  rtl::TFileReplacement replacement(path);
   if (!replacement.IsOpen())
     return TSheetSaveFailure::CannotWrite;
   const TSheetSaveFailure failure = suffix == u"xlsx" ? WriteXlsx(*this, replacement.TemporaryPath())

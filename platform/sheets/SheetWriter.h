@@ -1,9 +1,10 @@
 #pragma once
 // A one-sheet workbook of text, number and date cells, saved as XLSX (through libxlsxwriter) or XLS (BIFF8 in
 // a compound file, written here) as the file's extension says. A save writes a temporary file beside the
-// target and renames it over the target only when it is complete, so a failed save leaves the old file as it
-// was. TSheetWriter keeps every cell until Save; TSheetRowWriter writes an XLSX sheet row by row as the rows
-// come, for big sheets.
+// target (libxlsxwriter's own temporary files too) and renames it over the target only when it is complete,
+// an XLSX package checked part by part first, so a failed save leaves the old file as it was; links,
+// read-only files and long names are handled as rtl::TFileReplacement does. TSheetWriter keeps every cell
+// until Save; TSheetRowWriter writes an XLSX sheet row by row as the rows come, for big sheets.
 //
 // Files: SheetWriter.cpp (cells, saving, XLSX), SheetWriter_Rows.cpp (the row writer),
 // SheetWriter_Xls.cpp (BIFF8 records and the compound file).

@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringEncoder>
-#include <QTemporaryFile>
 #include <vector>
 
 #include "platform/sheets/SheetWriter.h"
@@ -24,29 +23,12 @@ TSheetSaveFailure WriteXls(const TSheetWriter &sheet, const QString &path);
 // Excel's serial of a day number (one day less before March 1900); negative for a day before 1900.
 double ExcelSerial(rtl::TDateTime date);
 
-// A file written beside its target under a temporary name, put in its place by Commit; the temporary file
-// is removed when it is not.
-class TReplacement {
-public:
-  explicit TReplacement(const QString &path);
-  bool IsOpen() const { return open_; }
-  const QString &TemporaryPath() const { return temporaryPath_; }
-  // Gives the temporary file the old file's permissions (a new file: read and write for the owner, read for
-  // the others) and renames it over the target.
-  bool Commit();
-
-private:
-  QString path_;
-  QTemporaryFile temporary_;
-  QString temporaryPath_;
-  bool open_ = false;
-};
-
 // An XLSX sheet written through libxlsxwriter, rows in ascending order; texts and numbers are checked by the
 // caller. In the constant-memory form each row goes to the file once the next begins, its texts inline;
 // otherwise libxlsxwriter keeps every cell until Close and writes the texts as a shared table.
 class TXlsxSheet {
 public:
+  // libxlsxwriter's own temporary files go to the folder of path, so a save needs room only there.
   TXlsxSheet(const QString &path, bool constantMemory);
   ~TXlsxSheet();
   TXlsxSheet(const TXlsxSheet &) = delete;
@@ -56,7 +38,8 @@ public:
   TSheetFormat Format(const QString &code);
   bool Text(int row, int column, const QString &text);
   bool Number(int row, int column, double value, TSheetFormat format);
-  // Writes the rest and closes the file; false when any part of it failed.
+  // Writes the rest and closes the file; false when any part of it failed, or when a part came out short
+  // (libxlsxwriter does not see a failed write of its temporary files).
   bool Close();
 
 private:
@@ -66,6 +49,12 @@ private:
   std::vector<QString> codes_{QString()};
   QStringEncoder utf8_{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
   QByteArray buffer_;
+  QByteArray path_;
+  QByteArray tmpdir_;
 };
+
+// Whether every part of the XLSX package at path reads whole: each entry inflates to its checksum, and each
+// XML part ends with the end tag of its root element.
+bool XlsxPackageIsWhole(const QString &path);
 
 } // namespace sheets::detail

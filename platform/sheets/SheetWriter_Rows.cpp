@@ -1,6 +1,7 @@
 #include <QFileInfo>
 #include <cmath>
 
+#include "platform/rtl/FileReplacement.h"
 #include "platform/sheets/SheetWriter.h"
 #include "platform/sheets/SheetWriter_Formats.h"
 
@@ -8,9 +9,9 @@ namespace sheets {
 
 struct TSheetRowWriter::TState {
   QString path;
-  std::unique_ptr<detail::TReplacement> replacement; // XLSX: the file being written, put in place by Finish
-  std::unique_ptr<detail::TXlsxSheet> xlsx;          // XLSX: the sheet, written as the rows come
-  std::unique_ptr<TSheetWriter> xls;                 // XLS: the sheet, kept and saved by Finish
+  std::unique_ptr<rtl::TFileReplacement> replacement; // XLSX: the file being written, put in place by Finish
+  std::unique_ptr<detail::TXlsxSheet> xlsx;           // XLSX: the sheet, written as the rows come
+  std::unique_ptr<TSheetWriter> xls;                  // XLS: the sheet, kept and saved by Finish
   TSheetSaveFailure failure = TSheetSaveFailure::None;
   bool finished = false;
   int row = 0; // the current row: no cell may go before it
@@ -25,7 +26,7 @@ TSheetRowWriter::TSheetRowWriter(const QString &path) : state_(std::make_unique<
   } else if (suffix != u"xlsx") {
     Fail(TSheetSaveFailure::UnknownExtension);
   } else {
-    st.replacement = std::make_unique<detail::TReplacement>(path);
+    st.replacement = std::make_unique<rtl::TFileReplacement>(path);
     if (st.replacement->IsOpen())
       st.xlsx = std::make_unique<detail::TXlsxSheet>(st.replacement->TemporaryPath(), true);
     if (!st.xlsx || !st.xlsx->IsOpen())

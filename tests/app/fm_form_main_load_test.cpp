@@ -487,29 +487,49 @@ TEST(fm_form_main_load, AccountsOfOneLabelAreMergedAfterACsvRead) {
   EXPECT_NE(w->Transactions()[0]->Account(), w->Transactions()[4]->Account());
 }
 
-// A workbook that cannot be read is told, and the rows of the files read before it stay.
-TEST(fm_form_main_load, AWorkbookThatCannotBeReadIsTold) {
+// A workbook that cannot be read is told with the reason the reader found, and the rows of the files read
+// before it stay.
+TEST(fm_form_main_load, AWorkbookThatCannotBeReadIsToldWhy) {
   TempHome home;
   QFile::copy(kFixtures + QStringLiteral("/comma.csv"), home.Path(QStringLiteral("comma.csv")));
-  QFile::copy(QStringLiteral(FERNWISE_FIXTURES "/sheets/truncated.xlsx"),
-              home.Path(QStringLiteral("truncated.xlsx")));
+  const QString opening =
+      u"Cannot open the file. If you have it opened in Excel, please close there and try again.\n\n"_s;
+  const struct {
+    const char *fixture, *name; // the fixture, and the name the window reads it under
+    QString why;
+  } cases[] = {
+      {"truncated.xlsx", "truncated.xlsx",
+       u"\"truncated.xlsx\" is damaged: its structure is broken or cut off."_s},
+      {"truncated.xls", "truncated.xls",
+       u"\"truncated.xls\" is damaged: its structure is broken or cut off."_s},
+      {"encrypted.xlsx", "encrypted.xlsx",
+       u"\"encrypted.xlsx\" is protected by a password, and cannot be read."_s},
+      {"bomb-declared.xlsx", "bomb.xlsx", u"\"bomb.xlsx\" is too large to be read."_s},
+      {"binary.xlsb", "binary.xlsx",
+       u"\"binary.xlsx\" is a workbook of a form that cannot be read (binary XLSB)."_s},
+      {"document.docx", "document.xlsx", u"\"document.xlsx\" is not a workbook."_s},
+  };
   Window w;
-  w.Choose(home.Path(QString()), {QStringLiteral("comma.csv"), QStringLiteral("truncated.xlsx")}, 1);
-  EXPECT_EQ(
-      w.script.Messages(),
-      QStringList{
-          u"Cannot open the file. If you have it opened in Excel, please close there and try again."_s});
-  EXPECT_EQ(w->GridModel()->rowCount(), 3);
-  EXPECT_TRUE(Find<QPlainTextEdit>(*w, "meSource")->toPlainText().startsWith(u"Date,Description,Debit"));
+  for (const auto &c : cases) {
+    const QString name = QString::fromUtf8(c.name);
+    QFile::copy(QStringLiteral(FERNWISE_FIXTURES "/sheets/") + QString::fromUtf8(c.fixture), home.Path(name));
+    const qsizetype before = w.script.Messages().size();
+    w.Choose(home.Path(QString()), {QStringLiteral("comma.csv"), name}, 1);
+    EXPECT_EQ(w.script.Messages().mid(before), QStringList{opening + c.why}) << c.name;
+    EXPECT_EQ(w->GridModel()->rowCount(), 3) << c.name;
+    EXPECT_TRUE(Find<QPlainTextEdit>(*w, "meSource")->toPlainText().startsWith(u"Date,Description,Debit"));
+  }
 
-  // A CSV file that is not text in the chosen encoding is told the same way.
+  // A CSV file that is not text in the chosen encoding is told so, the encoding named.
   WriteBytes(home.Path(QStringLiteral("latin1.csv")), "Date,Description,Amount\n01/02/2020,Caf\xE9,-3.00\n");
-  w.script.ThenMessage(); // the workbook, read again
+  w.script.ThenMessage(); // the last workbook, read again
   Find<QComboBox>(*w, "cbEncoding")->setCurrentText(QStringLiteral("UTF8"));
   ASSERT_TRUE(w.script.Done());
   w.Choose(home.Path(QString()), {QStringLiteral("comma.csv"), QStringLiteral("latin1.csv")}, 1);
-  EXPECT_EQ(w.script.Messages().size(), 3);
-  EXPECT_EQ(w.script.Messages().last(), w.script.Messages().first());
+  EXPECT_EQ(
+      w.script.Messages().last(),
+      opening +
+          u"\"latin1.csv\" is not text in the \"UTF8\" encoding. Please choose another Input Encoding."_s);
   EXPECT_EQ(w->GridModel()->rowCount(), 3);
 }
 

@@ -89,13 +89,22 @@ TEST(fm_form_main, FirstStartShowsTheDefaultsAndOpensTheDialogOnce) {
   const auto *year = Find<QSpinBox>(w, "edYear");
   EXPECT_EQ(year->value(), 2026);
   EXPECT_EQ(year->minimum(), 2006);
-  EXPECT_EQ(w.size(), QSize(812, 604));
+  EXPECT_EQ(w.size(), QSize(1000, 680));
   EXPECT_LE((w.geometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center())
                 .manhattanLength(),
             4);
   EXPECT_EQ(w.GridModel()->rowCount(), 0);
   EXPECT_EQ(w.GridModel()->columnCount(), 35);
   EXPECT_EQ(ParsedColumnIndexOf(kCaptionCheck), 0);
+  // The grid has the room for its columns up to "Name (Payee/r)", whole.
+  const auto *grid = Find<QTableView>(w, "grTransactions");
+  for (QStringView caption : {kCaptionDate, kCaptionAmount, kCaptionPayee}) {
+    const int column = ParsedColumnIndexOf(caption);
+    EXPECT_LE(grid->columnViewportPosition(column) + grid->columnWidth(column), grid->viewport()->width())
+        << caption.toString().toStdString() << ": the mapping column "
+        << Find<QWidget>(w, "Scrollbox1")->width() << ", the output options "
+        << Find<QWidget>(w, "paCSVTarget")->width();
+  }
   EXPECT_TRUE(QFile::exists(home.IniPath()));
 
   // Later idle calls do nothing.
@@ -182,7 +191,7 @@ TEST(fm_form_main, StoredValuesThatNoLongerFit) {
       {"a position on no screen centres the window at its design size",
        "[main]\nformleft=5000\nformtop=-4000\nformwidth=600\nformheight=400\n",
        [](const TfmMain &w) {
-         EXPECT_EQ(w.size(), QSize(812, 604));
+         EXPECT_EQ(w.size(), QSize(1000, 680));
          EXPECT_LE((w.geometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center())
                        .manhattanLength(),
                    4);

@@ -4,13 +4,19 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
-#include <csignal>
-#include <sys/resource.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "app/core/CSVHelper.h"
 #include "app/core/ParsedTransactionView.h"
 #include "app/core/StringConstantsFNC.h"
+#include "platform/sheets/SheetReader.h"
 #include "tests/app/core/OutputTestSupport.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/QtPrinters.h"
 
 namespace {
@@ -263,27 +269,6 @@ TEST_F(CSVHelperTest, AFolderWhereTheFileMustGoFailsEveryFileTarget) {
             QStringList{"taken"});
 }
 
-// Files may grow no further than a few hundred bytes while the block lives; the signal that would end the
-// process is ignored, so a write past the limit fails as on a full disk.
-class FileSizeLimit {
-public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previous_);
-  }
-
-private:
-  rlimit saved_{};
-  void (*previous_)(int) = nullptr;
-};
-
 TEST_F(CSVHelperTest, AWriteThatFailsHalfWayLeavesTheOldFileWhole) {
   for (int i = 0; i < 200; ++i)
     Add().SetMappedPayee(QStringLiteral("A payee long enough to pass the limit"));
@@ -318,6 +303,223 @@ TEST_F(CSVHelperTest, AClipboardThatRefusesOrIsMissingFailsTheCopy) {
       EXPECT_EQ(clipboard.puts, 2);
       EXPECT_EQ(rtl::FormatSettings().DecimalSeparator, u',');
     }
+  }
+}
+
+// --- Where every file target puts its file: existing files, links, long names, failing writes ---
+
+// The targets that write a file: the text layouts and both workbooks.
+std::vector<int> FileTargets() {
+  std::vector<int> targets;
+  for (int target = 0; target < H::TargetCount; ++target)
+    if (H::IsFile(target))
+      targets.push_back(target);
+  return targets;
+}
+
+QString WithExtension(const QString &name, int target) {
+  return name + H::Target(target)->Extension.toString();
+}
+
+// Every entry of a folder, hidden ones too, links as themselves.
+QStringList Entries(const QString &folder) {
+  return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                                QDir::Name);
+}
+
+void WriteFile(const QString &path, const QByteArray &bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+  file.write(bytes);
+}
+
+QString LinkTarget(const QString &link) {
+  char buffer[4096];
+  const ssize_t size = readlink(QFile::encodeName(link).constData(), buffer, sizeof buffer);
+  return size < 0 ? QString() : QFile::decodeName(QByteArray(buffer, size));
+}
+
+// The output of a target as a file at a plain name: what a save through a link must leave behind. (A
+// workbook's bytes hold the time of writing: only its first bytes are compared.)
+QByteArray Expected(int target, const std::vector<const TParsedTransaction *> &refs, const QString &folder) {
+  const QString path = folder + u'/' + WithExtension(QStringLiteral("expected"), target);
+  EXPECT_EQ(H::WriteTarget(target, refs, path, 1252), TCSVWriteResult::Written) << target;
+  const QByteArray bytes = ReadBytes(path);
+  QFile::remove(path);
+  return H::Target(target)->Kind == TTargetKind::Workbook ? bytes.left(4) : bytes;
+}
+
+QByteArray Written(int target, const QString &path) {
+  const QByteArray bytes = ReadBytes(path);
+  return H::Target(target)->Kind == TTargetKind::Workbook ? bytes.left(4) : bytes;
+}
+
+constexpr uid_t kNobody = 65534;
+
+TEST_F(CSVHelperTest, AnExistingFileTheUserMayNotWriteIsRefusedByEveryTarget) {
+  AddFixtureList();
+  QTemporaryDir dir;
+  const bool canChown = geteuid() == 0;
+  for (int target : FileTargets()) {
+    for (const char *owner : {"read-only", "another user's"}) {
+      const bool other = owner[0] == 'a';
+      if (other && !canChown)
+        continue; // only root can give a file away
+      SCOPED_TRACE(std::string(owner) + " file, target " + std::to_string(target));
+      const QString path = dir.filePath(WithExtension(QStringLiteral("kept"), target));
+      WriteFile(path, "the old file\n");
+      const QByteArray name = QFile::encodeName(path);
+      ASSERT_EQ(chmod(name.constData(), other ? 0644 : 0444), 0);
+      if (other) {
+        ASSERT_EQ(chown(name.constData(), kNobody, kNobody), 0);
+      }
+      EXPECT_EQ(H::WriteTarget(target, Refs(), path, 1252), TCSVWriteResult::CannotSave);
+      EXPECT_EQ(ReadBytes(path), QByteArray("the old file\n"));
+      EXPECT_EQ(Entries(dir.path()), QStringList{QFileInfo(path).fileName()});
+      QFile::remove(path);
+    }
+  }
+}
+
+TEST_F(CSVHelperTest, TheLongestNameAFolderTakesIsSavedByEveryTarget) {
+  AddFixtureList();
+  QTemporaryDir dir;
+  for (int target : FileTargets()) {
+    const QString extension = H::Target(target)->Extension.toString();
+    const QString name = QString(254 - extension.size(), u'n') + extension;
+    const QString path = dir.filePath(name);
+    WriteFile(path, "the old file\n");
+    EXPECT_EQ(H::WriteTarget(target, Refs(), path, 1252), TCSVWriteResult::Written) << target;
+    EXPECT_EQ(Written(target, path), Expected(target, Refs(), dir.path())) << target;
+    EXPECT_EQ(Entries(dir.path()), QStringList{name}) << target;
+    QFile::remove(path);
+  }
+}
+
+TEST_F(CSVHelperTest, EveryTargetWritesThroughALinkToTheFileItNames) {
+  AddFixtureList();
+  QTemporaryDir dir;
+  const QString files = dir.filePath(QStringLiteral("files")), links = dir.filePath(QStringLiteral("links"));
+  ASSERT_TRUE(QDir().mkpath(files) && QDir().mkpath(links));
+  for (int target : FileTargets()) {
+    SCOPED_TRACE(target);
+    const QByteArray expected = Expected(target, Refs(), dir.path());
+    // A link to an existing file, by a relative path; a dangling link names the file to make.
+    for (const bool dangling : {false, true}) {
+      const QString file = files + u'/' + WithExtension(QStringLiteral("statement"), target);
+      const QString link = links + u'/' + WithExtension(QStringLiteral("chosen"), target);
+      if (!dangling)
+        WriteFile(file, "the old file\n");
+      const QString relative = QStringLiteral("../files/") + QFileInfo(file).fileName();
+      ASSERT_TRUE(QFile::link(relative, link));
+      EXPECT_EQ(H::WriteTarget(target, Refs(), link, 1252), TCSVWriteResult::Written) << dangling;
+      EXPECT_EQ(LinkTarget(link), relative) << dangling;
+      EXPECT_EQ(Written(target, file), expected) << dangling;
+      EXPECT_EQ(Entries(files), QStringList{QFileInfo(file).fileName()}) << dangling;
+      EXPECT_EQ(Entries(links), QStringList{QFileInfo(link).fileName()}) << dangling;
+      QFile::remove(file);
+      QFile::remove(link);
+    }
+  }
+}
+
+TEST_F(CSVHelperTest, ALinkAnotherUserPlantedInAStickyFolderIsRefusedByEveryTarget) {
+  AddFixtureList();
+  QTemporaryDir dir;
+  const QString mine = dir.filePath(QStringLiteral("mine")), shared = dir.filePath(QStringLiteral("shared"));
+  ASSERT_TRUE(QDir().mkpath(mine) && QDir().mkpath(shared));
+  ASSERT_EQ(chmod(QFile::encodeName(shared).constData(), 01777), 0);
+  const QString probe = shared + QStringLiteral("/probe");
+  ASSERT_TRUE(QFile::link(mine, probe));
+  if (lchown(QFile::encodeName(probe).constData(), kNobody, kNobody) != 0)
+    GTEST_SKIP() << "links of another user can be planted only by root";
+  QFile::remove(probe);
+  for (int target : FileTargets()) {
+    SCOPED_TRACE(target);
+    const QString file = mine + u'/' + WithExtension(QStringLiteral("precious"), target);
+    const QString link = shared + u'/' + WithExtension(QStringLiteral("chosen"), target);
+    for (const bool dangling : {false, true}) {
+      QFile::remove(file);
+      if (!dangling)
+        WriteFile(file, "the old file\n");
+      ASSERT_TRUE(QFile::link(file, link));
+      ASSERT_EQ(lchown(QFile::encodeName(link).constData(), kNobody, kNobody), 0);
+      EXPECT_EQ(H::WriteTarget(target, Refs(), link, 1252), TCSVWriteResult::CannotSave) << dangling;
+      EXPECT_EQ(QFileInfo(file).exists(), !dangling) << dangling;
+      if (!dangling) {
+        EXPECT_EQ(ReadBytes(file), QByteArray("the old file\n"));
+      }
+      EXPECT_EQ(LinkTarget(link), file);
+      EXPECT_EQ(Entries(shared), QStringList{QFileInfo(link).fileName()}) << dangling;
+      QFile::remove(link);
+    }
+    // The user's own link in the same folder is followed.
+    WriteFile(file, "the old file\n");
+    ASSERT_TRUE(QFile::link(file, link));
+    EXPECT_EQ(H::WriteTarget(target, Refs(), link, 1252), TCSVWriteResult::Written);
+    EXPECT_NE(ReadBytes(file), QByteArray("the old file\n"));
+    QFile::remove(link);
+    QFile::remove(file);
+  }
+}
+
+TEST_F(CSVHelperTest, AWorkbookIsSavedOnlyWhenEveryWriteOfItsPartsSucceeded) {
+  // Many alike rows: the sheet's text is far larger than the packed workbook.
+  for (int i = 0; i < 3000; ++i) {
+    TParsedTransaction &T = Add();
+    T.SetDate(Day(2023, 1, 1 + i % 28));
+    T.SetAmountOut(12.5);
+    T.SetMappedPayee(QStringLiteral("A payee of every row"));
+    T.SetMemo(QStringLiteral("A memo of every row"));
+  }
+  QTemporaryDir dir;
+  for (int target : {H::XLSXExcel, H::XLSExcel}) {
+    const QString path = dir.filePath(WithExtension(QStringLiteral("old"), target));
+    WriteFile(path, "the old file\n");
+    {
+      // Each file may grow to 96 KB: the packed workbook fits, the sheet's text in its temporary file does
+      // not.
+      const FileSizeLimit limit(96 * 1024);
+      EXPECT_EQ(H::WriteTarget(target, Refs(), path, 1252), TCSVWriteResult::CannotSave) << target;
+    }
+    EXPECT_EQ(ReadBytes(path), QByteArray("the old file\n")) << target;
+    EXPECT_EQ(Entries(dir.path()), QStringList{QFileInfo(path).fileName()}) << target;
+    QFile::remove(path);
+  }
+}
+
+// The system's temporary folder full (a 64 KB file system mounted over it in a mount namespace of a child
+// process) and the target folder elsewhere: a workbook is saved whole, as it needs no room there.
+TEST_F(CSVHelperTest, AFullSystemTemporaryFolderLeavesEveryWorkbookWhole) {
+  AddFixtureList();
+  QTemporaryDir dir(QDir::currentPath() + QStringLiteral("/full-tmp-XXXXXX"));
+  ASSERT_TRUE(dir.isValid());
+  for (int target : {H::XLSXExcel, H::XLSExcel}) {
+    const QString path = dir.filePath(WithExtension(QStringLiteral("old"), target));
+    WriteFile(path, "the old file\n");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+          mount("tmpfs", "/tmp", "tmpfs", 0, "size=64k") != 0)
+        _exit(77);
+      const int fill = open("/tmp/fill", O_WRONLY | O_CREAT, 0600);
+      const char block[4096] = {};
+      while (write(fill, block, sizeof block) > 0) {
+      }
+      if (H::WriteTarget(target, Refs(), path, 1252) != TCSVWriteResult::Written)
+        _exit(1);
+      const sheets::TSheetReadResult read = sheets::ReadSheetLines(path, sheets::TSheetReadOptions());
+      _exit(read.Failure == sheets::TSheetReadFailure::None && read.Lines.size() == 7 ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+      GTEST_SKIP() << "no mount namespace for a small temporary folder";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << target << " (1: not saved, 2: saved but not whole)";
+    EXPECT_EQ(Entries(dir.path()), QStringList{QFileInfo(path).fileName()}) << target;
+    QFile::remove(path);
   }
 }
 

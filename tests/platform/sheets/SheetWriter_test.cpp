@@ -14,6 +14,7 @@
 #include "platform/rtl/Dates.h"
 #include "platform/sheets/SheetReader.h"
 #include "platform/sheets/SheetWriter.h"
+#include "tests/support/FileSizeLimit.h"
 
 using namespace sheets;
 
@@ -311,6 +312,43 @@ TEST_F(SheetWriterTest, ReplacesAnExistingFileOnlyOnceTheNewOneIsComplete) {
   EXPECT_EQ(first.Save(Path("missing/book.xls")), TSheetSaveFailure::CannotWrite);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file is left";
   EXPECT_EQ(ReadSheetLines(path, {}).Lines, QStringList{QStringLiteral("second")});
+}
+
+// A write that fails in libxlsxwriter's temporary files (which it does not notice) or in the file itself
+// fails the save: the old file stays whole and nothing is left beside it.
+TEST_F(SheetWriterTest, AWorkbookWithAWriteThatFailedReplacesNothing) {
+  constexpr int kRows = 4000; // alike rows: their text is many times the packed sheet
+  for (const char *name : {"book.xlsx", "book.xls"}) {
+    for (const bool byRows : {false, true}) {
+      const QString path = Path(name);
+      {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the old file\n");
+      }
+      const FileSizeLimit limit(96 * 1024);
+      TSheetSaveFailure failure = TSheetSaveFailure::None;
+      if (byRows) {
+        TSheetRowWriter rows(path);
+        for (int r = 0; r < kRows; ++r)
+          for (int c = 0; c < 3; ++c)
+            rows.SetText(r, c, QStringLiteral("The same text on every row"));
+        failure = rows.Finish();
+      } else {
+        TSheetWriter sheet;
+        for (int r = 0; r < kRows; ++r)
+          for (int c = 0; c < 3; ++c)
+            sheet.SetText(r, c, QStringLiteral("The same text on every row"));
+        failure = sheet.Save(path);
+      }
+      EXPECT_EQ(failure, TSheetSaveFailure::CannotWrite) << name << " by rows " << byRows;
+      QFile old(path);
+      ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+      EXPECT_EQ(old.readAll(), QByteArray("the old file\n")) << name << " by rows " << byRows;
+      EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QString::fromUtf8(name)});
+      QFile::remove(path);
+    }
+  }
 }
 
 // The row writer: the sample row by row, each format registered once.

@@ -1,0 +1,146 @@
+#include "platform/rtl/FileReplacement.h"
+
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace rtl {
+
+namespace {
+
+constexpr int kMaxLinks = 40; // as many links in a row as Linux follows
+constexpr long kDefaultNameMax = 255;
+const QByteArray kSuffix = QByteArrayLiteral(".XXXXXX");
+
+QByteArray FolderOf(const QByteArray &path) {
+  const qsizetype slash = path.lastIndexOf('/');
+  return slash <= 0 ? QByteArray("/") : path.left(slash);
+}
+
+// The file a name leads to: every link followed, each one checked as the kernel's protected_symlinks
+// would. A name that does not exist (a dangling link's end included) is itself the file to make.
+TReplaceFailure FollowLinks(QByteArray &path, uid_t user) {
+  for (int links = 0;; ++links) {
+    struct stat entry {};
+    if (lstat(path.constData(), &entry) != 0 || !S_ISLNK(entry.st_mode))
+      return TReplaceFailure::None;
+    if (links == kMaxLinks)
+      return TReplaceFailure::LinkLoop;
+    const QByteArray folder = FolderOf(path);
+    struct stat folderEntry {};
+    if (stat(folder.constData(), &folderEntry) != 0)
+      return TReplaceFailure::CannotCreate;
+    if (!MayFollowLink(entry.st_uid, folderEntry.st_uid, folderEntry.st_mode, user))
+      return TReplaceFailure::LinkRefused;
+    char buffer[PATH_MAX];
+    const ssize_t size = readlink(path.constData(), buffer, sizeof buffer);
+    if (size <= 0 || size == ssize_t(sizeof buffer))
+      return TReplaceFailure::CannotCreate;
+    const QByteArray target(buffer, size);
+    path = target.startsWith('/') ? target : folder + '/' + target;
+  }
+}
+
+bool UserMayWrite(const struct stat &entry) {
+  std::vector<gid_t> groups(size_t(std::max(getgroups(0, nullptr), 0)) + 1);
+  const int count = getgroups(int(groups.size() - 1), groups.data());
+  groups.resize(size_t(std::max(count, 0)));
+  groups.push_back(getegid());
+  return MayWriteFile(entry.st_mode, entry.st_uid, entry.st_gid, geteuid(), groups);
+}
+
+// ".name.XXXXXX", the name cut at a character so that the whole fits the folder's longest name.
+QString TemporaryTemplate(const QByteArray &folder, const QString &name) {
+  long nameMax = pathconf(folder.constData(), _PC_NAME_MAX);
+  if (nameMax <= 0)
+    nameMax = kDefaultNameMax;
+  QString kept = name;
+  while (!kept.isEmpty() && 1 + QFile::encodeName(kept).size() + kSuffix.size() > nameMax)
+    kept.chop(kept.size() >= 2 && kept.back().isLowSurrogate() ? 2 : 1);
+  return QFile::decodeName(folder) + QStringLiteral("/.") + kept + QString::fromLatin1(kSuffix);
+}
+
+} // namespace
+
+bool MayFollowLink(uid_t linkOwner, uid_t folderOwner, mode_t folderMode, uid_t user) {
+  return (folderMode & S_ISVTX) == 0 || linkOwner == user || linkOwner == folderOwner;
+}
+
+bool MayWriteFile(mode_t mode, uid_t owner, gid_t group, uid_t user, std::span<const gid_t> groups) {
+  if (owner == user)
+    return (mode & S_IWUSR) != 0;
+  if (std::find(groups.begin(), groups.end(), group) != groups.end())
+    return (mode & S_IWGRP) != 0;
+  return (mode & S_IWOTH) != 0;
+}
+
+TFileReplacement::TFileReplacement(const QString &path) {
+  QByteArray resolved = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+  if (const TReplaceFailure failure = FollowLinks(resolved, geteuid()); failure != TReplaceFailure::None) {
+    Fail(failure);
+    return;
+  }
+  target_ = QFile::decodeName(resolved);
+  struct stat entry {};
+  if (lstat(resolved.constData(), &entry) == 0) {
+    if (!S_ISREG(entry.st_mode)) {
+      Fail(TReplaceFailure::NotAFile);
+      return;
+    }
+    if (!UserMayWrite(entry) || access(resolved.constData(), W_OK) != 0) {
+      Fail(TReplaceFailure::NotWritable);
+      return;
+    }
+    mode_ = entry.st_mode & 07777;
+  }
+  temporary_ =
+      std::make_unique<QTemporaryFile>(TemporaryTemplate(FolderOf(resolved), QFileInfo(target_).fileName()));
+  if (!temporary_->open()) {
+    Fail(TReplaceFailure::CannotCreate);
+    return;
+  }
+  temporaryPath_ = temporary_->fileName();
+}
+
+TFileReplacement::~TFileReplacement() = default; // the temporary file removes itself unless committed
+
+bool TFileReplacement::Fail(TReplaceFailure failure) {
+  if (failure_ == TReplaceFailure::None)
+    failure_ = failure;
+  if (temporary_)
+    temporary_->close();
+  return false;
+}
+
+QString TFileReplacement::Folder() const { return QFileInfo(target_).absolutePath(); }
+
+QFile *TFileReplacement::File() { return IsOpen() ? temporary_.get() : nullptr; }
+
+bool TFileReplacement::Commit() {
+  if (!IsOpen())
+    return false;
+  if (!temporary_->flush())
+    return Fail(TReplaceFailure::CannotReplace);
+  temporary_->close();
+  const QByteArray temporary = QFile::encodeName(temporaryPath_);
+  // Synced through a descriptor of its own: other writers may have written the file by its name.
+  const int fd = open(temporary.constData(), O_RDONLY | O_CLOEXEC);
+  const bool synced = fd >= 0 && fsync(fd) == 0;
+  if (fd >= 0)
+    close(fd);
+  if (!synced || chmod(temporary.constData(), mode_) != 0 ||
+      std::rename(temporary.constData(), QFile::encodeName(target_).constData()) != 0)
+    return Fail(TReplaceFailure::CannotReplace);
+  temporary_->setAutoRemove(false);
+  committed_ = true;
+  return true;
+}
+
+} // namespace rtl
