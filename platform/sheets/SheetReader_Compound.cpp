@@ -142,6 +142,16 @@ bool TCompoundFile::ReadSectors(quint32 start, qint64 size, QByteArray &out) con
   if (!FollowChain(fat_, start, sectorCount_, size < 0 ? -1 : (size + sectorSize_ - 1) / sectorSize_, sectors))
     return false;
   const qint64 length = size < 0 ? qint64(sectors.size()) * sectorSize_ : size;
+  // Most writers store a stream in consecutive sectors: then it is read in place.
+  const qint64 first = sectors.empty() ? 0 : (qint64(sectors.front()) + 1) * sectorSize_;
+  const bool consecutive =
+      !sectors.empty() && first + length <= bytes_.size() &&
+      std::adjacent_find(sectors.begin(), sectors.end(), [](quint32 a, quint32 b) { return b != a + 1; }) ==
+          sectors.end();
+  if (consecutive) {
+    out = QByteArray::fromRawData(bytes_.constData() + first, static_cast<qsizetype>(length));
+    return true;
+  }
   out = QByteArray(static_cast<qsizetype>(length), '\0');
   for (size_t i = 0; i < sectors.size(); ++i) {
     const qint64 from = (qint64(sectors[i]) + 1) * sectorSize_;

@@ -12,15 +12,16 @@ namespace sheets::detail {
 
 class TCompoundFile {
 public:
-  // Reads the header, the allocation tables (FAT through the DIFAT, mini FAT) and the directory.
+  // Reads the header, the allocation tables (FAT through the DIFAT, mini FAT) and the directory; keeps a
+  // reference to the bytes.
   explicit TCompoundFile(const QByteArray &bytes);
   // None, or Damaged when the structure does not hold.
   TSheetReadFailure Failure() const { return failure_; }
 
   // The directory entry of the stream of that name (in any letter case) in the root storage; -1 when none.
   qsizetype FindStream(QStringView name) const;
-  // The stream's bytes into `out`: Damaged when its chain does not hold it, TooLarge when it is longer than
-  // maxBytes.
+  // The stream's bytes into `out` (where they lie in order in the file, a view of the file's bytes, which
+  // must outlive it): Damaged when its chain does not hold it, TooLarge when it is longer than maxBytes.
   TSheetReadFailure ReadStream(qsizetype entry, qint64 maxBytes, QByteArray &out) const;
 
 private:

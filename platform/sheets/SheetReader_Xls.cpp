@@ -353,14 +353,39 @@ QString ErrorText(int code) {
   }
 }
 
+// Thrown when a sheet's cells turn out not to be stored in order.
+struct TOutOfOrder {};
+
+// A sheet's cells made into lines: straight away while they come in order (as writers store them), else kept
+// and sorted first.
 class TSheetCells {
 public:
   TSheetCells(const TStream &stream, const TGlobals &globals, const TSheetReadOptions &options)
-      : stream_(stream), globals_(globals), options_(options) {}
+      : stream_(stream), globals_(globals), options_(options) {
+    lines_.emplace(options_);
+  }
 
-  // The cells of the substream that starts at `at` (a worksheet; a chart or macro sheet holds none), up to its
-  // own EOF, skipping the charts within it.
+  // The cells of the substream that starts at `at` (a worksheet; a chart or macro sheet holds none).
   void Read(qsizetype at) {
+    try {
+      ReadCells(at);
+    } catch (const TOutOfOrder &) {
+      collect_ = true;
+      lines_.emplace(options_);
+      texts_.clear();
+      ReadCells(at);
+      SortCells();
+      for (const TCell &cell : cells_)
+        Emit(cell);
+    }
+  }
+
+  QStringList TakeLines() { return lines_->TakeLines(); }
+
+private:
+  // Up to the substream's own EOF, skipping the charts within it.
+  void ReadCells(qsizetype at) {
+    pendingString_.reset();
     TRecord record = stream_.At(at);
     ReadBof(record, kAnySubstream);
     for (int depth = 1; depth > 0;) {
@@ -374,32 +399,29 @@ public:
     }
   }
 
-  QStringList TakeLines() {
+  // In place; of cells stored twice at one place the last counts.
+  void SortCells() {
     const auto before = [](const TCell &a, const TCell &b) {
       return a.row != b.row ? a.row < b.row : a.column < b.column;
     };
     const auto same = [](const TCell &a, const TCell &b) { return a.row == b.row && a.column == b.column; };
-    if (!std::is_sorted(cells_.begin(), cells_.end(), before) ||
-        std::adjacent_find(cells_.begin(), cells_.end(), same) != cells_.end()) {
-      // Out of order: the last cell stored at a place counts.
-      std::stable_sort(cells_.begin(), cells_.end(), before);
-      std::reverse(cells_.begin(), cells_.end());
-      cells_.erase(std::unique(cells_.begin(), cells_.end(), same), cells_.end());
-      std::reverse(cells_.begin(), cells_.end());
-    }
-    TLineBuilder lines(options_);
-    for (const TCell &cell : cells_) {
-      if (cell.kind == TCell::Shared)
-        lines.Add(cell.row, cell.column, globals_.strings.At(static_cast<qsizetype>(cell.value)));
-      else
-        lines.Add(cell.row, cell.column, Text(cell));
-      if (!lines.WithinBound())
-        Fail(TSheetReadFailure::TooLarge);
-    }
-    return lines.TakeLines();
+    std::stable_sort(cells_.begin(), cells_.end(), before);
+    std::reverse(cells_.begin(), cells_.end());
+    cells_.erase(std::unique(cells_.begin(), cells_.end(), same), cells_.end());
+    std::reverse(cells_.begin(), cells_.end());
   }
 
-private:
+  // False when the cell comes before one already made into lines.
+  bool Emit(const TCell &cell) {
+    const bool inOrder =
+        cell.kind == TCell::Shared
+            ? lines_->Add(cell.row, cell.column, globals_.strings.At(static_cast<qsizetype>(cell.value)))
+            : lines_->Add(cell.row, cell.column, Text(cell));
+    if (!lines_->WithinBound())
+      Fail(TSheetReadFailure::TooLarge);
+    return inOrder;
+  }
+
   void ReadCellRecord(const TRecord &record) {
     switch (record.type) {
     case kNumber:
@@ -474,6 +496,8 @@ private:
       return;
     texts_.append(text);
     Add(record, TCell::Inline, static_cast<double>(texts_.size() - 1));
+    if (!collect_)
+      texts_.removeLast(); // made into lines already
   }
   void Add(const TRecord &record, TCell::Kind kind, double value) {
     Add(record.U16(0), record.U16(2), record.U16(4), kind, value);
@@ -481,11 +505,17 @@ private:
   void Add(quint16 row, qint64 column, quint16 xf, TCell::Kind kind, double value) {
     if (column >= kMaxColumns)
       Fail(TSheetReadFailure::Damaged);
+    const TCell cell{row, static_cast<quint16>(column), xf, kind, value};
+    if (!collect_) {
+      if (!Emit(cell))
+        throw TOutOfOrder{};
+      return;
+    }
     // The cells wait in 16 bytes each until the lines are made: no more of them than an eighth of the text
     // bound, which every cell but an empty text passes with at least one character.
     if (qint64(cells_.size()) >= options_.MaxSheetChars / 8)
       Fail(TSheetReadFailure::TooLarge);
-    cells_.push_back({row, static_cast<quint16>(column), xf, kind, value});
+    cells_.push_back(cell);
   }
 
   QString Text(const TCell &cell) const {
@@ -512,8 +542,10 @@ private:
   const TStream &stream_;
   const TGlobals &globals_;
   const TSheetReadOptions &options_;
-  std::vector<TCell> cells_;
-  QStringList texts_;
+  std::optional<TLineBuilder> lines_;
+  bool collect_ = false;
+  std::vector<TCell> cells_; // while collecting
+  QStringList texts_;        // inline texts, while collecting
   std::optional<TRecord> pendingString_;
 };
 
