@@ -278,8 +278,8 @@ TGlobals ReadGlobals(const TStream &stream, qint64 streamSize) {
     case kDateMode:
       globals.date1904 = record.U16(0) != 0;
       break;
-    case kWindow1:
-      if (!window)
+    case kWindow1: // the first one is the workbook's window
+      if (!window && record.size >= 12)
         globals.activeSheet = record.U16(10);
       window = true;
       break;
@@ -511,9 +511,9 @@ private:
         throw TOutOfOrder{};
       return;
     }
-    // The cells wait in 16 bytes each until the lines are made: no more of them than an eighth of the text
-    // bound, which every cell but an empty text passes with at least one character.
-    if (qint64(cells_.size()) >= options_.MaxSheetChars / 8)
+    // The cells wait in 16 bytes each until the lines are made: no more of them than a sixteenth of the text
+    // bound (each gives at least one character but an empty text), their memory within that of the text.
+    if (qint64(cells_.size()) >= options_.MaxSheetChars / 16)
       Fail(TSheetReadFailure::TooLarge);
     cells_.push_back(cell);
   }
