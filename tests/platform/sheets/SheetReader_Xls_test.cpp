@@ -143,7 +143,7 @@ TEST_F(SheetReaderXlsTest, ReadsEveryCellAsXlrdDoes) {
     GTEST_SKIP() << "python3-xlrd is not installed";
   for (const QString &path :
        {Fixture("libreoffice.xls"), Fixture("libreoffice-1904.xls"), Fixture("libreoffice-csv.xls"),
-        Fixture("xlwt.xls"), Fixture("xlwt-1904.xls"), OwnWorkbook()})
+        Fixture("xlwt.xls"), Fixture("xlwt-1904.xls"), Fixture("biff5.xls"), OwnWorkbook()})
     EXPECT_EQ(CompareWithXlrd(path), "") << path.toStdString();
 }
 
@@ -167,6 +167,15 @@ TEST_F(SheetReaderXlsTest, ReadsTheActiveSheetWithFormulaResultsInBothDateSystem
       EXPECT_EQ(read.Lines[9].toStdString(), ",,12346675.40,\"Coffee, large and tea\",TRUE,#DIV/0!") << name;
     }
   }
+}
+
+// Excel 95: BIFF5 records in a Book stream, texts in the code page its CODEPAGE record names (1252).
+TEST_F(SheetReaderXlsTest, ReadsAnExcel95WorkbookInItsCodePage) {
+  const TSheetReadResult read = ReadSheetLines(Fixture("biff5.xls"), {});
+  ASSERT_EQ(read.Failure, TSheetReadFailure::None);
+  EXPECT_EQ(read.Lines.join(u'|').toStdString(),
+            "Datum,Text,Betrag,Gebucht|2024-03-01,Café crème à Zürich,-4.20,TRUE|"
+            "2024-03-02,Überweisung – 5 €,1500.00,FALSE||,Summe ½,1495.80");
 }
 
 // The bytes of a small workbook of our writer, and where its parts lie: the Workbook stream from the first
