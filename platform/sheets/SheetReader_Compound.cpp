@@ -192,7 +192,8 @@ qsizetype TCompoundFile::FindStream(QStringView name) const {
       continue;
     seen[index] = true;
     const char *entry = Entry(index);
-    const qsizetype length = std::max(0, Word(entry + kNameLengthAt) / 2 - 1);
+    // An unused entry's name length is not checked: never past the name's room.
+    const qsizetype length = std::clamp(Word(entry + kNameLengthAt) / 2 - 1, 0, int(kLongestName / 2 - 1));
     QString entryName(length, Qt::Uninitialized);
     for (qsizetype i = 0; i < length; ++i)
       entryName[i] = QChar(Word(entry + 2 * i));
