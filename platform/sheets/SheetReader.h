@@ -29,7 +29,7 @@ enum class TSheetKind { Unknown, Xls, Xlsx, XmlSpreadsheet, Text };
 struct TSheetReadOptions {
   QChar Separator = QLatin1Char(',');        // joins the cells of a row
   QChar DecimalSeparator = QLatin1Char('.'); // of number cells
-  qint64 MaxPartBytes = qint64(256) << 20;   // largest inflated zip part read
+  qint64 MaxPartBytes = qint64(256) << 20;   // largest inflated zip part or XLS workbook stream read
   qint64 MaxTotalBytes = qint64(1) << 30;    // all inflated zip parts together
   qint64 MaxSheetChars = qint64(256) << 20;  // text of all lines together
 };
