@@ -2,7 +2,7 @@
 """Fails when an #include crosses the arrows of the house: which folder may include which.
 
   platform/rtl      QtCore only
-  platform/sheets   rtl (and its own libraries: libzip, freexl, libxlsxwriter)
+  platform/sheets   rtl (and its own libraries: libzip, libxlsxwriter)
   platform/pdfkit   MuPDF; the only folder that includes it
   model/            rtl
   readers/          model, rtl, sheets

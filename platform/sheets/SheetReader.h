@@ -1,11 +1,12 @@
 #pragma once
 // Reads the active sheet of a workbook as delimited text lines. The kind of file comes from its content,
-// never its name: a compound file (XLS, through freexl), a zip package (XLSX/XLSM), XML Spreadsheet 2003, or
+// never its name: a compound file (XLS), a zip package (XLSX/XLSM), XML Spreadsheet 2003, or
 // plain text that only carries a workbook's name (decoded from its byte-order mark, else UTF-8, else the ANSI
 // code page).
 //
-// Files: SheetReader.cpp (detection, XLS, plain text), SheetReader_Xlsx.cpp (zip packages),
-// SheetReader_Xml.cpp (XML Spreadsheet 2003), SheetReader_Cells.cpp (cell texts and line building).
+// Files: SheetReader.cpp (detection, plain text), SheetReader_Xls.cpp (BIFF records), SheetReader_Compound.cpp
+// (the compound file around them), SheetReader_Xlsx.cpp (zip packages), SheetReader_Xml.cpp (XML Spreadsheet
+// 2003), SheetReader_Cells.cpp (cell texts and line building).
 #include <QString>
 #include <QStringList>
 
@@ -28,7 +29,7 @@ enum class TSheetKind { Unknown, Xls, Xlsx, XmlSpreadsheet, Text };
 struct TSheetReadOptions {
   QChar Separator = QLatin1Char(',');        // joins the cells of a row
   QChar DecimalSeparator = QLatin1Char('.'); // of number cells
-  qint64 MaxPartBytes = qint64(256) << 20;   // largest inflated zip part read
+  qint64 MaxPartBytes = qint64(256) << 20;   // largest inflated zip part or XLS workbook stream read
   qint64 MaxTotalBytes = qint64(1) << 30;    // all inflated zip parts together
   qint64 MaxSheetChars = qint64(256) << 20;  // text of all lines together
 };
@@ -45,8 +46,8 @@ struct TSheetReadResult {
 // One line per row down to the last row with a non-empty cell, each up to its last non-empty cell; a field
 // holding the separator, a double quote or a line break is quoted with inner quotes doubled. Strings as
 // stored; numbers with the decimals their format shows (General: up to 15 significant digits), no grouping;
-// date cells "yyyy-mm-dd", plus " hh:mm:ss" when they hold a time; booleans TRUE and FALSE. The active sheet
-// of an XLSX or XML workbook, the first sheet of an XLS file (whose numbers all come out as General).
+// date cells "yyyy-mm-dd", plus " hh:mm:ss" when they hold a time; booleans TRUE and FALSE; errors as their
+// text ("#DIV/0!"). The active sheet of the workbook.
 TSheetReadResult ReadSheetLines(const QString &path, const TSheetReadOptions &options);
 
 // A short English description of a failure, for tools and logs.

@@ -290,7 +290,7 @@ QString NumberCellText(double value, const TNumberFormat &format, QChar decimalS
   return text.isEmpty() ? GeneralNumberText(value, decimalSeparator) : text;
 }
 
-void AppendField(QString &line, const QString &text, QChar separator) {
+void AppendField(QString &line, QStringView text, QChar separator) {
   const bool quote = std::any_of(text.begin(), text.end(), [separator](QChar c) {
     return c == separator || c == u'"' || c == u'\n' || c == u'\r';
   });
@@ -307,7 +307,7 @@ void AppendField(QString &line, const QString &text, QChar separator) {
   line += u'"';
 }
 
-bool TLineBuilder::Add(qint64 row, qint64 column, const QString &text) {
+bool TLineBuilder::Add(qint64 row, qint64 column, QStringView text) {
   if (row < row_ || (row == row_ && column <= column_))
     return false;
   if (text.isEmpty())

@@ -33,7 +33,7 @@ class TLineBuilder {
 public:
   explicit TLineBuilder(const TSheetReadOptions &options) : options_(options) {}
   // False when the cell comes before one already added (a damaged sheet).
-  bool Add(qint64 row, qint64 column, const QString &text);
+  bool Add(qint64 row, qint64 column, QStringView text);
   // False when the text has grown past the bound.
   bool WithinBound() const { return chars_ <= options_.MaxSheetChars; }
   QStringList TakeLines();
@@ -47,6 +47,6 @@ private:
 };
 
 // The text itself, or quoted with inner quotes doubled when it holds the separator, a quote or a line break.
-void AppendField(QString &line, const QString &text, QChar separator);
+void AppendField(QString &line, QStringView text, QChar separator);
 
 } // namespace sheets::detail

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/sheets/SheetBiff.h"
 #include "platform/sheets/SheetWriter_Formats.h"
 
 namespace sheets::detail {
@@ -13,29 +14,8 @@ namespace {
 
 constexpr int kXlsMaxRows = 65536;
 constexpr int kXlsMaxColumns = 256;
-constexpr qsizetype kMaxRecordBody = 8224;
 constexpr quint16 kFirstCustomFormat = 164;
 constexpr quint16 kFirstCellXf = 15; // after the fifteen style formats every workbook starts with
-
-enum : quint16 {
-  kBof = 0x0809,
-  kEof = 0x000A,
-  kCodePage = 0x0042,
-  kWindow1 = 0x003D,
-  kDateMode = 0x0022,
-  kFont = 0x0031,
-  kFormat = 0x041E,
-  kXf = 0x00E0,
-  kStyle = 0x0293,
-  kBoundSheet = 0x0085,
-  kSst = 0x00FC,
-  kContinue = 0x003C,
-  kExtSst = 0x00FF,
-  kDimensions = 0x0200,
-  kWindow2 = 0x023E,
-  kLabelSst = 0x00FD,
-  kNumber = 0x0203,
-};
 
 // Little-endian bytes.
 class TBytes {
@@ -147,7 +127,7 @@ public:
       const QString &text = strings_[i];
       const bool compressed = FitsOneByte(text);
       const qsizetype charSize = compressed ? 1 : 2;
-      if (kMaxRecordBody - body_.size() < 3 + charSize)
+      if (kMaxBiffRecordBody - body_.size() < 3 + charSize)
         Flush(stream, kContinue);
       if (i % bucket == 0)
         extsst.U32(static_cast<quint32>(recordStart_ + 4 + body_.size()))
@@ -155,12 +135,12 @@ public:
             .U16(0);
       body_ += TBytes().U16(static_cast<quint16>(text.size())).U8(compressed ? 0 : 1).data;
       for (qsizetype at = 0; at < text.size();) {
-        if (kMaxRecordBody - body_.size() < charSize) {
+        if (kMaxBiffRecordBody - body_.size() < charSize) {
           Flush(stream, kContinue);
           body_ +=
               TBytes().U8(compressed ? 0 : 1).data; // a string going on in a new record restates its width
         }
-        const qsizetype count = std::min(text.size() - at, (kMaxRecordBody - body_.size()) / charSize);
+        const qsizetype count = std::min(text.size() - at, (kMaxBiffRecordBody - body_.size()) / charSize);
         body_ += TBytes().Chars(QStringView(text).mid(at, count), compressed).data;
         at += count;
       }
@@ -242,10 +222,6 @@ void WriteWorksheet(TBiffStream &stream, const TSheetWriter &sheet, const TStrin
 // The compound file: header, the stream's sectors, one directory sector, the FAT and, past 109 FAT sectors,
 // the DIFAT sectors that list the rest.
 constexpr qsizetype kSector = 512;
-constexpr quint32 kFreeSector = 0xFFFFFFFF, kEndOfChain = 0xFFFFFFFE, kFatSector = 0xFFFFFFFD,
-                  kDifatSector = 0xFFFFFFFC, kNoStream = 0xFFFFFFFF;
-constexpr qsizetype kMiniStreamCutoff = 4096;
-constexpr qsizetype kHeaderDifat = 109;
 constexpr qsizetype kIdsPerSector = kSector / 4;
 
 QByteArray DirectoryEntry(const QString &name, quint8 type, quint32 child, quint32 start, quint32 size) {

@@ -1,7 +1,9 @@
 // Reading a generated 100,000-row XLSX statement into lines, and a 65,000-row XLS written by our own writer.
 // The generated files stay in the temporary folder (fernwise-bench-100k.xlsx, fernwise-bench-65k.xls) so that
-// other readers can be timed on the same input, e.g. openpyxl's load_workbook(read_only=True) or xlrd's
-// open_workbook in python3.
+// other readers can be timed on the same input, e.g. openpyxl's load_workbook(read_only=True), or xlrd
+// reading every cell of the XLS file: /usr/bin/python3 bench/platform/sheets/xlrd_read.py
+// /tmp/fernwise-bench-65k.xls (set a single run of this benchmark, --benchmark_filter=Read65kRowXls
+// --benchmark_min_time=0.0001, or stmtdump on that file beside it, to time whole processes).
 #include <benchmark/benchmark.h>
 
 #include <QDir>

@@ -72,22 +72,13 @@ TEST_F(SheetReaderTest, ReadsDatesOfThe1904System) {
   EXPECT_EQ(Joined(result.Lines), Joined(expected));
 }
 
-TEST_F(SheetReaderTest, ReadsTheFirstSheetOfAnXlsWithGeneralNumbers) {
+// LibreOffice's save of the statement table as XLS reads as the XLSX does: formats, booleans, texts.
+TEST_F(SheetReaderTest, ReadsAnXlsAsAnXlsxWithItsFormats) {
   const TSheetReadResult result = ReadSheetLines(Fixture("statement.xls"), {});
   ASSERT_EQ(result.Failure, TSheetReadFailure::None);
   EXPECT_EQ(result.Kind, TSheetKind::Xls);
-  const QStringList expected = {
-      QString(),
-      QString(),
-      QStringLiteral(",Date,Description,Amount,Balance,Rate,Posted"),
-      QStringLiteral(",2024-01-05,\"Coffee, large\",-3.5,1234.5,0.0125"),
-      QStringLiteral(",2024-01-06 14:30:15,\"Say \"\"hello\"\"\",1000,2234.5,1.123456789"),
-      QString(),
-      QStringLiteral(",2024-02-29,\"Line one\nline two\",-0.004,0.3,123456789.123"),
-      QString(),
-      QString(),
-      QStringLiteral(",Zürich €"),
-  };
+  QStringList expected = kStatementLines;
+  expected << QString() << QString() << QStringLiteral(",Zürich €");
   EXPECT_EQ(Joined(result.Lines), Joined(expected));
 }
 
@@ -113,7 +104,7 @@ TEST_F(SheetReaderTest, UsesTheSeparatorsItIsGiven) {
   ASSERT_EQ(result.Failure, TSheetReadFailure::None);
   EXPECT_EQ(result.Lines.value(3).toStdString(), ";2024-01-05;Coffee, large;-3,50;1234,50;0,012500;TRUE");
   const TSheetReadResult xls = ReadSheetLines(Fixture("statement.xls"), SheetReadOptionsFor(fs));
-  EXPECT_EQ(xls.Lines.value(3).toStdString(), ";2024-01-05;Coffee, large;-3,5;1234,5;0,0125");
+  EXPECT_EQ(xls.Lines.value(3), result.Lines.value(3));
 }
 
 TEST_F(SheetReaderTest, ReadsPlainTextNamedAsAWorkbookAsAStatementFileIsDecoded) {
@@ -146,8 +137,7 @@ TEST_F(SheetReaderTest, RefusesWhatIsNoReadableWorkbookWithItsReason) {
   smallParts.MaxPartBytes = 1 << 20;
   TSheetReadOptions smallSheet;
   smallSheet.MaxSheetChars = 100;
-  // The workbook with its first directory entry's name 5,000 bytes long (a sound one takes at most 64): the
-  // library behind the XLS reader would read past its buffer.
+  // The workbook with its first directory entry's name 5,000 bytes long (a sound one takes at most 64).
   QFile xls(Fixture("statement.xls"));
   ASSERT_TRUE(xls.open(QIODevice::ReadOnly));
   QByteArray longName = xls.readAll();

@@ -113,9 +113,8 @@ QString ReadBack(const QString &reader, const QString &path) {
   return QString::fromUtf8(python.readAllStandardOutput());
 }
 
-// The sample as our reader gives it back: XLS numbers as General (freexl tells no formats), XLSX numbers with
-// their formats' decimals.
-QStringList ExpectedLines(bool formatted) {
+// The sample as our reader gives it back: numbers with their formats' decimals.
+QStringList ExpectedLines() {
   QStringList lines;
   for (const auto &row : SampleRows()) {
     QStringList fields;
@@ -124,7 +123,7 @@ QStringList ExpectedLines(bool formatted) {
         fields << v.text;
       else if (v.kind == TValue::Date)
         fields << rtl::FormatDateTime(QStringLiteral("yyyy-mm-dd"), v.number);
-      else if (formatted && !v.format.isEmpty())
+      else if (!v.format.isEmpty())
         fields << QString::number(v.number, 'f', static_cast<int>(v.format.size() - 2));
       else
         fields << QString::number(v.number, 'g', 15);
@@ -178,7 +177,7 @@ TEST_F(SheetWriterTest, AnXlsReadsBackTheSameInOtherReadersAndOurs) {
   const TSheetReadResult read = ReadSheetLines(path, {});
   ASSERT_EQ(read.Failure, TSheetReadFailure::None);
   EXPECT_EQ(read.Kind, TSheetKind::Xls);
-  EXPECT_EQ(FirstDifference(read.Lines.join(u'\n'), ExpectedLines(false).join(u'\n')), "");
+  EXPECT_EQ(FirstDifference(read.Lines.join(u'\n'), ExpectedLines().join(u'\n')), "");
 }
 
 TEST_F(SheetWriterTest, AnXlsxReadsBackTheSameInOtherReadersAndOurs) {
@@ -188,7 +187,7 @@ TEST_F(SheetWriterTest, AnXlsxReadsBackTheSameInOtherReadersAndOurs) {
   EXPECT_EQ(FirstDifference(ReadBack(QStringLiteral("xlrd"), path), ExpectedDump()), "") << "xlrd";
   const TSheetReadResult read = ReadSheetLines(path, {});
   ASSERT_EQ(read.Failure, TSheetReadFailure::None);
-  EXPECT_EQ(FirstDifference(read.Lines.join(u'\n'), ExpectedLines(true).join(u'\n')), "");
+  EXPECT_EQ(FirstDifference(read.Lines.join(u'\n'), ExpectedLines().join(u'\n')), "");
 }
 
 // Texts XML cannot carry as they are: markup characters, control characters (written as "_x0001_"), a text
@@ -231,8 +230,7 @@ TEST_F(SheetWriterTest, AnXlsxKeepsTextsThatNeedEscaping) {
                   .contains(QStringLiteral("\ttext\t") + texts[2] + u'\n'));
 }
 
-// A text of two-byte characters long enough to run on over two CONTINUE records. (freexl cuts such texts
-// short, in LibreOffice's files too, so only xlrd checks it.)
+// A text of two-byte characters long enough to run on over two CONTINUE records.
 TEST_F(SheetWriterTest, AnXlsTextOfTwoByteCharactersRunsOnOverSeveralRecords) {
   TSheetWriter sheet;
   const QString text = QString(6000, u'€') + QString(4000, u'y');
@@ -245,6 +243,9 @@ TEST_F(SheetWriterTest, AnXlsTextOfTwoByteCharactersRunsOnOverSeveralRecords) {
       FirstDifference(ReadBack(QStringLiteral("xlrd"), path),
                       QStringLiteral("0\t0\ttext\tshort\n0\t1\ttext\t%1\n1\t0\ttext\tafter\n").arg(text)),
       "");
+  const TSheetReadResult read = ReadSheetLines(path, {});
+  ASSERT_EQ(read.Failure, TSheetReadFailure::None);
+  EXPECT_EQ(read.Lines.join(u'|'), QStringLiteral("short,%1|after").arg(text));
 }
 
 TEST_F(SheetWriterTest, RefusesWhatTheFormatCannotHoldAndKeepsTheOldFile) {
@@ -381,7 +382,7 @@ TEST_F(SheetWriterTest, ARowWriterWritesTheSampleAsTheSheetWriterDoes) {
     }
     const TSheetReadResult read = ReadSheetLines(path, {});
     ASSERT_EQ(read.Failure, TSheetReadFailure::None) << name;
-    EXPECT_EQ(FirstDifference(read.Lines.join(u'\n'), ExpectedLines(xlsx).join(u'\n')), "") << name;
+    EXPECT_EQ(FirstDifference(read.Lines.join(u'\n'), ExpectedLines().join(u'\n')), "") << name;
   }
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no temporary file is left";
 }
