@@ -1046,16 +1046,15 @@ bool TDateConversionMemo::ConvertDate(const QString &s, TDateTime &aDate, const 
   }
   ++lookups_;
   DateHelperState &st = State();
-  TContext now{Resets(),
-               st.preferred,
-               TDateHelper::GetDateSeparators(),
-               st.dotAsSeparator || st.dotSeparatorConfirmed,
-               st.currentYear,
-               st.defaultYear,
-               TodaysYear()};
-  if (!(now == context_)) {
+  // Compared in place: a lookup that finds the context as it was copies nothing.
+  const QStringList &separators = TDateHelper::GetDateSeparators();
+  const bool dots = st.dotAsSeparator || st.dotSeparatorConfirmed;
+  const int todaysYear = TodaysYear();
+  if (context_.generation != Resets() || context_.preferred != st.preferred || context_.separators != separators ||
+      context_.dots != dots || context_.currentYear != st.currentYear || context_.defaultYear != st.defaultYear ||
+      context_.todaysYear != todaysYear) {
     outcomes_.clear();
-    context_ = std::move(now);
+    context_ = TContext{Resets(), st.preferred, separators, dots, st.currentYear, st.defaultYear, todaysYear};
   }
   const auto known = outcomes_.constFind(s);
   if (known != outcomes_.cend())
@@ -1210,6 +1209,10 @@ QString TDateHelper::NormalizeDateFormat(const QString &s) {
 
 void TDateHelper::ConsiderDotAsSeparator(bool value) {
   DateHelperState &st = State();
+  // Readers say it for every date they meet: the separators are built again only when they would differ.
+  if (st.separatorsBuilt && st.dotAsSeparator == value &&
+      st.separators.value(0) == QString(rtl::FormatSettings().DateSeparator))
+    return;
   st.dotAsSeparator = value;
   st.separators.clear();
   st.separatorsBuilt = false;

@@ -111,7 +111,6 @@ private:
     int currentYear = 0;
     int defaultYear = 0;
     int todaysYear = 0;
-    bool operator==(const TContext &) const = default;
   };
   struct TOutcome {
     QString format;

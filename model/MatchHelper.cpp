@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/rtl/Strings.h"
+#include "platform/rtl/UnitState.h"
 
 namespace {
 
@@ -260,9 +261,39 @@ QStringList TMatchHelper::KeywordItems(const QString &MatchesAsString) {
   return CachedKeywordList(MatchesAsString).items;
 }
 
+namespace {
+
+// A reader matches one text against list after list: the last text's normalised form is kept for the next.
+struct TLastNormalized {
+  bool known = false;
+  QString text;
+  QString normalized;
+};
+
+TLastNormalized &LastNormalized() {
+  static TLastNormalized last;
+  return last;
+}
+
+void ForgetLastNormalized() { LastNormalized() = TLastNormalized(); }
+
+QString NormalizedLast(const QString &s) {
+  TLastNormalized &last = LastNormalized();
+  if (!last.known || s != last.text) {
+    last.normalized = TMatchHelper::NormalizeText(s);
+    last.text = s;
+    last.known = true;
+  }
+  return last.normalized;
+}
+
+} // namespace
+
+FERNWISE_UNIT_RESET(ForgetLastNormalized);
+
 bool TMatchHelper::Match(const QString &sValue, const QString &MatchesAsString, bool HasToBeExact,
                          bool HastoStartWith, const QString &ExtraValue) {
-  return MatchNormalized(NormalizeText(sValue), MatchesAsString, HasToBeExact, HastoStartWith, ExtraValue);
+  return MatchNormalized(NormalizedLast(sValue), MatchesAsString, HasToBeExact, HastoStartWith, ExtraValue);
 }
 
 bool TMatchHelper::MatchNormalized(const QString &t, const QString &MatchesAsString, bool HasToBeExact,

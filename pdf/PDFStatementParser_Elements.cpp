@@ -6,8 +6,23 @@
 #include "model/MatchHelper.h"
 #include "pdf/PDFStatementParser.h"
 #include "platform/rtl/Strings.h"
+#include "platform/rtl/UnitState.h"
 
 namespace {
+
+// The classifier reads every text several times (as the kit gives it, as word joining copies and joins it),
+// and asks each time whether it is a date: those answers, and the votes they cast, are remembered.
+TDateConversionMemo &ClassifierDates() {
+  static TDateConversionMemo memo;
+  return memo;
+}
+
+void ForgetClassifierDates() { ClassifierDates() = TDateConversionMemo(); }
+
+bool IsDateRemembered(const QString &s) {
+  rtl::TDateTime d = 0;
+  return ClassifierDates().ConvertDate(s, d, TDateHelper::GetCurrentDateFormat(), 0);
+}
 
 constexpr QStringView kCurrencyMarks[] = {u"EUR", u"$", u"€", u"£", u"¥", u"GBP", u"USD"};
 
@@ -35,7 +50,7 @@ TDotFacts DotBookkeeping(const QString &s) {
   const QStringView r = QStringView(s).mid(p + 1);
   f.afterDot = r.contains(u',') || HasCurrencyMark(s);
   f.secondDot = r.contains(u'.');
-  if (TDateHelper::IsDate(s))
+  if (IsDateRemembered(s))
     TDateHelper::DateDotSeparatorConfirmed(true);
   return f;
 }
@@ -57,7 +72,7 @@ bool IsNil(const QString &s) {
 }
 
 bool IsDateCandidate(const QString &s, const TDotFacts &dots) {
-  if (!TDateHelper::IsDate(s) || s.contains(u'$'))
+  if (!IsDateRemembered(s) || s.contains(u'$'))
     return false;
   if (dots.secondDot || TDateHelper::IsDotConsideredAsSeparator() || s.contains(u'/') || s.contains(u'-') ||
       s.contains(u' '))
@@ -83,7 +98,7 @@ TTextElementType Classify(const QString &s) {
     return TTextElementType::tedate;
   }
   // A number, also with one character in front of it (a letter, a sign the amount parser does not know).
-  if ((IsAmountText(s) && !TDateHelper::IsDate(s)) || (IsAmountText(s.mid(1)) && !TDateHelper::IsDate(s))) {
+  if ((IsAmountText(s) && !IsDateRemembered(s)) || (IsAmountText(s.mid(1)) && !IsDateRemembered(s))) {
     DotIsDecimalPoint(dots);
     return TTextElementType::tenumber;
   }
@@ -112,6 +127,8 @@ template <typename Test> bool ExtractLeading(const QString &value, QString &head
 }
 
 } // namespace
+
+FERNWISE_UNIT_RESET(ForgetClassifierDates);
 
 TTextElement::TTextElement(const QString &aValue) { SetValue(aValue); }
 
