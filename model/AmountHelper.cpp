@@ -10,6 +10,7 @@
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Numbers.h"
 #include "platform/rtl/Strings.h"
+#include "platform/rtl/UnitState.h"
 
 namespace {
 
@@ -425,9 +426,48 @@ double TAmountHelper::ConvertAmount(const QString &s) {
   return d;
 }
 
+namespace {
+
+// The last few texts asked about and their answers: the PDF reader asks about one text again and again as
+// it classifies, joins and walks it. An answer depends on the text and the decimal separator only.
+struct TRecentAmounts {
+  struct TEntry {
+    QString text;
+    QChar decimalSeparator;
+    bool amount = false;
+  };
+  std::array<TEntry, 4> entries;
+  std::size_t next = 0;
+  std::size_t used = 0;
+};
+
+TRecentAmounts &RecentAmounts() {
+  static TRecentAmounts recent;
+  return recent;
+}
+
+void ForgetRecentAmounts() { RecentAmounts() = TRecentAmounts(); }
+
+} // namespace
+
+FERNWISE_UNIT_RESET(ForgetRecentAmounts);
+
 bool TAmountHelper::isThisAmount(const QString &s) {
+  if (s.isEmpty())
+    return false;
+  TRecentAmounts &recent = RecentAmounts();
+  const QChar ds = rtl::FormatSettings().DecimalSeparator;
+  for (std::size_t i = 0; i < recent.used; ++i) {
+    const TRecentAmounts::TEntry &e = recent.entries[i];
+    if (e.decimalSeparator == ds && e.text == s)
+      return e.amount;
+  }
   double d = 0;
-  return !s.isEmpty() && TryConvertAmount(s, d, true);
+  const bool amount = TryConvertAmount(s, d, true);
+  recent.entries[recent.next] = {s, ds, amount};
+  recent.next = (recent.next + 1) % recent.entries.size();
+  recent.used = std::max(recent.used, recent.next == 0 ? recent.entries.size() : recent.next);
+  return amount;
 }
 
 bool TAmountHelper::isThisEAmount(const QString &s) {
