@@ -222,7 +222,7 @@ bool TTextElement::StartsWithDate() const {
 }
 
 bool TTextElement::ExtractDate(QString &sdate, QString &smemo) const {
-  return ExtractLeading(FValue, sdate, smemo, [](const QString &c) { return TDateHelper::IsDate(c); });
+  return ExtractLeading(FValue, sdate, smemo, [](const QString &c) { return IsDateRemembered(c); });
 }
 
 bool TTextElement::ExtractAmount(QString &samount, QString &smemo) const {
@@ -236,7 +236,7 @@ bool TTextElement::DateRangePattern() const {
   return TMatchHelper::Match(FValue, from, false, true) && TMatchHelper::Match(FValue, to, false, false);
 }
 
-bool TTextElement::CheckIfDate(const QString &s) { return TDateHelper::IsDate(s); }
+bool TTextElement::CheckIfDate(const QString &s) { return IsDateRemembered(s); }
 
 bool TTextElement::CheckIfAmount(const QString &s) {
   return IsAmountText(s) && (DecimalsAfter(s, u'.') || DecimalsAfter(s, u','));
