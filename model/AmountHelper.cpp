@@ -1,5 +1,6 @@
 #include "model/AmountHelper.h"
 
+#include <QHash>
 #include <QStringView>
 #include <array>
 #include <bitset>
@@ -428,45 +429,40 @@ double TAmountHelper::ConvertAmount(const QString &s) {
 
 namespace {
 
-// The last few texts asked about and their answers: the PDF reader asks about one text again and again as
-// it classifies, joins and walks it. An answer depends on the text and the decimal separator only.
-struct TRecentAmounts {
-  struct TEntry {
-    QString text;
-    QChar decimalSeparator;
-    bool amount = false;
-  };
-  std::array<TEntry, 4> entries;
-  std::size_t next = 0;
-  std::size_t used = 0;
+// The answers given so far: the PDF reader asks about one text again and again as it classifies, joins,
+// breaks and walks it. An answer depends on the text and the decimal separator only; the texts of a few pages
+// are kept.
+struct TKnownAmounts {
+  QChar decimalSeparator;
+  QHash<QString, bool> answers;
 };
 
-TRecentAmounts &RecentAmounts() {
-  static TRecentAmounts recent;
-  return recent;
+TKnownAmounts &KnownAmounts() {
+  static TKnownAmounts known;
+  return known;
 }
 
-void ForgetRecentAmounts() { RecentAmounts() = TRecentAmounts(); }
+void ForgetKnownAmounts() { KnownAmounts() = TKnownAmounts(); }
 
 } // namespace
 
-FERNWISE_UNIT_RESET(ForgetRecentAmounts);
+FERNWISE_UNIT_RESET(ForgetKnownAmounts);
 
 bool TAmountHelper::isThisAmount(const QString &s) {
+  constexpr qsizetype kMaxKnown = 4096;
   if (s.isEmpty())
     return false;
-  TRecentAmounts &recent = RecentAmounts();
+  TKnownAmounts &known = KnownAmounts();
   const QChar ds = rtl::FormatSettings().DecimalSeparator;
-  for (std::size_t i = 0; i < recent.used; ++i) {
-    const TRecentAmounts::TEntry &e = recent.entries[i];
-    if (e.decimalSeparator == ds && e.text == s)
-      return e.amount;
+  if (ds != known.decimalSeparator || known.answers.size() >= kMaxKnown) {
+    known.answers.clear();
+    known.decimalSeparator = ds;
   }
+  if (const auto found = known.answers.constFind(s); found != known.answers.cend())
+    return *found;
   double d = 0;
   const bool amount = TryConvertAmount(s, d, true);
-  recent.entries[recent.next] = {s, ds, amount};
-  recent.next = (recent.next + 1) % recent.entries.size();
-  recent.used = std::max(recent.used, recent.next == 0 ? recent.entries.size() : recent.next);
+  known.answers.insert(s, amount);
   return amount;
 }
 

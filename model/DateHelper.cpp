@@ -1034,7 +1034,8 @@ bool TDateHelper::ConvertDate(const QString &s, TDateTime &aDate, const QString 
 
 bool TDateConversionMemo::ConvertDate(const QString &s, TDateTime &aDate, const QString &aDateFormat,
                                       int YearToUse) {
-  // Past these, a column that gave few repeats is read without the memo, and no new text is remembered.
+  // Past these, a column that gave few repeats is read without the memo, and a full memo takes no new text
+  // (or starts again).
   constexpr int kTrialLookups = 256;
   constexpr int kMaxTexts = 4096;
   if (off_)
@@ -1071,8 +1072,11 @@ bool TDateConversionMemo::ConvertDate(const QString &s, TDateTime &aDate, const 
   const std::array<int, 3> before = st.weights;
   const QString confirmedBefore = st.confirmed;
   const bool found = TDateHelper::ConvertDate(s, aDate, aDateFormat, YearToUse);
-  if (outcomes_.size() >= kMaxTexts && known == outcomes_.cend())
-    return found;
+  if (outcomes_.size() >= kMaxTexts && known == outcomes_.cend()) {
+    if (whenFull_ == TWhenFull::KeepFirst)
+      return found;
+    outcomes_.clear();
+  }
   TOutcome o{aDateFormat, YearToUse, found, aDate, {}, false, st.confirmed};
   for (std::size_t i = 0; i < 3; ++i) {
     o.votes[i] = st.weights[i] - before[i];

@@ -12,12 +12,14 @@ namespace {
 
 // The classifier reads every text several times (as the kit gives it, as word joining copies and joins it),
 // and asks each time whether it is a date: those answers, and the votes they cast, are remembered.
+constexpr TDateConversionMemo::TWhenFull kClassifierMemo = TDateConversionMemo::TWhenFull::StartAgain;
+
 TDateConversionMemo &ClassifierDates() {
-  static TDateConversionMemo memo;
+  static TDateConversionMemo memo(kClassifierMemo);
   return memo;
 }
 
-void ForgetClassifierDates() { ClassifierDates() = TDateConversionMemo(); }
+void ForgetClassifierDates() { ClassifierDates() = TDateConversionMemo(kClassifierMemo); }
 
 bool IsDateRemembered(const QString &s) {
   rtl::TDateTime d = 0;
