@@ -29,6 +29,13 @@ bool IsDateRemembered(const QString &s) {
 constexpr QStringView kCurrencyMarks[] = {u"EUR", u"$", u"€", u"£", u"¥", u"GBP", u"USD"};
 
 bool HasCurrencyMark(const QString &s) {
+  // Most texts hold no character that begins a mark: one pass over them settles it.
+  const auto beginsMark = [](QChar c) {
+    return std::any_of(std::begin(kCurrencyMarks), std::end(kCurrencyMarks),
+                       [c](QStringView mark) { return mark.front() == c; });
+  };
+  if (std::none_of(s.cbegin(), s.cend(), beginsMark))
+    return false;
   for (QStringView mark : kCurrencyMarks)
     if (s.contains(mark))
       return true;
