@@ -11,7 +11,8 @@
 namespace {
 
 // The classifier reads every text several times (as the kit gives it, as word joining copies and joins it),
-// and asks each time whether it is a date: those answers, and the votes they cast, are remembered.
+// and asks each time whether it is a date; the walk asks again and reads the dates: those answers, and the
+// votes they cast, are remembered.
 constexpr TDateConversionMemo::TWhenFull kClassifierMemo = TDateConversionMemo::TWhenFull::StartAgain;
 
 TDateConversionMemo &ClassifierDates() {
@@ -168,7 +169,7 @@ double TTextElement::AmountValue() const { return TAmountHelper::ConvertAmount(F
 
 rtl::TDateTime TTextElement::DateValue() const {
   rtl::TDateTime d = 0;
-  if (!TDateHelper::ConvertDate(FValue, d, FYear))
+  if (!ClassifierDates().ConvertDate(FValue, d, TDateHelper::GetCurrentDateFormat(), FYear))
     return 0;
   return d;
 }
