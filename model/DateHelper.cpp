@@ -180,6 +180,9 @@ struct DateHelperState {
   std::array<std::array<QString, 4>, 12> monthNames;
   bool monthNamesBuilt = false;
   bool monthNameStartsWithDigit = false; // as "1月" does
+  // The current format and the preferred order it was found for.
+  QString currentFormatFor;
+  QString currentFormat;
 };
 
 DateHelperState &RawState() {
@@ -1051,7 +1054,9 @@ bool TDateConversionMemo::ConvertDate(const QString &s, TDateTime &aDate, const 
   const QStringList &separators = TDateHelper::GetDateSeparators();
   const bool dots = st.dotAsSeparator || st.dotSeparatorConfirmed;
   const int todaysYear = TodaysYear();
-  if (context_.generation != Resets() || context_.preferred != st.preferred || context_.separators != separators ||
+  const bool sameSeparators =
+      context_.separators.constData() == separators.constData() || context_.separators == separators;
+  if (context_.generation != Resets() || context_.preferred != st.preferred || !sameSeparators ||
       context_.dots != dots || context_.currentYear != st.currentYear || context_.defaultYear != st.defaultYear ||
       context_.todaysYear != todaysYear) {
     outcomes_.clear();
@@ -1241,7 +1246,15 @@ void TDateHelper::SetDefaultYear(int y) { State().defaultYear = y; }
 // -----------------------------------------------------------------------------------------------------
 // Date order and votes
 
-QString TDateHelper::GetCurrentDateFormat() { return GetDateFormatByIndex(GetDateFormatIndex(QString())); }
+QString TDateHelper::GetCurrentDateFormat() {
+  // Readers ask for every text they classify: the answer is kept until the preferred order changes.
+  DateHelperState &st = State();
+  if (st.currentFormatFor.isNull() || st.currentFormatFor != st.preferred) {
+    st.currentFormat = GetDateFormatByIndex(GetDateFormatIndex(QString()));
+    st.currentFormatFor = st.preferred;
+  }
+  return st.currentFormat;
+}
 
 void TDateHelper::SetPreferredDateFormat(const QString &s) {
   int i = GetDateFormatIndex(s);
