@@ -1057,8 +1057,8 @@ bool TDateConversionMemo::ConvertDate(const QString &s, TDateTime &aDate, const 
   const bool sameSeparators =
       context_.separators.constData() == separators.constData() || context_.separators == separators;
   if (context_.generation != Resets() || context_.preferred != st.preferred || !sameSeparators ||
-      context_.dots != dots || context_.currentYear != st.currentYear || context_.defaultYear != st.defaultYear ||
-      context_.todaysYear != todaysYear) {
+      context_.dots != dots || context_.currentYear != st.currentYear ||
+      context_.defaultYear != st.defaultYear || context_.todaysYear != todaysYear) {
     outcomes_.clear();
     context_ = TContext{Resets(), st.preferred, separators, dots, st.currentYear, st.defaultYear, todaysYear};
   }
