@@ -1,5 +1,6 @@
 #include "model/AmountHelper.h"
 
+#include <QHash>
 #include <QStringView>
 #include <array>
 #include <bitset>
@@ -10,6 +11,7 @@
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Numbers.h"
 #include "platform/rtl/Strings.h"
+#include "platform/rtl/UnitState.h"
 
 namespace {
 
@@ -425,9 +427,43 @@ double TAmountHelper::ConvertAmount(const QString &s) {
   return d;
 }
 
+namespace {
+
+// The answers given so far: the PDF reader asks about one text again and again as it classifies, joins,
+// breaks and walks it. An answer depends on the text and the decimal separator only; the texts of a few pages
+// are kept.
+struct TKnownAmounts {
+  QChar decimalSeparator;
+  QHash<QString, bool> answers;
+};
+
+TKnownAmounts &KnownAmounts() {
+  static TKnownAmounts known;
+  return known;
+}
+
+void ForgetKnownAmounts() { KnownAmounts() = TKnownAmounts(); }
+
+} // namespace
+
+FERNWISE_UNIT_RESET(ForgetKnownAmounts);
+
 bool TAmountHelper::isThisAmount(const QString &s) {
+  constexpr qsizetype kMaxKnown = 4096;
+  if (s.isEmpty())
+    return false;
+  TKnownAmounts &known = KnownAmounts();
+  const QChar ds = rtl::FormatSettings().DecimalSeparator;
+  if (ds != known.decimalSeparator || known.answers.size() >= kMaxKnown) {
+    known.answers.clear();
+    known.decimalSeparator = ds;
+  }
+  if (const auto found = known.answers.constFind(s); found != known.answers.cend())
+    return *found;
   double d = 0;
-  return !s.isEmpty() && TryConvertAmount(s, d, true);
+  const bool amount = TryConvertAmount(s, d, true);
+  known.answers.insert(s, amount);
+  return amount;
 }
 
 bool TAmountHelper::isThisEAmount(const QString &s) {

@@ -181,6 +181,9 @@ struct DateHelperState {
   std::array<std::array<QString, 4>, 12> monthNames;
   bool monthNamesBuilt = false;
   bool monthNameStartsWithDigit = false; // as "1月" does
+  // The current format and the preferred order it was found for.
+  QString currentFormatFor;
+  QString currentFormat;
 };
 
 DateHelperState &RawState() {
@@ -1071,7 +1074,8 @@ bool TDateHelper::ConvertDate(const QString &s, TDateTime &aDate, const QString 
 
 bool TDateConversionMemo::ConvertDate(const QString &s, TDateTime &aDate, const QString &aDateFormat,
                                       int YearToUse) {
-  // Past these, a column that gave few repeats is read without the memo, and no new text is remembered.
+  // Past these, a column that gave few repeats is read without the memo, and a full memo takes no new text
+  // (or starts again).
   constexpr int kTrialLookups = 256;
   constexpr int kMaxTexts = 4096;
   if (off_)
@@ -1083,16 +1087,17 @@ bool TDateConversionMemo::ConvertDate(const QString &s, TDateTime &aDate, const 
   }
   ++lookups_;
   DateHelperState &st = State();
-  TContext now{Resets(),
-               st.preferred,
-               TDateHelper::GetDateSeparators(),
-               st.dotAsSeparator || st.dotSeparatorConfirmed,
-               st.currentYear,
-               st.defaultYear,
-               TodaysYear()};
-  if (!(now == context_)) {
+  // Compared in place: a lookup that finds the context as it was copies nothing.
+  const QStringList &separators = TDateHelper::GetDateSeparators();
+  const bool dots = st.dotAsSeparator || st.dotSeparatorConfirmed;
+  const int todaysYear = TodaysYear();
+  const bool sameSeparators =
+      context_.separators.constData() == separators.constData() || context_.separators == separators;
+  if (context_.generation != Resets() || context_.preferred != st.preferred || !sameSeparators ||
+      context_.dots != dots || context_.currentYear != st.currentYear ||
+      context_.defaultYear != st.defaultYear || context_.todaysYear != todaysYear) {
     outcomes_.clear();
-    context_ = std::move(now);
+    context_ = TContext{Resets(), st.preferred, separators, dots, st.currentYear, st.defaultYear, todaysYear};
   }
   const auto known = outcomes_.constFind(s);
   if (known != outcomes_.cend())
@@ -1109,8 +1114,11 @@ bool TDateConversionMemo::ConvertDate(const QString &s, TDateTime &aDate, const 
   const std::array<int, 3> before = st.weights;
   const QString confirmedBefore = st.confirmed;
   const bool found = TDateHelper::ConvertDate(s, aDate, aDateFormat, YearToUse);
-  if (outcomes_.size() >= kMaxTexts && known == outcomes_.cend())
-    return found;
+  if (outcomes_.size() >= kMaxTexts && known == outcomes_.cend()) {
+    if (whenFull_ == TWhenFull::KeepFirst)
+      return found;
+    outcomes_.clear();
+  }
   TOutcome o{aDateFormat, YearToUse, found, aDate, {}, false, st.confirmed};
   for (std::size_t i = 0; i < 3; ++i) {
     o.votes[i] = st.weights[i] - before[i];
@@ -1249,6 +1257,10 @@ QString TDateHelper::NormalizeDateFormat(const QString &s) {
 
 void TDateHelper::ConsiderDotAsSeparator(bool value) {
   DateHelperState &st = State();
+  // Readers say it for every date they meet: the separators are built again only when they would differ.
+  if (st.separatorsBuilt && st.dotAsSeparator == value &&
+      st.separators.value(0) == QString(rtl::FormatSettings().DateSeparator))
+    return;
   st.dotAsSeparator = value;
   st.separators.clear();
   st.separatorsBuilt = false;
@@ -1280,7 +1292,15 @@ QString TDateHelper::SystemDateFormat() {
   return GetDateFormatByIndex(std::max(GetDateFormatIndex(systemFormat), 0));
 }
 
-QString TDateHelper::GetCurrentDateFormat() { return GetDateFormatByIndex(GetDateFormatIndex(QString())); }
+QString TDateHelper::GetCurrentDateFormat() {
+  // Readers ask for every text they classify: the answer is kept until the preferred order changes.
+  DateHelperState &st = State();
+  if (st.currentFormatFor.isNull() || st.currentFormatFor != st.preferred) {
+    st.currentFormat = GetDateFormatByIndex(GetDateFormatIndex(QString()));
+    st.currentFormatFor = st.preferred;
+  }
+  return st.currentFormat;
+}
 
 void TDateHelper::SetPreferredDateFormat(const QString &s) {
   int i = GetDateFormatIndex(s);

@@ -109,6 +109,11 @@ public:
 // texts seldom come back (descriptions, balances) is no longer remembered after its first rows.
 class TDateConversionMemo {
 public:
+  // What a full memo does with a new text: remember no more (a column), or forget all and start again (a
+  // reader that meets each text a few times in a row, as the PDF reader's classifier does).
+  enum class TWhenFull { KeepFirst, StartAgain };
+  explicit TDateConversionMemo(TWhenFull whenFull = TWhenFull::KeepFirst) : whenFull_(whenFull) {}
+
   bool ConvertDate(const QString &s, rtl::TDateTime &aDate, const QString &aDateFormat, int YearToUse);
 
 private:
@@ -121,7 +126,6 @@ private:
     int currentYear = 0;
     int defaultYear = 0;
     int todaysYear = 0;
-    bool operator==(const TContext &) const = default;
   };
   struct TOutcome {
     QString format;
@@ -138,4 +142,5 @@ private:
   int lookups_ = 0;
   int hits_ = 0;
   bool off_ = false;
+  TWhenFull whenFull_ = TWhenFull::KeepFirst;
 };

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/rtl/Strings.h"
+#include "platform/rtl/UnitState.h"
 
 namespace {
 
@@ -260,9 +261,46 @@ QStringList TMatchHelper::KeywordItems(const QString &MatchesAsString) {
   return CachedKeywordList(MatchesAsString).items;
 }
 
+namespace {
+
+// A reader matches one text against list after list, the texts of a row and its header's titles in turn: the
+// normalised forms of the last few texts are kept.
+struct TRecentNormalized {
+  struct TEntry {
+    QString text;
+    QString normalized;
+  };
+  std::array<TEntry, 4> entries;
+  std::size_t next = 0;
+  std::size_t used = 0;
+};
+
+TRecentNormalized &RecentNormalized() {
+  static TRecentNormalized recent;
+  return recent;
+}
+
+void ForgetRecentNormalized() { RecentNormalized() = TRecentNormalized(); }
+
+QString NormalizedRecent(const QString &s) {
+  TRecentNormalized &recent = RecentNormalized();
+  for (std::size_t i = 0; i < recent.used; ++i)
+    if (recent.entries[i].text == s)
+      return recent.entries[i].normalized;
+  QString normalized = TMatchHelper::NormalizeText(s);
+  recent.entries[recent.next] = {s, normalized};
+  recent.next = (recent.next + 1) % recent.entries.size();
+  recent.used = std::min(recent.used + 1, recent.entries.size());
+  return normalized;
+}
+
+} // namespace
+
+FERNWISE_UNIT_RESET(ForgetRecentNormalized);
+
 bool TMatchHelper::Match(const QString &sValue, const QString &MatchesAsString, bool HasToBeExact,
                          bool HastoStartWith, const QString &ExtraValue) {
-  return MatchNormalized(NormalizeText(sValue), MatchesAsString, HasToBeExact, HastoStartWith, ExtraValue);
+  return MatchNormalized(NormalizedRecent(sValue), MatchesAsString, HasToBeExact, HastoStartWith, ExtraValue);
 }
 
 bool TMatchHelper::MatchNormalized(const QString &t, const QString &MatchesAsString, bool HasToBeExact,

@@ -14,9 +14,33 @@ namespace {
 quint64 gValueEdits = 0;
 void ResetValueEdits() { gValueEdits = 0; }
 
+// The classifier reads every text several times (as the kit gives it, as word joining copies and joins it),
+// and asks each time whether it is a date; the walk asks again and reads the dates: those answers, and the
+// votes they cast, are remembered.
+constexpr TDateConversionMemo::TWhenFull kClassifierMemo = TDateConversionMemo::TWhenFull::StartAgain;
+
+TDateConversionMemo &ClassifierDates() {
+  static TDateConversionMemo memo(kClassifierMemo);
+  return memo;
+}
+
+void ForgetClassifierDates() { ClassifierDates() = TDateConversionMemo(kClassifierMemo); }
+
+bool IsDateRemembered(const QString &s) {
+  rtl::TDateTime d = 0;
+  return ClassifierDates().ConvertDate(s, d, TDateHelper::GetCurrentDateFormat(), 0);
+}
+
 constexpr QStringView kCurrencyMarks[] = {u"EUR", u"$", u"€", u"£", u"¥", u"GBP", u"USD"};
 
 bool HasCurrencyMark(const QString &s) {
+  // Most texts hold no character that begins a mark: one pass over them settles it.
+  const auto beginsMark = [](QChar c) {
+    return std::any_of(std::begin(kCurrencyMarks), std::end(kCurrencyMarks),
+                       [c](QStringView mark) { return mark.front() == c; });
+  };
+  if (std::none_of(s.cbegin(), s.cend(), beginsMark))
+    return false;
   for (QStringView mark : kCurrencyMarks)
     if (s.contains(mark))
       return true;
@@ -40,7 +64,7 @@ TDotFacts DotBookkeeping(const QString &s) {
   const QStringView r = QStringView(s).mid(p + 1);
   f.afterDot = r.contains(u',') || HasCurrencyMark(s);
   f.secondDot = r.contains(u'.');
-  if (TDateHelper::IsDate(s))
+  if (IsDateRemembered(s))
     TDateHelper::DateDotSeparatorConfirmed(true);
   return f;
 }
@@ -62,7 +86,7 @@ bool IsNil(const QString &s) {
 }
 
 bool IsDateCandidate(const QString &s, const TDotFacts &dots) {
-  if (!TDateHelper::IsDate(s) || s.contains(u'$'))
+  if (!IsDateRemembered(s) || s.contains(u'$'))
     return false;
   if (dots.secondDot || TDateHelper::IsDotConsideredAsSeparator() || s.contains(u'/') || s.contains(u'-') ||
       s.contains(u' '))
@@ -88,7 +112,7 @@ TTextElementType Classify(const QString &s) {
     return TTextElementType::tedate;
   }
   // A number, also with one character in front of it (a letter, a sign the amount parser does not know).
-  if ((IsAmountText(s) && !TDateHelper::IsDate(s)) || (IsAmountText(s.mid(1)) && !TDateHelper::IsDate(s))) {
+  if ((IsAmountText(s) && !IsDateRemembered(s)) || (IsAmountText(s.mid(1)) && !IsDateRemembered(s))) {
     DotIsDecimalPoint(dots);
     return TTextElementType::tenumber;
   }
@@ -117,6 +141,8 @@ template <typename Test> bool ExtractLeading(const QString &value, QString &head
 }
 
 } // namespace
+
+FERNWISE_UNIT_RESET(ForgetClassifierDates);
 
 TTextElement::TTextElement(const QString &aValue) { SetValue(aValue); }
 
@@ -152,7 +178,7 @@ double TTextElement::AmountValue() const { return TAmountHelper::ConvertAmount(F
 
 rtl::TDateTime TTextElement::DateValue() const {
   rtl::TDateTime d = 0;
-  if (!TDateHelper::ConvertDate(FValue, d, FYear))
+  if (!ClassifierDates().ConvertDate(FValue, d, TDateHelper::GetCurrentDateFormat(), FYear))
     return 0;
   return d;
 }
@@ -215,7 +241,7 @@ bool TTextElement::StartsWithDate() const {
 }
 
 bool TTextElement::ExtractDate(QString &sdate, QString &smemo) const {
-  return ExtractLeading(FValue, sdate, smemo, [](const QString &c) { return TDateHelper::IsDate(c); });
+  return ExtractLeading(FValue, sdate, smemo, [](const QString &c) { return IsDateRemembered(c); });
 }
 
 bool TTextElement::ExtractAmount(QString &samount, QString &smemo) const {
@@ -229,7 +255,7 @@ bool TTextElement::DateRangePattern() const {
   return TMatchHelper::Match(FValue, from, false, true) && TMatchHelper::Match(FValue, to, false, false);
 }
 
-bool TTextElement::CheckIfDate(const QString &s) { return TDateHelper::IsDate(s); }
+bool TTextElement::CheckIfDate(const QString &s) { return IsDateRemembered(s); }
 
 bool TTextElement::CheckIfAmount(const QString &s) {
   return IsAmountText(s) && (DecimalsAfter(s, u'.') || DecimalsAfter(s, u','));

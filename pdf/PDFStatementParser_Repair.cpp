@@ -248,6 +248,17 @@ const std::vector<TWordPair> &WordPairs() {
   return pairs;
 }
 
+// The first words of every pair in one list: a text that is none of them passes the pairs by in one look.
+const QString &PairFirstWords() {
+  static const QString list = [] {
+    QStringList firsts;
+    for (const TWordPair &pair : WordPairs())
+      firsts.append(pair.first);
+    return firsts.join(u',');
+  }();
+  return list;
+}
+
 bool PairMatch(const TCursor &c, const QString &first, const QString &second) {
   return c.tn() && Match(c.t(), first, true, true) && Match(c.tn(), second, true, true);
 }
@@ -381,11 +392,12 @@ TRepairStep RepairTexts(TPage &page, int i, TRepairTables &tables) {
   if (!c.tn())
     return TRepairStep::go();
 
-  for (const TWordPair &pair : WordPairs())
-    if (PairMatch(c, pair.first, pair.second)) {
-      c.Join(sp, true);
-      return TRepairStep::again();
-    }
+  if (Match(c.t(), PairFirstWords(), true, true))
+    for (const TWordPair &pair : WordPairs())
+      if (PairMatch(c, pair.first, pair.second)) {
+        c.Join(sp, true);
+        return TRepairStep::again();
+      }
   // A balance or date label and its value.
   if (Match(t, kBalanceLabels, false, true) && SameLine(t, c.tn()) &&
       (c.tn()->isDate() || c.tn()->isAmount() || c.tn()->isWholeNumber())) {

@@ -346,7 +346,8 @@ bool TRowScan::EndsAsNextRow(TTextElement *t) {
 TRowScan::TStep TRowScan::Outside(const TTextElement *t) const {
   if (!H.IsEmpty() && t->Right() < H.First()->Left &&
       (L.Texts.IsEmpty() || t->Right() < L.Texts.First()->Left)) {
-    Log(t->Value() + QStringLiteral(" - skipping this because outside header and line boundaries"));
+    if (LogTarget())
+      Log(t->Value() + QStringLiteral(" - skipping this because outside header and line boundaries"));
     return TStep::Pass;
   }
   if (table_.HeaderFound() && !amountBeforeMemo_ && !t->FitsLineVertically(table_.Header) &&
@@ -432,7 +433,8 @@ TRowScan::TStep TRowScan::Walk(TTextElement *t) {
   if (const TStep s = Outside(t); s != TStep::Take)
     return s;
   L.AddText(t);
-  Log(QStringLiteral("added to line: ") + t->Value());
+  if (LogTarget()) // the line is made up only for a log
+    Log(QStringLiteral("added to line: ") + t->Value());
   return TStep::Take;
 }
 
@@ -458,7 +460,8 @@ void TRowScan::Finish() {
 TLine *TRowScan::Run() {
   Start();
   first_->SetYear(TDateHelper::DefaultYear());
-  Log(QStringLiteral("first to line: ") + first_->Value());
+  if (LogTarget())
+    Log(QStringLiteral("first to line: ") + first_->Value());
   JoinMonthAndDay(first_, i_);
   if (IsTextKind(first_))
     firstLeft_ = first_->Left;

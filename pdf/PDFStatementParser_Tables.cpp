@@ -330,7 +330,8 @@ void JoinColumnRuns(TLine &line) {
       a->Height = e->Bottom() - a->Top;
       line.Bottom = std::max(line.Bottom, e->Bottom());
     }
-    Log(QStringLiteral("joined: ") + a->Value());
+    if (LogTarget())
+      Log(QStringLiteral("joined: ") + a->Value());
     e->SetValue(QString()); // stays in its page's lists, empty
     R.Delete(k);
   }
@@ -379,7 +380,8 @@ void TCompleteTable::AdjustLineToHeader(TLine &line) {
       }
       start = j + 1;
       ++count;
-      Log(QStringLiteral("for ") + c.h->Value() + QStringLiteral(" found ") + e->Value());
+      if (LogTarget()) // the line is made up only for a log
+        Log(QStringLiteral("for ") + c.h->Value() + QStringLiteral(" found ") + e->Value());
       e->HeaderElement = c.h;
       if (count >= 2)
         several = true;
@@ -392,7 +394,8 @@ void TCompleteTable::AdjustLineToHeader(TLine &line) {
       ++j;
     }
     if (count == 0) {
-      Log(QStringLiteral("inserting empty for ") + c.h->Value());
+      if (LogTarget())
+        Log(QStringLiteral("inserting empty for ") + c.h->Value());
       R.Insert(start, filler(c.h));
       ++start;
       inserted = true;

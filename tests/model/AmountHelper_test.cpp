@@ -438,3 +438,19 @@ TEST(AmountHelper, PreparesAmountFormats) {
   EXPECT_EQ(TAmountHelper::PrepareAmountFormat(13), thirteen + QStringLiteral(";-") + thirteen);
   EXPECT_EQ(TAmountHelper::PrepareAmountFormat(255), thirteen + QStringLiteral(";-") + thirteen);
 }
+
+// Answers are remembered: what is remembered is what reading the text again gives, also after the decimal
+// separator changed between two questions about one text.
+TEST(AmountHelper, IsThisAmountFollowsTheDecimalSeparator) {
+  const char *const texts[] = {"1.234.567", "1,234,567", "1.234,56", "12,345.67", "12.50", "Pizza 12", "-"};
+  for (int round = 0; round < 2; ++round) // the second round meets every text again
+    for (const QChar decimal : {QChar(u'.'), QChar(u','), QChar(u'.')}) {
+      rtl::FormatSettings() = settingsWithDecimal(decimal, decimal == u'.' ? u',' : u'.');
+      for (const char *text : texts) {
+        double d = 0;
+        const QString s = QString::fromUtf8(text);
+        EXPECT_EQ(TAmountHelper::isThisAmount(s), TAmountHelper::TryConvertAmount(s, d, true))
+            << "input: \"" << text << "\", decimal separator " << QString(decimal).toStdString();
+      }
+    }
+}

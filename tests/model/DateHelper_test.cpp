@@ -789,15 +789,26 @@ TEST_F(DateHelperTest, AMemoGivesTheDatesAndVotesOfConvertingAgain) {
       {[] { TDateHelper::SetCurrentYear(1990); }, "m/d/y", 0},
       {[] { rtl::SetClock(QDateTime(QDate(2031, 6, 15), QTime(10, 0))); }, "d/m/y", 0},
       {[] { rtl::ResetAllUnitState(); }, "d/m/y", 0},
+      {[] {}, "m/d/y", 0}, // after more texts than a memo keeps (see below)
   };
-  const auto run = [&](bool withMemo) {
+  using TWhenFull = TDateConversionMemo::TWhenFull;
+  const auto run = [&](bool withMemo, TWhenFull whenFull) {
     rtl::ResetAllUnitState();
     rtl::SetClock(QDateTime(QDate(2019, 6, 15), QTime(10, 0)));
     TDateHelper::SetPreferredDateFormat(QStringLiteral("M/D/Y"));
-    TDateConversionMemo memo;
+    TDateConversionMemo memo(whenFull);
     QStringList trace;
     for (const Step &step : steps) {
       step.change();
+      if (&step == &steps[std::size(steps) - 1])
+        for (int k = 0; k < 4200; ++k) { // fills the memo: it keeps its first texts, or starts again
+          rtl::TDateTime d = 0;
+          const QString s = QStringLiteral("%1/%2/2019 %3").arg(k % 12 + 1).arg(k % 28 + 1).arg(k);
+          if (withMemo)
+            memo.ConvertDate(s, d, QStringLiteral("m/d/y"), 0);
+          else
+            TDateHelper::ConvertDate(s, d, QStringLiteral("m/d/y"), 0);
+        }
       for (const char *text : texts) {
         rtl::TDateTime d = -1;
         const QString s = QString::fromUtf8(text);
@@ -817,10 +828,13 @@ TEST_F(DateHelperTest, AMemoGivesTheDatesAndVotesOfConvertingAgain) {
     }
     return trace;
   };
-  const QStringList direct = run(false);
-  const QStringList remembered = run(true);
-  ASSERT_EQ(remembered.size(), direct.size());
-  for (qsizetype i = 0; i < direct.size(); ++i)
-    EXPECT_EQ(remembered[i].toStdString(), direct[i].toStdString())
-        << "step " << i / qsizetype(std::size(texts));
+  const QStringList direct = run(false, TWhenFull::KeepFirst);
+  for (const TWhenFull whenFull : {TWhenFull::KeepFirst, TWhenFull::StartAgain}) {
+    const QStringList remembered = run(true, whenFull);
+    ASSERT_EQ(remembered.size(), direct.size());
+    for (qsizetype i = 0; i < direct.size(); ++i)
+      EXPECT_EQ(remembered[i].toStdString(), direct[i].toStdString())
+          << "step " << i / qsizetype(std::size(texts))
+          << (whenFull == TWhenFull::StartAgain ? ", starting again" : "");
+  }
 }
