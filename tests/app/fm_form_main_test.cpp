@@ -202,7 +202,7 @@ TEST(fm_form_main, StoredValuesThatNoLongerFit) {
       {"a size and place no window can have are not taken",
        "[main]\nformleft=2147483647\nformtop=-2147483648\nformwidth=2147483647\nformheight=2147483647\n",
        [](const TfmMain &w) {
-         EXPECT_EQ(w.size(), QSize(812, 604));
+         EXPECT_EQ(w.size(), QSize(1000, 680));
          EXPECT_LE((w.geometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center())
                        .manhattanLength(),
                    4);
