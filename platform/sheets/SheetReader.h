@@ -20,7 +20,7 @@ enum class TSheetReadFailure {
   Unsupported,  // a workbook form not read here (the binary XLSB form)
   Encrypted,    // the workbook is protected by a password
   Damaged,      // the workbook's structure is broken or cut off
-  TooLarge,     // a part expands past the size bound (a zip bomb) or the sheet's text would pass it
+  TooLarge, // a part expands past the size bound (a zip bomb), its entities would, or the sheet's text would
 };
 
 enum class TSheetKind { Unknown, Xls, Xlsx, XmlSpreadsheet, Text };
@@ -31,6 +31,7 @@ struct TSheetReadOptions {
   qint64 MaxPartBytes = qint64(256) << 20;   // largest inflated zip part read
   qint64 MaxTotalBytes = qint64(1) << 30;    // all inflated zip parts together
   qint64 MaxSheetChars = qint64(256) << 20;  // text of all lines together
+  qint64 MaxEntityChars = qint64(1) << 20;   // text that a part's references to its own entities expand to
 };
 
 // Separator from the settings' list separator, decimal separator from the settings.

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/sheets/SheetReader_Cells.h"
+#include "platform/sheets/SheetReader_FastXml.h"
 #include "platform/sheets/SheetReader_Formats.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -211,6 +212,11 @@ bool ReadWorksheetAt(const QString &text, int wanted, const TSheetReadOptions &o
 TSheetReadResult ReadXmlSpreadsheet(const QString &text, const TSheetReadOptions &options) {
   TSheetReadResult result;
   result.Kind = TSheetKind::XmlSpreadsheet;
+  if (text.contains(QLatin1String("<!ENTITY")) &&
+      DeclaredEntityChars(text.toUtf8(), options.MaxEntityChars) > options.MaxEntityChars) {
+    result.Failure = TSheetReadFailure::TooLarge;
+    return result;
+  }
   if (!ReadWorksheetAt(text, -1, options, result) && !ReadWorksheetAt(text, 0, options, result))
     result.Failure = TSheetReadFailure::Damaged;
   return result;

@@ -186,6 +186,16 @@ TEST_F(SheetReaderTest, RefusesWhatIsNoReadableWorkbookWithItsReason) {
       {Fixture("bomb-rows.xlsx"), TSheetReadFailure::TooLarge, smallParts},
       {Fixture("statement.xlsx"), TSheetReadFailure::TooLarge, smallSheet},
       {Fixture("statement.xls"), TSheetReadFailure::TooLarge, smallSheet},
+      // Parts that name one entity of 4,000 characters 300 times: a workbook's styles, a spreadsheet's cell.
+      {Fixture("entities.xlsx"), TSheetReadFailure::TooLarge, {}},
+      {Write(
+           QStringLiteral("entities.xls"),
+           "<?xml version=\"1.0\"?><!DOCTYPE Workbook [<!ENTITY e \"" + QByteArray(4000, 'a') +
+               "\">]><Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"><Worksheet><Table><Row>"
+               "<Cell><Data Type=\"String\">" +
+               QByteArray("&e;").repeated(300) + "</Data></Cell></Row></Table></Worksheet></Workbook>"),
+       TSheetReadFailure::TooLarge,
+       {}},
   };
   for (const Case &c : cases) {
     const TSheetReadResult result = ReadSheetLines(c.path, c.options);
@@ -334,6 +344,27 @@ TEST(SheetFastXml, ReadsTextAsAnXmlReaderWould) {
   };
   for (const Case &c : cases)
     EXPECT_EQ(FirstValue(c.document), c.text) << c.document;
+}
+
+// What a document's references to its own entities expand to, nested ones counted in, counting stopped
+// past the limit of 1,000.
+TEST(SheetFastXml, CountsWhatDeclaredEntitiesExpandTo) {
+  struct Case {
+    const char *document;
+    qint64 chars;
+  } cases[] = {
+      {"<a>&amp;&#65;&e;</a>", 0},
+      {"<!DOCTYPE a [<!ENTITY e \"lol\">]><a>&e;&e;&amp;</a>", 6},
+      {"<!DOCTYPE a [<!ENTITY e 'lol'><!ENTITY f \"&e;&e;!\">]><a x='&f;'>&f;&e;</a>", 17},
+      {"<!DOCTYPE a [<!ENTITY e \"&e;\">]><a>&e;</a>", 1001},
+      {"<!DOCTYPE a [<!ENTITY e SYSTEM \"file:///etc/passwd\"><!ENTITY % p \"x\">]><a>&e;</a>", 0},
+      {"<!DOCTYPE a [<!ENTITY e \"0123456789\">]><a>&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;</a>", 120},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(DeclaredEntityChars(c.document, 1000), c.chars) << c.document;
+  const QByteArray many = "<!DOCTYPE a [<!ENTITY e \"" + QByteArray(4000, 'a') + "\">]><a>" +
+                          QByteArray("&e;").repeated(1000000) + "</a>";
+  EXPECT_GT(DeclaredEntityChars(many, 1000), 1000);
 }
 
 TEST(SheetFastXml, KnowsWhenTheDocumentIsWhole) {
