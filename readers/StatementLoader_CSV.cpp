@@ -53,6 +53,11 @@ TCSVReadResult TStatementLoader::ReadDelimitedLines(QStringList lines, const QSt
                                                     TParsedTransactionList &transactions,
                                                     const TCSVReadOptions &options) {
   TCSVReadResult result;
+  for (const QString &line : lines)
+    if (line.size() > options.MaxLineChars) {
+      result.Load = TStatementLoad::TooLarge;
+      return result;
+    }
   result.Load = TStatementLoad::Loaded;
   // Dots may separate dates again from the start of every file, so that a file read before this one (whose
   // slash dates switched the dot rule off) does not change how this one's layout is guessed.
@@ -75,6 +80,12 @@ TCSVReadResult TStatementLoader::ReadDelimitedLines(QStringList lines, const QSt
 
 TCSVReadResult TStatementLoader::ReadCSVFile(const QString &path, TParsedTransactionList &transactions,
                                              const TCSVReadOptions &options) {
+  const QFileInfo info(path);
+  if (info.isFile() && info.size() > options.MaxFileBytes) {
+    TCSVReadResult tooLarge;
+    tooLarge.Load = TStatementLoad::TooLarge;
+    return tooLarge;
+  }
   rtl::TStringList file;
   if (!file.LoadFromFile(path, InputEncodingCodePage(options.Encoding).value_or(rtl::CP_UTF8))) {
     TCSVReadResult failed;
@@ -82,7 +93,6 @@ TCSVReadResult TStatementLoader::ReadCSVFile(const QString &path, TParsedTransac
                                                                                 : TStatementLoad::Unreadable;
     return failed;
   }
-  const QFileInfo info(path);
   return ReadDelimitedLines(std::move(file.Items()), info.fileName(), rtl::UpperCase(info.suffix()) == u"TXT",
                             transactions, options);
 }
