@@ -46,8 +46,14 @@ void FinishField(QString &f, QStringList &fields) {
     return;
   }
   QString field = rtl::Trim(f);
-  while (field.size() >= 3 && field.startsWith(kQuote) && field.endsWith(kQuote))
-    field = field.mid(1, field.size() - 2);
+  // Every enclosing pair at once: a field of a million quotes is not copied half a million times.
+  qsizetype from = 0, to = field.size();
+  while (to - from >= 3 && field[from] == kQuote && field[to - 1] == kQuote) {
+    ++from;
+    --to;
+  }
+  if (from > 0)
+    field = field.mid(from, to - from);
   // A file that writes its dates with slashes or dashes does not separate dates with dots.
   if (!field.isEmpty() && TDateHelper::IsDotConsideredAsSeparator() && TDateHelper::IsDate(field) &&
       (field.contains(u'/') || field.contains(u'-')))
