@@ -76,3 +76,34 @@ void BM_Write65kRowXls(benchmark::State &state) {
 BENCHMARK(BM_Write65kRowXls)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// An XML Spreadsheet whose one cell has n attributes (the XML reader's time grows with their square, so such
+// a file is refused before it is parsed): linear in n.
+void BM_XmlSpreadsheetManyAttributes(benchmark::State &state) {
+  const qint64 attributes = state.range(0);
+  const QString path =
+      QDir::temp().filePath(QStringLiteral("fernwise-bench-attributes-%1.xls").arg(attributes));
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) {
+    state.SkipWithError("cannot write the input");
+    return;
+  }
+  QByteArray cell = "<Cell";
+  for (qint64 i = 0; i < attributes; ++i)
+    cell += " a" + QByteArray::number(i) + "=\"1\"";
+  file.write(
+      "<?xml version=\"1.0\"?><Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"><Worksheet>"
+      "<Table><Row>" +
+      cell + "><Data Type=\"String\">x</Data></Cell></Row></Table></Worksheet></Workbook>");
+  file.close();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(sheets::ReadSheetLines(path, {}).Failure);
+  state.SetComplexityN(attributes);
+  QFile::remove(path);
+}
+BENCHMARK(BM_XmlSpreadsheetManyAttributes)
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(20000)
+    ->Arg(40000)
+    ->Arg(80000)
+    ->Complexity(benchmark::oN);

@@ -196,6 +196,22 @@ TEST_F(SheetReaderTest, RefusesWhatIsNoReadableWorkbookWithItsReason) {
                QByteArray("&e;").repeated(300) + "</Data></Cell></Row></Table></Worksheet></Workbook>"),
        TSheetReadFailure::TooLarge,
        {}},
+      // Past the XML reader's bounds (its time grows with the square of either): a cell of 300 attributes, a
+      // file of 300 namespace declarations.
+      {Write(QStringLiteral("attributes.xls"),
+             "<?xml version=\"1.0\"?><Workbook "
+             "xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"><Worksheet>"
+             "<Table><Row><Cell" +
+                 QByteArray(" a=\"1\"").repeated(300) +
+                 "><Data Type=\"String\">x</Data></Cell></Row></Table>"
+                 "</Worksheet></Workbook>"),
+       TSheetReadFailure::Damaged,
+       {}},
+      {Write(QStringLiteral("namespaces.xls"),
+             "<?xml version=\"1.0\"?><Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\">" +
+                 QByteArray("<Worksheet xmlns:p=\"u\"/>").repeated(300) + "</Workbook>"),
+       TSheetReadFailure::Damaged,
+       {}},
   };
   for (const Case &c : cases) {
     const TSheetReadResult result = ReadSheetLines(c.path, c.options);
