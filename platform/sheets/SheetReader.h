@@ -43,7 +43,8 @@ struct TSheetReadResult {
   QStringList Lines; // empty unless Failure is None
 };
 
-// One line per row down to the last row with a non-empty cell, each up to its last non-empty cell; a field
+// One line per row down to the last row with a non-empty cell, each up to its last non-empty cell (a run of
+// more than 256 empty cells within a row, such as before a cell in the last column, keeps 256); a field
 // holding the separator, a double quote or a line break is quoted with inner quotes doubled. Strings as
 // stored; numbers with the decimals their format shows (General: up to 15 significant digits), no grouping;
 // date cells "yyyy-mm-dd", plus " hh:mm:ss" when they hold a time; booleans TRUE and FALSE. The active sheet

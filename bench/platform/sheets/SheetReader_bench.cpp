@@ -107,3 +107,25 @@ BENCHMARK(BM_XmlSpreadsheetManyAttributes)
     ->Arg(40000)
     ->Arg(80000)
     ->Complexity(benchmark::oN);
+
+// An XLSX whose n rows each hold one number in the last column (XFD): linear in n.
+void BM_XlsxCellsInTheLastColumn(benchmark::State &state) {
+  const int rows = static_cast<int>(state.range(0));
+  const QString path = QDir::temp().filePath(QStringLiteral("fernwise-bench-xfd-%1.xlsx").arg(rows));
+  sheets::TSheetWriter sheet;
+  for (int row = 0; row < rows; ++row)
+    sheet.SetNumber(row, 16383, row);
+  if (sheet.Save(path) != sheets::TSheetSaveFailure::None) {
+    state.SkipWithError("the workbook could not be written");
+    return;
+  }
+  Read(state, path);
+  state.SetComplexityN(rows);
+  QFile::remove(path);
+}
+BENCHMARK(BM_XlsxCellsInTheLastColumn)
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Arg(16000)
+    ->Complexity(benchmark::oN);

@@ -310,6 +310,21 @@ TEST(SheetCells, ShowsNumbersAsTheirFormatDoes) {
         << c.format << " " << c.value;
 }
 
+// Empty cells stay in their places up to a run of 256; a cell in the last column (XFD) keeps 256 before it.
+TEST(SheetCells, CutsLongRunsOfEmptyCells) {
+  const TSheetReadOptions options;
+  TLineBuilder lines(options);
+  ASSERT_TRUE(lines.Add(0, 0, QStringLiteral("a")));
+  ASSERT_TRUE(lines.Add(0, 3, QStringLiteral("b")));
+  ASSERT_TRUE(lines.Add(0, 16383, QStringLiteral("far")));
+  ASSERT_TRUE(lines.Add(1, 16383, QStringLiteral("x")));
+  ASSERT_TRUE(lines.Add(2, 256, QStringLiteral("y")));
+  EXPECT_EQ(
+      lines.TakeLines(),
+      (QStringList{QStringLiteral("a,,,b") + QString(257, u',') + QStringLiteral("far"),
+                   QString(256, u',') + QStringLiteral("x"), QString(256, u',') + QStringLiteral("y")}));
+}
+
 TEST(SheetCells, KnowsTheBuiltInFormats) {
   EXPECT_EQ(NumberCellText(3.14159, BuiltinNumberFormat(0), u'.').toStdString(), "3.14159");
   EXPECT_EQ(NumberCellText(3.14159, BuiltinNumberFormat(4), u','), "3,14");
