@@ -47,8 +47,14 @@ void FinishField(QString &f, QStringList &fields, bool watchDates) {
     return;
   }
   QString field = rtl::Trim(f);
-  while (field.size() >= 3 && field.startsWith(kQuote) && field.endsWith(kQuote))
-    field = field.mid(1, field.size() - 2);
+  // Every enclosing pair at once: a field of a million quotes is not copied half a million times.
+  qsizetype from = 0, to = field.size();
+  while (to - from >= 3 && field[from] == kQuote && field[to - 1] == kQuote) {
+    ++from;
+    --to;
+  }
+  if (from > 0)
+    field = field.mid(from, to - from);
   // A file that writes its dates with slashes or dashes does not separate dates with dots; a memo that only
   // starts with such a date says nothing of the file's dates.
   if (watchDates && !field.isEmpty() && TDateHelper::IsDotConsideredAsSeparator() &&

@@ -16,6 +16,7 @@ enum class TStatementLoad {
   Loaded,      // the lines were read
   Unreadable,  // the file does not exist or cannot be read: no lines
   Undecodable, // neither the byte-order mark's encoding (or UTF-8) nor the ANSI code page can read it
+  TooLarge,    // delimited text larger than a statement ever is (the whole file, or one line): no lines
 };
 
 struct TStatementReadOptions {
@@ -67,6 +68,10 @@ struct TCSVReadOptions {
   bool GetMissingNameFromMemo = true;
   TCSVRowCallback RowCallback; // once per data row (progress)
   std::function<void(TParsedTransaction &)> AdjustColumnWidths;
+  // Bounds of what is read at all: reading takes some fifteen times the text in memory, and a line of
+  // hundreds of megabytes is no statement's.
+  qint64 MaxFileBytes = qint64(64) << 20;
+  qsizetype MaxLineChars = qsizetype(1) << 20;
 };
 
 struct TCSVReadResult {
@@ -127,7 +132,8 @@ public:
   static bool IsDelimitedFile(const QString &path);
 
   // A CSV or TXT file: read in the code page of options.Encoding (a byte-order mark wins; UTF-8 strictly),
-  // then ReadDelimitedLines. A file that cannot be read or decoded reads nothing (Load tells why).
+  // then ReadDelimitedLines. A file that cannot be read or decoded, or is larger than options.MaxFileBytes,
+  // reads nothing (Load tells why).
   static TCSVReadResult ReadCSVFile(const QString &path, TParsedTransactionList &transactions,
                                     const TCSVReadOptions &options);
 
@@ -136,6 +142,7 @@ public:
   // given: a mapping carries no date order) or a guessed layout, then ParseDelimitedLines. label names the
   // accounts the rows create. Reading the same lines again with the same options gives the same rows,
   // whatever was read in between.
+  // A line longer than options.MaxLineChars makes it read nothing (Load TooLarge).
   static TCSVReadResult ReadDelimitedLines(QStringList lines, const QString &label, bool alignedWithSpaces,
                                            TParsedTransactionList &transactions,
                                            const TCSVReadOptions &options);
@@ -168,7 +175,8 @@ public:
   // A workbook: its sheet as delimited text (the format settings' list and decimal separators), then
   // ReadDelimitedLines with a layout guessed in options.DateFormat's order; stored mappings and the row
   // callback are not used. The rows are appended to transactions. A workbook that cannot be read reads
-  // nothing: Load stays Unreadable, SheetFailure tells why, and the window shows CannotOpenText.
+  // nothing: Load stays Unreadable, SheetFailure tells why (TooLarge too for a sheet line past the delimited
+  // road's bound), and the window shows CannotOpenText.
   static TExcelReadResult ReadExcelFile(const QString &path, TParsedTransactionList &transactions,
                                         const TCSVReadOptions &options);
 };

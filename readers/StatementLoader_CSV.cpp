@@ -91,6 +91,11 @@ TCSVReadResult TStatementLoader::ReadDelimitedLines(QStringList lines, const QSt
                                                     TParsedTransactionList &transactions,
                                                     const TCSVReadOptions &options) {
   TCSVReadResult result;
+  for (const QString &line : lines)
+    if (line.size() > options.MaxLineChars) {
+      result.Load = TStatementLoad::TooLarge;
+      return result;
+    }
   result.Load = TStatementLoad::Loaded;
   const QString dateFormat =
       options.DateFormat.isEmpty() ? TDateHelper::GetCurrentDateFormat() : options.DateFormat;
@@ -116,6 +121,12 @@ TCSVReadResult TStatementLoader::ReadDelimitedLines(QStringList lines, const QSt
 
 TCSVReadResult TStatementLoader::ReadCSVFile(const QString &path, TParsedTransactionList &transactions,
                                              const TCSVReadOptions &options) {
+  const QFileInfo info(path);
+  if (info.isFile() && info.size() > options.MaxFileBytes) {
+    TCSVReadResult tooLarge;
+    tooLarge.Load = TStatementLoad::TooLarge;
+    return tooLarge;
+  }
   rtl::TStringList file;
   if (!file.LoadFromFile(path, InputEncodingCodePage(options.Encoding).value_or(rtl::CP_UTF8))) {
     TCSVReadResult failed;
@@ -123,7 +134,6 @@ TCSVReadResult TStatementLoader::ReadCSVFile(const QString &path, TParsedTransac
                                                                                 : TStatementLoad::Unreadable;
     return failed;
   }
-  const QFileInfo info(path);
   return ReadDelimitedLines(std::move(file.Items()), info.fileName(), rtl::UpperCase(info.suffix()) == u"TXT",
                             transactions, options);
 }

@@ -24,5 +24,7 @@ TExcelReadResult TStatementLoader::ReadExcelFile(const QString &path, TParsedTra
   workbook.RowCallback = nullptr;
   static_cast<TCSVReadResult &>(result) =
       ReadDelimitedLines(std::move(sheet.Lines), QFileInfo(path).fileName(), false, transactions, workbook);
+  if (result.Load == TStatementLoad::TooLarge)
+    result.SheetFailure = sheets::TSheetReadFailure::TooLarge;
   return result;
 }

@@ -107,6 +107,8 @@ QString ReadDelimitedFile(const QString &path, const DumpOptions &options,
     return QStringLiteral("cannot open ") + path;
   case TStatementLoad::Undecodable:
     return QStringLiteral("cannot decode ") + path + QStringLiteral(" as ") + options.Encoding;
+  case TStatementLoad::TooLarge:
+    return QStringLiteral("cannot open ") + path + QStringLiteral(" (the file is too large)");
   }
   if (options.ShowMapping)
     PrintMapping(QFileInfo(path).fileName(), result.Config, out);
@@ -173,6 +175,8 @@ QString ReadFile(const QString &path, const DumpOptions &options, const std::opt
     return QStringLiteral("cannot open ") + path;
   case TStatementLoad::Undecodable:
     return TStatementLoader::CouldNotLoadText + path;
+  case TStatementLoad::TooLarge: // only delimited text is bounded so
+    return QStringLiteral("cannot open ") + path;
   }
   return QString();
 }

@@ -52,6 +52,8 @@ QString DelimitedReadFailureMessage(TStatementLoad load, const QString &path, co
   case TStatementLoad::Undecodable:
     return CannotOpenBecause(path, QStringLiteral(" is not text in the \"") + encoding +
                                        QStringLiteral("\" encoding. Please choose another Input Encoding."));
+  case TStatementLoad::TooLarge:
+    return CannotOpenBecause(path, QStringLiteral(" is too large to be read."));
   }
   return kCannotOpenFileMessage.toString();
 }

@@ -124,6 +124,38 @@ void BM_CSVSplitLines(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations() * RowCount);
 }
 
+// A file whose one quoted field is n quote characters (doubled quotes), read whole: linear in n (a field of
+// 1,600,000 passes the line bound of the window's road, lifted here).
+void BM_CSVDoubledQuotesField(benchmark::State &state) {
+  const qint64 quotes = state.range(0);
+  const QString path = QDir::temp().filePath(QStringLiteral("fernwise-bench-quotes-%1.csv").arg(quotes));
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) {
+    state.SkipWithError("cannot write the input");
+    return;
+  }
+  file.write("Date,Description,Amount\n01/02/2024,\"" + QByteArray(quotes, '"') + "\",-1.00\n");
+  file.close();
+  TCSVReadOptions options;
+  options.DateFormat = QStringLiteral("m/d/y");
+  options.MaxLineChars = qsizetype(1) << 24; // the line bound apart: the reading itself is timed
+  for (auto _ : state) {
+    TParsedTransactionList list;
+    benchmark::DoNotOptimize(TStatementLoader::ReadCSVFile(path, list, options).Found);
+    state.PauseTiming();
+    FreeEverything(list);
+    state.ResumeTiming();
+  }
+  state.SetComplexityN(quotes);
+  QFile::remove(path);
+}
+
+BENCHMARK(BM_CSVDoubledQuotesField)
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(400000)
+    ->Arg(800000)
+    ->Arg(1600000)
+    ->Complexity(benchmark::oN);
 BENCHMARK(BM_CSVFileToTransactions)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CSVPostParse)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CSVReadCSVFileWhole)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <malloc.h>
 #include <mutex>
 #include <new>
 #include <pthread.h>
@@ -176,6 +177,50 @@ void deepenFlatPageTree(fz_context *ctx, pdf_document *doc) {
   fz_catch(ctx) {} // the root stays flat: slower, and as right
 }
 
+// Page tree nodes below the root are followed this deep at most; a real tree is a few levels deep.
+constexpr int kPageTreeDepth = 64;
+
+// The pages a page tree node holds, counted by walking its kids: its /Count is only a claim (a file of two
+// pages may claim a hundred million). Each indirect node counts once (seen, indexed by object number): a
+// node named twice or in a cycle adds nothing the second time, so the count never passes the kids the file
+// lists. Throws as MuPDF does.
+int64_t pagesHeld(fz_context *ctx, pdf_obj *node, char *seen, int seenCount, int depth) {
+  if (depth > kPageTreeDepth)
+    return 0;
+  pdf_obj *kids = pdf_dict_get(ctx, node, PDF_NAME(Kids));
+  int64_t pages = 0;
+  for (int i = 0, n = pdf_array_len(ctx, kids); i < n; ++i) {
+    pdf_obj *kid = pdf_array_get(ctx, kids, i);
+    if (isPageLeaf(ctx, kid)) {
+      ++pages;
+      continue;
+    }
+    const int num = pdf_is_indirect(ctx, kid) ? pdf_to_num(ctx, kid) : -1;
+    if (num >= seenCount || (num >= 0 && seen[num]))
+      continue;
+    if (num >= 0)
+      seen[num] = 1;
+    pages += pagesHeld(ctx, kid, seen, seenCount, depth + 1);
+  }
+  return pages;
+}
+
+int countPagesHeld(fz_context *ctx, pdf_document *doc) {
+  const int objects = std::max(pdf_xref_len(ctx, doc), 0);
+  char *volatile seen = static_cast<char *>(fz_calloc(ctx, static_cast<size_t>(objects) + 1, 1));
+  volatile int64_t pages = 0;
+  fz_try(ctx) {
+    pdf_obj *root = pdf_dict_getp(ctx, pdf_trailer(ctx, doc), "Root/Pages");
+    if (pdf_is_indirect(ctx, root) && pdf_to_num(ctx, root) < objects)
+      seen[pdf_to_num(ctx, root)] = 1;
+    pages = pagesHeld(ctx, root, seen, objects, 0);
+  }
+  fz_always(ctx) { fz_free(ctx, seen); }
+  fz_catch(ctx) { fz_rethrow(ctx); }
+  const int64_t held = pages;
+  return static_cast<int>(std::min<int64_t>(held, INT32_MAX));
+}
+
 pdf_document *openChecked(fz_context *ctx, const char *path, const char *password, FILE *file, int *error,
                           int *pageCount) {
   pdf_document *volatile doc = nullptr;
@@ -186,7 +231,8 @@ pdf_document *openChecked(fz_context *ctx, const char *path, const char *passwor
     if (pdf_needs_password(ctx, doc) && !pdf_authenticate_password(ctx, doc, password)) {
       code = PDFKIT_ERROR_PASSWORD;
     } else {
-      pages = pdf_count_pages(ctx, doc);
+      pdf_count_pages(ctx, doc); // loads the page tree, or throws for one that cannot be read
+      pages = countPagesHeld(ctx, doc);
       deepenFlatPageTree(ctx, doc);
       if (pages <= 0)
         code = PDFKIT_ERROR_DAMAGED;
@@ -398,28 +444,61 @@ int runPage(fz_context *ctx, pdf_document *doc, int index, fz_rect media, int ro
     fz_drop_device(ctx, dev);
     fz_drop_page(ctx, page);
   }
-  fz_catch(ctx) { code = errorOf(ctx, PDFKIT_ERROR_EXTRACTION); }
+  fz_catch(ctx) { code = PDFKIT_ERROR_EXTRACTION; } // a refused allocation included: the page is over the limit
   return code;
 }
 
-// A context's allocator: the system's, except that it refuses every request while a page run is being
-// stopped, so that MuPDF stops even in the middle of one long operator (a string of a million glyphs).
+// The memory MuPDF may hold for one context, its object cache included. A statement page needs a few
+// megabytes; a hostile one asks for gigabytes (an inline image of 65,535 by 65,535 pixels, which MuPDF
+// decodes while it parses past it, even for text). A request over the limit is refused, and the page that
+// made it is an extraction error.
+#ifndef FERNWISE_PDFKIT_MEMORY_MB
+#define FERNWISE_PDFKIT_MEMORY_MB 768
+#endif
+constexpr size_t kMemoryLimit = size_t(FERNWISE_PDFKIT_MEMORY_MB) << 20;
+
+// A context's allocator: the system's within kMemoryLimit, except that it refuses every request while a page
+// run is being stopped, so that MuPDF stops even in the middle of one long operator (a string of a million
+// glyphs).
 struct Allocator {
   std::atomic<bool> refuse{false};
+  std::atomic<size_t> used{0}; // usable bytes of the blocks handed out and not yet released
+  bool allows(size_t more) const {
+    const size_t now = used.load(std::memory_order_relaxed);
+    return !refuse.load(std::memory_order_relaxed) && now <= kMemoryLimit && more <= kMemoryLimit - now;
+  }
 };
 
 Allocator &allocatorOf(fz_context *ctx) { return *static_cast<Allocator *>(ctx->alloc.user); }
 
 void *allocate(void *user, size_t size) {
-  return static_cast<Allocator *>(user)->refuse.load(std::memory_order_relaxed) ? nullptr : std::malloc(size);
+  Allocator &a = *static_cast<Allocator *>(user);
+  if (!a.allows(size))
+    return nullptr;
+  void *block = std::malloc(size);
+  if (block)
+    a.used.fetch_add(malloc_usable_size(block), std::memory_order_relaxed);
+  return block;
 }
 
 void *reallocate(void *user, void *old, size_t size) {
-  return static_cast<Allocator *>(user)->refuse.load(std::memory_order_relaxed) ? nullptr
-                                                                                : std::realloc(old, size);
+  Allocator &a = *static_cast<Allocator *>(user);
+  const size_t before = old ? malloc_usable_size(old) : 0;
+  if (!a.allows(size > before ? size - before : 0))
+    return nullptr;
+  void *block = std::realloc(old, size);
+  if (block) {
+    a.used.fetch_sub(before, std::memory_order_relaxed);
+    a.used.fetch_add(malloc_usable_size(block), std::memory_order_relaxed);
+  }
+  return block;
 }
 
-void release(void *, void *old) { std::free(old); }
+void release(void *user, void *old) {
+  if (old)
+    static_cast<Allocator *>(user)->used.fetch_sub(malloc_usable_size(old), std::memory_order_relaxed);
+  std::free(old);
+}
 
 std::chrono::nanoseconds timeOn(clockid_t clock) {
   timespec now{};

@@ -24,8 +24,9 @@ enum PdfKitError {
   PDFKIT_WARNING_REPAIRED = 4, /* the PDF opened, after its damaged cross-reference was rebuilt whole */
   PDFKIT_ERROR_HANDLE = 5,     /* unknown instance, document, page or block list */
   PDFKIT_ERROR_ARGUMENT = 6,   /* an option, index or value out of range */
-  PDFKIT_ERROR_EXTRACTION = 7, /* the page's content could not be read whole, or took too long; after three
-                                  pages that took too long, every later page of the document */
+  PDFKIT_ERROR_EXTRACTION = 7, /* the page's content could not be read whole, took too long or needed more
+                                  memory than a document may use; after three pages that took too long,
+                                  every later page of the document */
   PDFKIT_ERROR_MEMORY = 8,     /* out of memory */
   PDFKIT_ERROR_PASSWORD = 404  /* the file needs a password, or the given one is wrong */
 };

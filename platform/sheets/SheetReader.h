@@ -21,7 +21,7 @@ enum class TSheetReadFailure {
   Unsupported,  // a workbook form not read here (the binary XLSB form)
   Encrypted,    // the workbook is protected by a password
   Damaged,      // the workbook's structure is broken or cut off
-  TooLarge,     // a part expands past the size bound (a zip bomb) or the sheet's text would pass it
+  TooLarge, // a part expands past the size bound (a zip bomb), its entities would, or the sheet's text would
 };
 
 enum class TSheetKind { Unknown, Xls, Xlsx, XmlSpreadsheet, Text };
@@ -32,6 +32,7 @@ struct TSheetReadOptions {
   qint64 MaxPartBytes = qint64(256) << 20;   // largest inflated zip part or XLS workbook stream read
   qint64 MaxTotalBytes = qint64(1) << 30;    // all inflated zip parts together
   qint64 MaxSheetChars = qint64(256) << 20;  // text of all lines together
+  qint64 MaxEntityChars = qint64(1) << 20;   // text that a part's references to its own entities expand to
 };
 
 // Separator from the settings' list separator, decimal separator from the settings.
@@ -43,7 +44,8 @@ struct TSheetReadResult {
   QStringList Lines; // empty unless Failure is None
 };
 
-// One line per row down to the last row with a non-empty cell, each up to its last non-empty cell; a field
+// One line per row down to the last row with a non-empty cell, each up to its last non-empty cell (a run of
+// more than 256 empty cells within a row, such as before a cell in the last column, keeps 256); a field
 // holding the separator, a double quote or a line break is quoted with inner quotes doubled. Strings as
 // stored; numbers with the decimals their format shows (General: up to 15 significant digits), no grouping;
 // date cells "yyyy-mm-dd", plus " hh:mm:ss" when they hold a time; booleans TRUE and FALSE; errors as their

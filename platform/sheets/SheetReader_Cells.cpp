@@ -323,7 +323,10 @@ bool TLineBuilder::Add(qint64 row, qint64 column, QStringView text) {
   }
   QString &line = lines_.last();
   const qsizetype before = line.size();
-  const qint64 separators = column_ < 0 ? column : column - column_;
+  // A run of empty cells is kept up to kMaxEmptyCells: a cell in the sheet's last column (XFD) on each of
+  // many rows would otherwise make lines of 16,384 fields out of a few bytes each.
+  const qint64 separators =
+      column_ < 0 ? std::min(column, kMaxEmptyCells) : std::min(column - column_, kMaxEmptyCells + 1);
   line.resize(line.size() + static_cast<qsizetype>(separators), options_.Separator);
   AppendField(line, text, options_.Separator);
   column_ = column;

@@ -28,7 +28,11 @@ QString NumberCellText(double value, const TNumberFormat &format, QChar decimalS
 // A date serial of the 1900 system ("yyyy-mm-dd" or "yyyy-mm-dd hh:mm:ss"); empty when it is no date.
 QString DateSerialText(double serial, bool withDate, bool withTime);
 
-// Collects a sheet's cells row by row (rows and the cells of a row ascending) into lines.
+// Empty cells in a row, before its first cell or between two, that a line keeps at most.
+constexpr qint64 kMaxEmptyCells = 256;
+
+// Collects a sheet's cells row by row (rows and the cells of a row ascending) into lines; a longer run of
+// empty cells is cut to kMaxEmptyCells.
 class TLineBuilder {
 public:
   explicit TLineBuilder(const TSheetReadOptions &options) : options_(options) {}

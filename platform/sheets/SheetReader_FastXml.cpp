@@ -1,5 +1,6 @@
 #include "platform/sheets/SheetReader_FastXml.h"
 
+#include <QHash>
 #include <cstring>
 
 namespace sheets::detail {
@@ -23,7 +24,97 @@ bool AppendCodePoint(uint code, QByteArray &out) {
   return true;
 }
 
+const char *SkipSpaces(const char *p, const char *end) {
+  while (p < end && IsSpace(*p))
+    ++p;
+  return p;
+}
+
+struct TEntities {
+  QHash<QByteArrayView, QByteArrayView> texts; // by name, as declared
+  QHash<QByteArrayView, qint64> sizes;         // expanded, as far as computed
+  const char *bodyFrom = nullptr;              // past the last declaration
+};
+
+TEntities DeclaredEntities(QByteArrayView xml) {
+  TEntities entities;
+  const char *end = xml.data() + xml.size();
+  for (qsizetype at = xml.indexOf("<!ENTITY"); at >= 0; at = xml.indexOf("<!ENTITY", at + 1)) {
+    const char *p = SkipSpaces(xml.data() + at + 8, end);
+    if (p >= end || *p == '%')
+      continue; // a parameter entity, used inside the declarations only
+    const char *name = p;
+    while (p < end && !IsSpace(*p) && *p != '"' && *p != '\'')
+      ++p;
+    const QByteArrayView entityName(name, p - name);
+    p = SkipSpaces(p, end);
+    if (p >= end || (*p != '"' && *p != '\''))
+      continue; // an external entity: never read
+    const char *close = static_cast<const char *>(std::memchr(p + 1, *p, static_cast<size_t>(end - p - 1)));
+    if (!close)
+      break;
+    entities.texts.insert(entityName, QByteArrayView(p + 1, close - p - 1));
+    entities.bodyFrom = close + 1;
+  }
+  return entities;
+}
+
+qint64 ReferencedChars(TEntities &entities, QByteArrayView text, qint64 limit, int depth,
+                       qint64 *referenceChars = nullptr);
+
+// One entity's expanded size; past limit for one that refers to itself or nests too deep.
+qint64 EntitySize(TEntities &entities, QByteArrayView name, qint64 limit, int depth) {
+  const auto known = entities.sizes.constFind(name);
+  if (known != entities.sizes.cend())
+    return *known;
+  if (depth > 16)
+    return limit + 1;
+  entities.sizes.insert(name, limit + 1); // while it is being computed: a reference to itself is endless
+  const QByteArrayView text = entities.texts.value(name);
+  qint64 references = 0;
+  const qint64 expanded = ReferencedChars(entities, text, limit, depth + 1, &references);
+  const qint64 size = std::min(text.size() - references + expanded, limit + 1);
+  entities.sizes.insert(name, size);
+  return size;
+}
+
+// What the declared entities that text refers to expand to; referenceChars, if given, gets the length of
+// those references themselves.
+qint64 ReferencedChars(TEntities &entities, QByteArrayView text, qint64 limit, int depth,
+                       qint64 *referenceChars) {
+  qint64 total = 0;
+  const char *end = text.data() + text.size();
+  for (const char *p = text.data(); total <= limit;) {
+    const char *amp = static_cast<const char *>(std::memchr(p, '&', static_cast<size_t>(end - p)));
+    if (!amp)
+      break;
+    const char *semicolon = amp + 1;
+    while (semicolon < end && semicolon - amp < 256 && *semicolon != ';' && *semicolon != '&' &&
+           *semicolon != '<')
+      ++semicolon;
+    p = amp + 1;
+    if (semicolon >= end || *semicolon != ';')
+      continue;
+    const QByteArrayView name(amp + 1, semicolon - amp - 1);
+    if (entities.texts.contains(name)) {
+      total += EntitySize(entities, name, limit, depth);
+      if (referenceChars)
+        *referenceChars += name.size() + 2;
+    }
+    p = semicolon + 1;
+  }
+  return total;
+}
+
 } // namespace
+
+qint64 DeclaredEntityChars(QByteArrayView xml, qint64 limit) {
+  TEntities entities = DeclaredEntities(xml);
+  if (entities.texts.isEmpty())
+    return 0;
+  const char *end = xml.data() + xml.size();
+  return ReferencedChars(entities, QByteArrayView(entities.bodyFrom, end - entities.bodyFrom), limit, 0);
+}
 
 qint64 AttributeNumber(QByteArrayView value) {
   if (value.isEmpty() || value.size() > 18)

@@ -69,6 +69,12 @@ inline bool Same(QByteArrayView a, QByteArrayView b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), static_cast<size_t>(a.size())) == 0;
 }
 
+// The characters that the references to entities a document declares itself (<!ENTITY name "text">) expand
+// to, all together, an entity's references inside its text counted in; counting stops past limit. A general
+// XML reader expands them, each within a bound of its own, but a part that names one entity of 4,000
+// characters a million times would still take gigabytes. Zero for a document that declares none.
+qint64 DeclaredEntityChars(QByteArrayView xml, qint64 limit);
+
 // A decimal number of an attribute; -1 when it is none.
 qint64 AttributeNumber(QByteArrayView value);
 

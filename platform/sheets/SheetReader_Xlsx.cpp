@@ -28,6 +28,21 @@ struct TPartFailure {
   TSheetReadFailure failure;
 };
 
+// A part in UTF-16 (a byte-order mark says so) as UTF-8; others as they are.
+QByteArray Utf8Xml(const QByteArray &bytes) {
+  if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+    const bool little = bytes.startsWith("\xFF\xFE");
+    QString text(bytes.size() / 2 - 1, Qt::Uninitialized);
+    for (qsizetype i = 1; i < bytes.size() / 2; ++i) {
+      const auto lo = static_cast<uchar>(bytes[2 * i + (little ? 0 : 1)]);
+      const auto hi = static_cast<uchar>(bytes[2 * i + (little ? 1 : 0)]);
+      text[i - 1] = QChar(static_cast<char16_t>(hi << 8 | lo));
+    }
+    return text.toUtf8();
+  }
+  return bytes;
+}
+
 // The zip package, read from memory; parts are found by name regardless of letter case.
 class TPackage {
 public:
@@ -90,7 +105,8 @@ public:
       filled += static_cast<qsizetype>(n);
     }
     data.truncate(filled);
-    if (!Fits(filled))
+    if (!Fits(filled) ||
+        DeclaredEntityChars(Utf8Xml(data), options_.MaxEntityChars) > options_.MaxEntityChars)
       throw TPartFailure{TSheetReadFailure::TooLarge};
     total_ += data.size();
     return data;
@@ -167,21 +183,6 @@ QString TargetOfType(const QHash<QString, TRelationship> &relationships, QString
     if (r.type == type)
       return r.target;
   return QString();
-}
-
-// A part in UTF-16 (a byte-order mark says so) as UTF-8; others as they are.
-QByteArray Utf8Xml(const QByteArray &bytes) {
-  if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-    const bool little = bytes.startsWith("\xFF\xFE");
-    QString text(bytes.size() / 2 - 1, Qt::Uninitialized);
-    for (qsizetype i = 1; i < bytes.size() / 2; ++i) {
-      const auto lo = static_cast<uchar>(bytes[2 * i + (little ? 0 : 1)]);
-      const auto hi = static_cast<uchar>(bytes[2 * i + (little ? 1 : 0)]);
-      text[i - 1] = QChar(static_cast<char16_t>(hi << 8 | lo));
-    }
-    return text.toUtf8();
-  }
-  return bytes;
 }
 
 // "_x000D_" and the like stand for characters XML cannot carry; "_x005F_" for the underscore itself.

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/sheets/SheetReader_Cells.h"
+#include "platform/sheets/SheetReader_FastXml.h"
 #include "platform/sheets/SheetReader_Formats.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -154,9 +155,40 @@ QHash<QString, TNumberFormat> ReadStyles(QXmlStreamReader &xml) {
   return styles;
 }
 
+// Qt's XML reader compares each attribute of an element with every other one, and looks a prefix up through
+// the namespace declarations in scope: time quadratic in either (a 900 KB element of 80,000 attributes took
+// 16 s). No spreadsheet comes near these bounds; a file past them is refused before it is parsed.
+constexpr int kMaxAttributes = 256;            // of one element
+constexpr int kMaxNamespaceDeclarations = 256; // in the whole file
+
+bool WithinReaderBounds(QStringView text) {
+  if (text.count(u"xmlns") > kMaxNamespaceDeclarations)
+    return false;
+  int attributes = 0;
+  bool inTag = false;
+  QChar quote; // null outside a quoted value
+  for (const QChar c : text) {
+    if (!quote.isNull()) {
+      quote = c == quote ? QChar() : quote;
+    } else if (!inTag) {
+      inTag = c == u'<';
+      attributes = 0;
+    } else if (c == u'"' || c == u'\'') {
+      quote = c;
+    } else if (c == u'=' && ++attributes > kMaxAttributes) {
+      return false;
+    } else if (c == u'>') {
+      inTag = false;
+    }
+  }
+  return true;
+}
+
 } // namespace
 
 bool IsXmlSpreadsheet(const QString &text) {
+  if (!WithinReaderBounds(text)) // refused as damaged when it names the spreadsheet namespace
+    return text.contains(kSpreadsheetNamespace);
   QXmlStreamReader xml(text);
   return xml.readNextStartElement() && xml.name() == u"Workbook" &&
          xml.namespaceUri() == kSpreadsheetNamespace;
@@ -211,6 +243,15 @@ bool ReadWorksheetAt(const QString &text, int wanted, const TSheetReadOptions &o
 TSheetReadResult ReadXmlSpreadsheet(const QString &text, const TSheetReadOptions &options) {
   TSheetReadResult result;
   result.Kind = TSheetKind::XmlSpreadsheet;
+  if (!WithinReaderBounds(text)) {
+    result.Failure = TSheetReadFailure::Damaged;
+    return result;
+  }
+  if (text.contains(QLatin1String("<!ENTITY")) &&
+      DeclaredEntityChars(text.toUtf8(), options.MaxEntityChars) > options.MaxEntityChars) {
+    result.Failure = TSheetReadFailure::TooLarge;
+    return result;
+  }
   if (!ReadWorksheetAt(text, -1, options, result) && !ReadWorksheetAt(text, 0, options, result))
     result.Failure = TSheetReadFailure::Damaged;
   return result;

@@ -531,6 +531,13 @@ TEST(fm_form_main_load, AWorkbookThatCannotBeReadIsToldWhy) {
       opening +
           u"\"latin1.csv\" is not text in the \"UTF8\" encoding. Please choose another Input Encoding."_s);
   EXPECT_EQ(w->GridModel()->rowCount(), 3);
+
+  // A CSV file with a line longer than a statement's line ever is: too large.
+  WriteBytes(home.Path(QStringLiteral("long.csv")),
+             "Date,Description,Amount\n01/02/2020," + QByteArray((1 << 20) + 10, 'x') + ",-3.00\n");
+  w.Choose(home.Path(QString()), {QStringLiteral("comma.csv"), QStringLiteral("long.csv")}, 1);
+  EXPECT_EQ(w.script.Messages().last(), opening + u"\"long.csv\" is too large to be read."_s);
+  EXPECT_EQ(w->GridModel()->rowCount(), 3);
 }
 
 // The corpus files of one kind (PDF or not) through the window's loading, one choice each: the counts of the

@@ -284,6 +284,44 @@ TEST_F(CSVLoadingTest, BadFilesEndQuicklyWithAClearResult) {
   EXPECT_LT(timer.elapsed(), 120000); // a walk quadratic in lines or width takes hours
 }
 
+// A file past the size bound is not read at all, one with a line past the line bound reads nothing; the rows
+// of files read before stay. Sheets taking the same road are too large alike.
+TEST_F(CSVLoadingTest, RefusesTextLargerThanAStatementEverIs) {
+  TCSVReadOptions options;
+  options.Encoding = QStringLiteral("UTF8");
+  options.MaxFileBytes = 204;
+  options.MaxLineChars = 60;
+  const QByteArray row = "01/02/2020,Coffee,-3.50\n";
+  const QByteArray longLine = "01/03/2020,\"" + QByteArray(60, '"') + "\",-1.00\n";
+  const struct {
+    const char *name;
+    QByteArray bytes;
+    TStatementLoad load;
+  } cases[] = {
+      {"at-bounds.csv", "Date,Description,Amount\n" + row.repeated(5) + QByteArray(59, 'x') + '\n',
+       TStatementLoad::Loaded},
+      {"long-file.csv", "Date,Description,Amount\n" + row.repeated(9), TStatementLoad::TooLarge},
+      {"long-line.csv", "Date,Description,Amount\n" + row + longLine + row, TStatementLoad::TooLarge},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const int before = transactions.Count();
+    const TCSVReadResult result =
+        TStatementLoader::ReadCSVFile(Write(QString::fromLatin1(c.name), c.bytes), transactions, options);
+    EXPECT_EQ(result.Load, c.load);
+    EXPECT_EQ(transactions.Count(), before + (c.load == TStatementLoad::Loaded ? 5 : 0));
+    EXPECT_EQ(result.Lines.isEmpty(), c.load != TStatementLoad::Loaded);
+  }
+  const QString sheet =
+      Write(QStringLiteral("wide.xls"),
+            "<?xml version=\"1.0\"?><Workbook xmlns=\"urn:schemas-microsoft-com:office:"
+            "spreadsheet\"><Worksheet><Table><Row><Cell Index=\"100\"><Data Type=\"String\">"
+            "far</Data></Cell></Row></Table></Worksheet></Workbook>");
+  const TExcelReadResult wide = TStatementLoader::ReadExcelFile(sheet, transactions, options);
+  EXPECT_EQ(wide.SheetFailure, sheets::TSheetReadFailure::TooLarge);
+  EXPECT_EQ(transactions.Count(), 5);
+}
+
 TEST_F(CSVLoadingTest, TxtColumnsAlignedWithBlanksAreSplitAtTabs) {
   const struct {
     const char *line;

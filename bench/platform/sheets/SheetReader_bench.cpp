@@ -78,3 +78,56 @@ void BM_Write65kRowXls(benchmark::State &state) {
 BENCHMARK(BM_Write65kRowXls)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// An XML Spreadsheet whose one cell has n attributes (the XML reader's time grows with their square, so such
+// a file is refused before it is parsed): linear in n.
+void BM_XmlSpreadsheetManyAttributes(benchmark::State &state) {
+  const qint64 attributes = state.range(0);
+  const QString path =
+      QDir::temp().filePath(QStringLiteral("fernwise-bench-attributes-%1.xls").arg(attributes));
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) {
+    state.SkipWithError("cannot write the input");
+    return;
+  }
+  QByteArray cell = "<Cell";
+  for (qint64 i = 0; i < attributes; ++i)
+    cell += " a" + QByteArray::number(i) + "=\"1\"";
+  file.write(
+      "<?xml version=\"1.0\"?><Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"><Worksheet>"
+      "<Table><Row>" +
+      cell + "><Data Type=\"String\">x</Data></Cell></Row></Table></Worksheet></Workbook>");
+  file.close();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(sheets::ReadSheetLines(path, {}).Failure);
+  state.SetComplexityN(attributes);
+  QFile::remove(path);
+}
+BENCHMARK(BM_XmlSpreadsheetManyAttributes)
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(20000)
+    ->Arg(40000)
+    ->Arg(80000)
+    ->Complexity(benchmark::oN);
+
+// An XLSX whose n rows each hold one number in the last column (XFD): linear in n.
+void BM_XlsxCellsInTheLastColumn(benchmark::State &state) {
+  const int rows = static_cast<int>(state.range(0));
+  const QString path = QDir::temp().filePath(QStringLiteral("fernwise-bench-xfd-%1.xlsx").arg(rows));
+  sheets::TSheetWriter sheet;
+  for (int row = 0; row < rows; ++row)
+    sheet.SetNumber(row, 16383, row);
+  if (sheet.Save(path) != sheets::TSheetSaveFailure::None) {
+    state.SkipWithError("the workbook could not be written");
+    return;
+  }
+  Read(state, path);
+  state.SetComplexityN(rows);
+  QFile::remove(path);
+}
+BENCHMARK(BM_XlsxCellsInTheLastColumn)
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Arg(16000)
+    ->Complexity(benchmark::oN);

@@ -426,6 +426,25 @@ TEST_F(PdfKitCutOff, GivesAnExtractionErrorForAPageItCannotReadWhole) {
   EXPECT_EQ(texts(doc, 1), (std::vector<std::string>{"Before", "After"}));
 }
 
+// A page whose inline image would decode to 4 GB asks for more memory than a document may use: an
+// extraction error like a page cut off in time, quickly and without the memory; the next page reads whole.
+TEST_F(PdfKitCutOff, GivesAnExtractionErrorForAPageOverTheMemoryLimit) {
+  const int doc = open("hostile/huge-image.pdf");
+  ASSERT_GT(doc, 0);
+  expectCutOff(doc, 1);
+  EXPECT_EQ(texts(doc, 2), (std::vector<std::string>{"Sound page"}));
+}
+
+// The pages are those the tree holds: a root of two pages that claims a hundred million has two.
+TEST_F(PdfKit, CountsThePagesThePageTreeHoldsNotWhatItClaims) {
+  const int doc = open("hostile/count-claim.pdf");
+  ASSERT_GT(doc, 0);
+  ASSERT_EQ(kit.DPLDAGetPageCount(id, doc), 2);
+  EXPECT_EQ(texts(doc, 1), (std::vector<std::string>{"First page"}));
+  EXPECT_EQ(texts(doc, 2), (std::vector<std::string>{"Second page"}));
+  EXPECT_EQ(kit.DPLDAFindPage(id, doc, 3), 0);
+}
+
 TEST_F(PdfKit, FindsEveryPageOfALongFlatPageTreeInItsPlace) {
   const int doc = open("page-tree.pdf");
   ASSERT_GT(doc, 0);

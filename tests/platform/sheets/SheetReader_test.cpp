@@ -176,6 +176,32 @@ TEST_F(SheetReaderTest, RefusesWhatIsNoReadableWorkbookWithItsReason) {
       {Fixture("bomb-rows.xlsx"), TSheetReadFailure::TooLarge, smallParts},
       {Fixture("statement.xlsx"), TSheetReadFailure::TooLarge, smallSheet},
       {Fixture("statement.xls"), TSheetReadFailure::TooLarge, smallSheet},
+      // Parts that name one entity of 4,000 characters 300 times: a workbook's styles, a spreadsheet's cell.
+      {Fixture("entities.xlsx"), TSheetReadFailure::TooLarge, {}},
+      {Write(
+           QStringLiteral("entities.xls"),
+           "<?xml version=\"1.0\"?><!DOCTYPE Workbook [<!ENTITY e \"" + QByteArray(4000, 'a') +
+               "\">]><Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"><Worksheet><Table><Row>"
+               "<Cell><Data Type=\"String\">" +
+               QByteArray("&e;").repeated(300) + "</Data></Cell></Row></Table></Worksheet></Workbook>"),
+       TSheetReadFailure::TooLarge,
+       {}},
+      // Past the XML reader's bounds (its time grows with the square of either): a cell of 300 attributes, a
+      // file of 300 namespace declarations.
+      {Write(QStringLiteral("attributes.xls"),
+             "<?xml version=\"1.0\"?><Workbook "
+             "xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"><Worksheet>"
+             "<Table><Row><Cell" +
+                 QByteArray(" a=\"1\"").repeated(300) +
+                 "><Data Type=\"String\">x</Data></Cell></Row></Table>"
+                 "</Worksheet></Workbook>"),
+       TSheetReadFailure::Damaged,
+       {}},
+      {Write(QStringLiteral("namespaces.xls"),
+             "<?xml version=\"1.0\"?><Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\">" +
+                 QByteArray("<Worksheet xmlns:p=\"u\"/>").repeated(300) + "</Workbook>"),
+       TSheetReadFailure::Damaged,
+       {}},
   };
   for (const Case &c : cases) {
     const TSheetReadResult result = ReadSheetLines(c.path, c.options);
@@ -274,6 +300,21 @@ TEST(SheetCells, ShowsNumbersAsTheirFormatDoes) {
         << c.format << " " << c.value;
 }
 
+// Empty cells stay in their places up to a run of 256; a cell in the last column (XFD) keeps 256 before it.
+TEST(SheetCells, CutsLongRunsOfEmptyCells) {
+  const TSheetReadOptions options;
+  TLineBuilder lines(options);
+  ASSERT_TRUE(lines.Add(0, 0, QStringLiteral("a")));
+  ASSERT_TRUE(lines.Add(0, 3, QStringLiteral("b")));
+  ASSERT_TRUE(lines.Add(0, 16383, QStringLiteral("far")));
+  ASSERT_TRUE(lines.Add(1, 16383, QStringLiteral("x")));
+  ASSERT_TRUE(lines.Add(2, 256, QStringLiteral("y")));
+  EXPECT_EQ(
+      lines.TakeLines(),
+      (QStringList{QStringLiteral("a,,,b") + QString(257, u',') + QStringLiteral("far"),
+                   QString(256, u',') + QStringLiteral("x"), QString(256, u',') + QStringLiteral("y")}));
+}
+
 TEST(SheetCells, KnowsTheBuiltInFormats) {
   EXPECT_EQ(NumberCellText(3.14159, BuiltinNumberFormat(0), u'.').toStdString(), "3.14159");
   EXPECT_EQ(NumberCellText(3.14159, BuiltinNumberFormat(4), u','), "3,14");
@@ -324,6 +365,27 @@ TEST(SheetFastXml, ReadsTextAsAnXmlReaderWould) {
   };
   for (const Case &c : cases)
     EXPECT_EQ(FirstValue(c.document), c.text) << c.document;
+}
+
+// What a document's references to its own entities expand to, nested ones counted in, counting stopped
+// past the limit of 1,000.
+TEST(SheetFastXml, CountsWhatDeclaredEntitiesExpandTo) {
+  struct Case {
+    const char *document;
+    qint64 chars;
+  } cases[] = {
+      {"<a>&amp;&#65;&e;</a>", 0},
+      {"<!DOCTYPE a [<!ENTITY e \"lol\">]><a>&e;&e;&amp;</a>", 6},
+      {"<!DOCTYPE a [<!ENTITY e 'lol'><!ENTITY f \"&e;&e;!\">]><a x='&f;'>&f;&e;</a>", 17},
+      {"<!DOCTYPE a [<!ENTITY e \"&e;\">]><a>&e;</a>", 1001},
+      {"<!DOCTYPE a [<!ENTITY e SYSTEM \"file:///etc/passwd\"><!ENTITY % p \"x\">]><a>&e;</a>", 0},
+      {"<!DOCTYPE a [<!ENTITY e \"0123456789\">]><a>&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;</a>", 120},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(DeclaredEntityChars(c.document, 1000), c.chars) << c.document;
+  const QByteArray many = "<!DOCTYPE a [<!ENTITY e \"" + QByteArray(4000, 'a') + "\">]><a>" +
+                          QByteArray("&e;").repeated(1000000) + "</a>";
+  EXPECT_GT(DeclaredEntityChars(many, 1000), 1000);
 }
 
 TEST(SheetFastXml, KnowsWhenTheDocumentIsWhole) {
