@@ -590,6 +590,11 @@ QString ExtractCheckNumber(const QString &s) {
   QString text = rtl::UpperCase(s);
   if (text.contains(QStringLiteral(" FOR CHE")))
     return QString();
+  // The noise shares no letter with the ends of a check word and goes out as a blank: a check word is
+  // there after the noise is taken out only when it was there before.
+  if (std::none_of(CheckWords.cbegin(), CheckWords.cend(),
+                   [&text](const QString &word) { return text.contains(word); }))
+    return QString();
   for (const QString &noise : CheckNumberNoise)
     text.replace(noise, QStringLiteral(" "));
   for (const QString &word : CheckWords) {
