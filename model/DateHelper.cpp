@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QStringView>
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "model/MatchHelper.h"
@@ -332,6 +333,22 @@ bool ReplaceEvery(QString &t, QStringView find, QStringView with) {
     t.replace(find.data(), find.size(), with.data(), with.size());
     return true;
   }
+  if (with.size() <= find.size()) {
+    // Nothing grows: written over in place, behind the reading position.
+    QChar *data = t.data();
+    qsizetype kept = i, from = i;
+    for (; i >= 0; i = IndexIn(t, find, from)) {
+      for (; from < i; ++from)
+        data[kept++] = data[from];
+      for (QChar c : with)
+        data[kept++] = c;
+      from = i + find.size();
+    }
+    for (; from < t.size(); ++from)
+      data[kept++] = data[from];
+    t.truncate(kept);
+    return true;
+  }
   QString out;
   out.reserve(t.size() + 4 * std::max<qsizetype>(0, with.size() - find.size()));
   qsizetype from = 0;
@@ -374,13 +391,34 @@ int MaskBit(QChar c) {
   }
 }
 
+// The bit of each ASCII character, 0 for none: every text is masked, most of them all ASCII.
+const std::array<quint64, 128> &AsciiMaskBits() {
+  static const std::array<quint64, 128> bits = [] {
+    std::array<quint64, 128> table{};
+    for (char16_t c = 0; c < 128; ++c)
+      if (const int bit = MaskBit(QChar(c)); bit >= 0)
+        table[c] = quint64(1) << bit;
+    return table;
+  }();
+  return bits;
+}
+
 quint64 CharMask(QStringView upper) {
+  const std::array<quint64, 128> &ascii = AsciiMaskBits();
   quint64 mask = 0;
-  for (QChar c : upper)
-    if (const int bit = MaskBit(c); bit >= 0)
+  for (QChar c : upper) {
+    const char16_t u = c.unicode();
+    if (u < 128)
+      mask |= ascii[u];
+    else if (const int bit = MaskBit(c); bit >= 0)
       mask |= quint64(1) << bit;
+  }
   return mask;
 }
+
+// The mask of a text that changed: masks only ever skip searches, so a mask that still holds the bits of
+// characters since removed (a superset) skips less but never wrongly.
+quint64 WithCharsOf(quint64 mask, QStringView added) { return mask | CharMask(added); }
 
 // Whether a text of mask textMask may hold a word of mask wordMask.
 bool MayHold(quint64 textMask, quint64 wordMask) { return (wordMask & ~textMask) == 0; }
@@ -521,22 +559,23 @@ const std::vector<UpperWord> &WeekDayWords() {
   return words;
 }
 
-void RemoveWeekDays(QString &t) {
-  quint64 letters = CharMask(t);
+void RemoveWeekDays(QString &t, quint64 &mask) {
   for (const UpperWord &day : WeekDayWords())
-    RemoveFirstUpper(t, letters, day, true);
+    RemoveFirstUpper(t, mask, day, true);
   t = rtl::Trim(t);
 }
 
 // hh:mm:ss becomes one space.
-void RemoveClockTime(QString &t) {
+void RemoveClockTime(QString &t, quint64 &mask) {
   const qsizetype c = t.indexOf(u':');
   if (c < 2 || t.indexOf(u':', c + 1) != c + 3)
     return;
   const int p = int(c) + 1; // 1-based
   if (NumberIn(rtl::Copy(t, p - 2, 2), -1) >= 0 && NumberIn(rtl::Copy(t, p + 1, 2), -1) >= 0 &&
-      NumberIn(rtl::Copy(t, p + 4, 2), -1) >= 0)
+      NumberIn(rtl::Copy(t, p + 4, 2), -1) >= 0) {
     t.replace(c - 2, 8, u' ');
+    mask = WithCharsOf(mask, u" ");
+  }
 }
 
 // The masks of a list of words, made once.
@@ -549,12 +588,12 @@ std::array<quint64, N> MasksOf(const Word (&words)[N], Text text) {
 }
 
 // Removing a zone word only removes letters: the letters of the text are tested once, before it starts.
-void RemoveTimeZoneWords(QString &t) {
+void RemoveTimeZoneWords(QString &t, quint64 &mask) {
   static const auto masks = MasksOf(kTimeZoneWords, [](QStringView w) { return w; });
-  const quint64 letters = CharMask(t);
+  const quint64 letters = mask;
   for (std::size_t k = 0; k < masks.size(); ++k)
-    if (MayHold(letters, masks[k]))
-      ReplaceFirst(t, kTimeZoneWords[k], u" ");
+    if (MayHold(letters, masks[k]) && ReplaceFirst(t, kTimeZoneWords[k], u" "))
+      mask = WithCharsOf(mask, u" ");
 }
 
 // Every suffix ("ST" of "1ST") that stands right after a digit; true when one went.
@@ -589,10 +628,9 @@ bool RemoveWholeWords(QString &t, QStringView word) {
   return changed;
 }
 
-// The fixes add signs ("/"), so the mask of the text is made again after each fix that changed it.
-void ApplyCharFixes(QString &t) {
+// The fixes add signs ("/"): the mask takes the characters of each replacement made.
+void ApplyCharFixes(QString &t, quint64 mask) {
   static const auto masks = MasksOf(kCharFixes, [](const CharFix &fix) { return fix.find; });
-  quint64 mask = CharMask(t);
   for (std::size_t k = 0; k < masks.size(); ++k) {
     if (!MayHold(mask, masks[k]))
       continue;
@@ -616,7 +654,7 @@ void ApplyCharFixes(QString &t) {
       break;
     }
     if (changed)
-      mask = CharMask(t);
+      mask = WithCharsOf(mask, fix.replace);
   }
 }
 
@@ -631,10 +669,11 @@ bool StripTimesAndNoise(QString &t) {
   if (LooksLikeShortAmount(t))
     return false;
   CutUtcComment(t);
-  RemoveWeekDays(t);
-  RemoveClockTime(t);
-  RemoveTimeZoneWords(t);
-  ApplyCharFixes(t);
+  quint64 mask = CharMask(t);
+  RemoveWeekDays(t, mask);
+  RemoveClockTime(t, mask);
+  RemoveTimeZoneWords(t, mask);
+  ApplyCharFixes(t, mask);
   CutTrailingLetter(t);
   return true;
 }
@@ -820,19 +859,37 @@ bool HasClassBreak(const QString &t) {
 void BreakBetweenClasses(QString &t) {
   if (!HasClassBreak(t))
     return;
-  QString out;
-  out.reserve(t.size() + 4);
+  // At most one "/" before each character after the first.
+  QString out(2 * t.size(), Qt::Uninitialized);
+  QChar *to = out.data();
   CharClass previous = ClassOf(t.at(0));
-  out += t.at(0);
+  *to++ = t.at(0);
   for (qsizetype i = 1; i < t.size(); ++i) {
     const CharClass cls = ClassOf(t.at(i));
     if ((previous == CharClass::Digit && cls == CharClass::Other) ||
         (previous == CharClass::Other && cls == CharClass::Digit))
-      out += u'/';
-    out += t.at(i);
+      *to++ = u'/';
+    *to++ = t.at(i);
     previous = cls;
   }
-  t = out;
+  out.truncate(to - out.constData());
+  t = std::move(out);
+}
+
+// The least number of "/" that UnifySeparators leaves in t: those there, one for each comma, and one wherever
+// a digit meets a letter or other sign. Putting month names in English changes letters into letters only,
+// and no step there takes a "/" away; a date has two at the most.
+qsizetype SlashesToCome(const QString &t) {
+  qsizetype slashes = 0;
+  CharClass previous = CharClass::Separator;
+  for (QChar c : t) {
+    const CharClass cls = ClassOf(c);
+    if (c == u'/' || c == u',' || (previous == CharClass::Digit && cls == CharClass::Other) ||
+        (previous == CharClass::Other && cls == CharClass::Digit))
+      ++slashes;
+    previous = cls;
+  }
+  return slashes;
 }
 
 // Month names to English, parts apart, every separator a "/", compact "20190115" split.
@@ -1060,7 +1117,7 @@ bool TDateHelper::ConvertDate(const QString &s, TDateTime &aDate, const QString 
   if (!StripTimesAndNoise(t) || !JoinDottedAndSpacedForms(t))
     return false;
   CutSameMonthRange(t);
-  if (!PassesAmountGuard(t) || t.startsWith(u"BALANCE"))
+  if (!PassesAmountGuard(t) || t.startsWith(u"BALANCE") || SlashesToCome(t) > 2)
     return false;
   if (!UnifySeparators(t))
     return false;

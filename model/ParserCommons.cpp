@@ -588,12 +588,19 @@ QString ExtractCheckNumber(const QString &s) {
   if (!HoldsCH(s))
     return QString();
   QString text = rtl::UpperCase(s);
-  if (text.contains(QStringLiteral(" FOR CHE")))
-    return QString();
+  // " FOR CHE" and every check word hold "CH": one look at each "CH" answers both.
   // The noise shares no letter with the ends of a check word and goes out as a blank: a check word is
   // there after the noise is taken out only when it was there before.
-  if (std::none_of(CheckWords.cbegin(), CheckWords.cend(),
-                   [&text](const QString &word) { return text.contains(word); }))
+  const QStringView upper(text);
+  bool checkWord = false;
+  for (qsizetype i = upper.indexOf(u"CH"); i >= 0; i = upper.indexOf(u"CH", i + 1)) {
+    if (i >= 5 && upper.sliced(i - 5).startsWith(u" FOR CHE"))
+      return QString();
+    const QStringView at = upper.sliced(i);
+    checkWord = checkWord || std::any_of(CheckWords.cbegin(), CheckWords.cend(),
+                                         [at](const QString &word) { return at.startsWith(word); });
+  }
+  if (!checkWord)
     return QString();
   for (const QString &noise : CheckNumberNoise)
     text.replace(noise, QStringLiteral(" "));

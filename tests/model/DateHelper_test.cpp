@@ -838,3 +838,24 @@ TEST_F(DateHelperTest, AMemoGivesTheDatesAndVotesOfConvertingAgain) {
           << (whenFull == TWhenFull::StartAgain ? ", starting again" : "");
   }
 }
+
+// Dates right at the most parts a text may split into, and texts one part past it: a letter or sign
+// against a digit, a comma and a "/" each part a text.
+TEST_F(DateHelperTest, ATextOfMoreThanThreePartsIsNoDate) {
+  ExpectDates({
+      {"15JAN2019", kJan15},
+      {"JAN 15, 2019", kJan15},
+      {"Tuesday, January 15th, 2019", kJan15},
+      {"15 DE ENERO DE 2019", kJan15},
+      {"2019-01-15", kJan15},
+      {"01/15/2019 10:30:00 EST", kJan15},
+      {"JAN15/JAN16", kJan15},
+      {"15JAN2019X", kNoDate},
+      {"X15JAN2019", kNoDate},
+      {"JAN 15, 2019, 10", kNoDate},
+      {"01/15/2019,", kNoDate},
+      {"CARD PURCHASE 1 HILLSIDE GROCERY, SPRINGFIELD", kNoDate},
+      {"RF0000000031", kNoDate},
+      {"1A2B3", kNoDate},
+  });
+}
