@@ -306,10 +306,17 @@ qsizetype IndexIn(QStringView text, QStringView word, qsizetype from = 0) {
         return i;
     return -1;
   }
-  const char16_t first = word.front().unicode();
-  for (qsizetype i = from; i <= last; ++i)
-    if (text[i].unicode() == first && text.sliced(i, n) == word)
+  const char16_t *const t = reinterpret_cast<const char16_t *>(text.data());
+  const char16_t *const w = reinterpret_cast<const char16_t *>(word.data());
+  for (qsizetype i = from; i <= last; ++i) {
+    if (t[i] != w[0])
+      continue;
+    qsizetype k = 1;
+    while (k < n && t[i + k] == w[k])
+      ++k;
+    if (k == n)
       return i;
+  }
   return -1;
 }
 
@@ -892,6 +899,118 @@ qsizetype SlashesToCome(const QString &t) {
   return slashes;
 }
 
+// Every comma and every date separator becomes "/". Separators of one character are taken in one pass: none
+// of them is made or taken by replacing another.
+void ToSlashes(QString &t, const QStringList &separators) {
+  if (!std::all_of(separators.cbegin(), separators.cend(), [](const QString &sep) { return sep.size() == 1; })) {
+    t.replace(u',', u'/');
+    for (const QString &sep : separators)
+      if (sep != u"/")
+        ReplaceEvery(t, sep, u"/");
+    return;
+  }
+  const auto isSeparator = [&separators](QChar c) {
+    return c == u',' || std::any_of(separators.cbegin(), separators.cend(),
+                                    [c](const QString &sep) { return sep.front() == c; });
+  };
+  qsizetype i = 0;
+  while (i < t.size() && (t.at(i) == u'/' || !isSeparator(t.at(i))))
+    ++i;
+  if (i == t.size())
+    return;
+  QChar *data = t.data();
+  for (; i < t.size(); ++i)
+    if (data[i] != u'/' && isSeparator(data[i]))
+      data[i] = u'/';
+}
+
+bool &EarlyPartCount() {
+  static bool on = true;
+  return on;
+}
+
+// Whether t, a whole upper-cased date text, already splits into more than three parts before the cleaning
+// passes, and none of them can change that: then it is no date. The passes cut a text only at a clock time
+// (":") or a "(UTC)" comment, drop week days and time zones (MON, ..., SUN, THU as in THURSDAY, the zone
+// words, all found by three letters they hold), ordinal suffixes right after a digit, "DE" as a word, and
+// the signs # * ' \u00C2 \u00A0; a text of six characters or fewer may lose its last letter. A text with
+// none of these keeps every "/", "," and "-" (which becomes "/"), and every place where a digit meets a
+// letter or sign once the blanks are gone, and SlashesToCome holds for it. A range within one month
+// ("JAN15/JAN16") is cut short later, which only a text starting with a month name can be.
+bool TooManyPartsBeforeCleaning(const QString &t) {
+  const QStringView text = Trimmed(t);
+  // MON TUE WED THU FRI SAT SUN, and the zone words by AST EST EDT CST CDT MST MDT PST PDT KST KDT HST ADT
+  // SST SDT.
+  const auto cleanedTriple = [](char16_t a, char16_t b, char16_t c) {
+    const bool zone = (b == u'S' || (b == u'D' && a != u'H')) && c == u'T';
+    switch (a) {
+    case u'A':
+    case u'E':
+    case u'C':
+    case u'P':
+    case u'K':
+    case u'H':
+      return zone;
+    case u'M':
+      return zone || (b == u'O' && c == u'N');
+    case u'S':
+      return zone || (b == u'A' && c == u'T') || (b == u'U' && c == u'N');
+    case u'T':
+      return (b == u'U' && c == u'E') || (b == u'H' && c == u'U');
+    case u'W':
+      return b == u'E' && c == u'D';
+    case u'F':
+      return b == u'R' && c == u'I';
+    default:
+      return false;
+    }
+  };
+  qsizetype slashes = 0, kept = 0;
+  CharClass previous = CharClass::Separator;
+  QChar first[3];
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    switch (c.unicode()) {
+    case u':':
+    case u'(':
+    case u'#':
+    case u'*':
+    case u'\'':
+    case u'\u00C2':
+    case u'\u00A0':
+      return false;
+    case u' ':
+      continue;
+    default:
+      break;
+    }
+    if (i + 2 < text.size() && cleanedTriple(c.unicode(), text[i + 1].unicode(), text[i + 2].unicode()))
+      return false;
+    if (IsAsciiDigit(c) && i + 2 < text.size()) {
+      const char16_t a = text[i + 1].unicode(), b = text[i + 2].unicode();
+      if ((a == u'S' && b == u'T') || (a == u'N' && b == u'D') || (a == u'R' && b == u'D') ||
+          (a == u'T' && b == u'H'))
+        return false;
+    }
+    if (c == u'D' && i + 1 < text.size() && text[i + 1] == u'E' && (i == 0 || !text[i - 1].isLetter()) &&
+        (i + 2 == text.size() || !text[i + 2].isLetter()))
+      return false;
+    if (kept < 3)
+      first[kept] = c;
+    ++kept;
+    const CharClass cls = ClassOf(c);
+    if (c == u'/' || c == u',' || c == u'-' || (previous == CharClass::Digit && cls == CharClass::Other) ||
+        (previous == CharClass::Other && cls == CharClass::Digit))
+      ++slashes;
+    previous = cls;
+  }
+  if (slashes <= 2 || kept <= 6)
+    return false;
+  // A month name is three letters at the least: anything else in front is no start of a range.
+  const bool letters = std::all_of(first, first + 3, [](QChar c) { return c.isLetter(); });
+  return !letters || !IsMonthName(QStringView(first, 3));
+}
+
 // Month names to English, parts apart, every separator a "/", compact "20190115" split.
 bool UnifySeparators(QString &t) {
   t = TDateHelper::MonthToEnglish(t);
@@ -906,10 +1025,7 @@ bool UnifySeparators(QString &t) {
       t.replace(u'.', u'/');
   }
   ReplaceEvery(t, u", ", u"/");
-  t.replace(u',', u'/');
-  for (const QString &sep : TDateHelper::GetDateSeparators())
-    if (sep != u"/")
-      ReplaceEvery(t, sep, u"/");
+  ToSlashes(t, TDateHelper::GetDateSeparators());
   if (!t.contains(u'/') && t.size() == 8 && NumberIn(QStringView(t).left(4), -1) >= 1901)
     t = t.left(4) + u'/' + t.mid(4, 2) + u'/' + t.mid(6, 2);
   return true;
@@ -934,7 +1050,14 @@ bool SplitParts(const QString &t, int yearToUse, const QString &format, QString 
     }
     if (yearToUse <= 0)
       return false;
-    year = QString::number(yearToUse);
+    // The year's text is made once for the dates that need it, not for every text read.
+    thread_local int yearOfText = 0;
+    thread_local QString yearText;
+    if (yearOfText != yearToUse) {
+      yearText = QString::number(yearToUse);
+      yearOfText = yearToUse;
+    }
+    year = yearText;
     parts[1] = v.sliced(first + 1);
     parts[2] = year;
     yearWritten = false;
@@ -1025,12 +1148,19 @@ bool ReadInFormats(const QString &s, const QString &t, const DateParts &parts, c
                    bool yearWritten, TDateTime &aDate) {
   const QStringList &formats = DefaultDateFormats();
   const int n = int(formats.size());
-  int start = 0;
-  for (int i = 0; i < n; ++i)
-    if (formats[i].compare(format, Qt::CaseInsensitive) == 0) {
-      start = i;
-      break;
-    }
+  // Where the given format stands among the defaults, found again only when the format is another one.
+  thread_local QString startFormat;
+  thread_local int start = 0;
+  if (format.size() != startFormat.size() ||
+      (format.constData() != startFormat.constData() && format != startFormat)) {
+    start = 0;
+    for (int i = 0; i < n; ++i)
+      if (formats[i].compare(format, Qt::CaseInsensitive) == 0) {
+        start = i;
+        break;
+      }
+    startFormat = format;
+  }
   for (int k = 0; k < n; ++k) {
     const int i = (start + k) % n;
     const QString &entry = formats[i];
@@ -1110,7 +1240,7 @@ bool TDateHelper::ConvertDate(const QString &s, TDateTime &aDate, const QString 
     return false;
   if (YearToUse == 0)
     YearToUse = st.defaultYear;
-  if (IsLargeAmountNoDate(s, YearToUse))
+  if (IsLargeAmountNoDate(s, YearToUse) || (EarlyPartCount() && TooManyPartsBeforeCleaning(t)))
     return false;
   const QString format = aDateFormat.isEmpty() ? st.preferred : aDateFormat;
 
@@ -1185,6 +1315,8 @@ bool TDateConversionMemo::ConvertDate(const QString &s, TDateTime &aDate, const 
   outcomes_[s].push_back(std::move(o));
   return found;
 }
+
+void TDateHelper::SetEarlyPartCount(bool on) { EarlyPartCount() = on; }
 
 bool TDateHelper::ConvertDate(const QString &s, TDateTime &aDate, int YearToUse) {
   return ConvertDate(s, aDate, GetCurrentDateFormat(), YearToUse);
