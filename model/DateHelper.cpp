@@ -935,9 +935,11 @@ bool &EarlyPartCount() {
 // words, all found by three letters they hold), ordinal suffixes right after a digit, "DE" as a word, and
 // the signs # * ' \u00C2 \u00A0; a text of six characters or fewer may lose its last letter. A text with
 // none of these keeps every "/", "," and "-" (which becomes "/"), and every place where a digit meets a
-// letter or sign once the blanks are gone, and SlashesToCome holds for it. A range within one month
-// ("JAN15/JAN16") is cut short later, which only a text starting with a month name can be.
-bool TooManyPartsBeforeCleaning(const QString &t) {
+// letter or sign once the blanks are gone, and SlashesToCome holds for it. Each run of letters and signs
+// between those places is then one part of its own, unless a dot joins it to the next; a part of one or two
+// such characters is no day, month or year. A range within one month ("JAN15/JAN16") is cut short later,
+// which only a text starting with a month name can be.
+bool NoDateByItsParts(const QString &t) {
   const QStringView text = Trimmed(t);
   // MON TUE WED THU FRI SAT SUN, and the zone words by AST EST EDT CST CDT MST MDT PST PDT KST KDT HST ADT
   // SST SDT.
@@ -965,7 +967,8 @@ bool TooManyPartsBeforeCleaning(const QString &t) {
       return false;
     }
   };
-  qsizetype slashes = 0, kept = 0;
+  qsizetype slashes = 0, kept = 0, run = 0;
+  bool shortRun = false, dot = false;
   CharClass previous = CharClass::Separator;
   QChar first[3];
   for (qsizetype i = 0; i < text.size(); ++i) {
@@ -999,12 +1002,20 @@ bool TooManyPartsBeforeCleaning(const QString &t) {
       first[kept] = c;
     ++kept;
     const CharClass cls = ClassOf(c);
+    dot = dot || c == u'.';
+    if (cls == CharClass::Other) {
+      ++run;
+    } else {
+      shortRun = shortRun || (run > 0 && run <= 2);
+      run = 0;
+    }
     if (c == u'/' || c == u',' || c == u'-' || (previous == CharClass::Digit && cls == CharClass::Other) ||
         (previous == CharClass::Other && cls == CharClass::Digit))
       ++slashes;
     previous = cls;
   }
-  if (slashes <= 2 || kept <= 6)
+  shortRun = shortRun || (run > 0 && run <= 2);
+  if ((slashes <= 2 && (dot || !shortRun)) || kept <= 6)
     return false;
   // A month name is three letters at the least: anything else in front is no start of a range.
   const bool letters = std::all_of(first, first + 3, [](QChar c) { return c.isLetter(); });
@@ -1240,7 +1251,7 @@ bool TDateHelper::ConvertDate(const QString &s, TDateTime &aDate, const QString 
     return false;
   if (YearToUse == 0)
     YearToUse = st.defaultYear;
-  if (IsLargeAmountNoDate(s, YearToUse) || (EarlyPartCount() && TooManyPartsBeforeCleaning(t)))
+  if (IsLargeAmountNoDate(s, YearToUse) || (EarlyPartCount() && NoDateByItsParts(t)))
     return false;
   const QString format = aDateFormat.isEmpty() ? st.preferred : aDateFormat;
 

@@ -867,7 +867,8 @@ TEST_F(DateHelperTest, TheEarlyPartCountAgreesWithTheWholeConversion) {
   const char *pieces[] = {"1",     "12",   "2019",   "05",  "31",  "15", "JAN",  "Mar",   "dec",  "MON",
                           "thu",   "EST",  "AKDT",   "ST",  "nd",  "DE", "DE C", "CARD",  "Sale", "X",
                           " ",     " ",    "/",      "-",   ".",   ",",  ":",    "(",     ")",    "UTC",
-                          "#",     "*",    "'",      "\u00A0", "\u00C2", "AM", "janvier", "März", "SEPT", "T"};
+                          "#",     "*",    "'",      "\u00A0", "\u00C2", "AM", "janvier", "März", "SEPT", "T",
+                          "RF",    "&",    "0000012", "Q",  "19",  "ju", "MAI", "e"};
   const QString formats[] = {QStringLiteral("m/d/y"), QStringLiteral("d/m/y"), QStringLiteral("y/m/d")};
   std::mt19937 random(20191215);
   for (int n = 0; n < 20000; ++n) {
