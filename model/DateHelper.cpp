@@ -937,7 +937,8 @@ bool &EarlyPartCount() {
 // none of these keeps every "/", "," and "-" (which becomes "/"), and every place where a digit meets a
 // letter or sign once the blanks are gone, and SlashesToCome holds for it. Each run of letters and signs
 // between those places is then one part of its own, unless a dot joins it to the next; a part of one or two
-// such characters is no day, month or year. A range within one month ("JAN15/JAN16") is cut short later,
+// such characters is no day, month or year; nor is a text with a dot and no letter where dots separate no
+// dates. A range within one month ("JAN15/JAN16") is cut short later,
 // which only a text starting with a month name can be.
 bool NoDateByItsParts(const QString &t) {
   const QStringView text = Trimmed(t);
@@ -968,7 +969,7 @@ bool NoDateByItsParts(const QString &t) {
     }
   };
   qsizetype slashes = 0, kept = 0, run = 0;
-  bool shortRun = false, dot = false;
+  bool shortRun = false, dot = false, letter = false;
   CharClass previous = CharClass::Separator;
   QChar first[3];
   for (qsizetype i = 0; i < text.size(); ++i) {
@@ -1003,6 +1004,7 @@ bool NoDateByItsParts(const QString &t) {
     ++kept;
     const CharClass cls = ClassOf(c);
     dot = dot || c == u'.';
+    letter = letter || c.unicode() >= 128 || IsAsciiLetter(c);
     if (cls == CharClass::Other) {
       ++run;
     } else {
@@ -1015,6 +1017,10 @@ bool NoDateByItsParts(const QString &t) {
     previous = cls;
   }
   shortRun = shortRun || (run > 0 && run <= 2);
+  // Where dots separate no dates, only a month name before a dot makes it a "/": without one the dot stays,
+  // and a text that keeps a dot is no date.
+  if (dot && !letter && !TDateHelper::IsDotConsideredAsSeparator())
+    return true;
   if ((slashes <= 2 && (dot || !shortRun)) || kept <= 6)
     return false;
   // A month name is three letters at the least: anything else in front is no start of a range.

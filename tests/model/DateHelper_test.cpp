@@ -868,7 +868,7 @@ TEST_F(DateHelperTest, TheEarlyPartCountAgreesWithTheWholeConversion) {
                           "thu",   "EST",  "AKDT",   "ST",  "nd",  "DE", "DE C", "CARD",  "Sale", "X",
                           " ",     " ",    "/",      "-",   ".",   ",",  ":",    "(",     ")",    "UTC",
                           "#",     "*",    "'",      "\u00A0", "\u00C2", "AM", "janvier", "März", "SEPT", "T",
-                          "RF",    "&",    "0000012", "Q",  "19",  "ju", "MAI", "e"};
+                          "RF",    "&",    "0000012", "Q",  "19",  "ju", "MAI", "e", ".", "229.19", "-"};
   const QString formats[] = {QStringLiteral("m/d/y"), QStringLiteral("d/m/y"), QStringLiteral("y/m/d")};
   std::mt19937 random(20191215);
   for (int n = 0; n < 20000; ++n) {
@@ -878,6 +878,7 @@ TEST_F(DateHelperTest, TheEarlyPartCountAgreesWithTheWholeConversion) {
       text += QString::fromUtf8(pieces[random() % std::size(pieces)]);
     const QString &format = formats[random() % 3];
     const int year = random() % 4 == 0 ? -1 : 0;
+    TDateHelper::ConsiderDotAsSeparator(random() % 2 == 0);
     rtl::TDateTime early = -1, whole = -1;
     TDateHelper::SetEarlyPartCount(true);
     const bool earlyFound = TDateHelper::ConvertDate(text, early, format, year);
