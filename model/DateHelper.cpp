@@ -924,6 +924,23 @@ void ToSlashes(QString &t, const QStringList &separators) {
       data[i] = u'/';
 }
 
+// Digits in three groups apart by "/" or "-" and nothing else ("2024-08-05", "8/5/24").
+bool IsPlainNumericDate(const QString &t) {
+  int separators = 0;
+  bool digitBefore = false;
+  for (QChar c : t) {
+    if (IsAsciiDigit(c)) {
+      digitBefore = true;
+    } else if ((c == u'/' || c == u'-') && digitBefore && separators < 2) {
+      ++separators;
+      digitBefore = false;
+    } else {
+      return false;
+    }
+  }
+  return separators == 2 && digitBefore;
+}
+
 bool &EarlyPartCount() {
   static bool on = true;
   return on;
@@ -1261,13 +1278,20 @@ bool TDateHelper::ConvertDate(const QString &s, TDateTime &aDate, const QString 
     return false;
   const QString format = aDateFormat.isEmpty() ? st.preferred : aDateFormat;
 
-  if (!StripTimesAndNoise(t) || !JoinDottedAndSpacedForms(t))
-    return false;
-  CutSameMonthRange(t);
-  if (!PassesAmountGuard(t) || t.startsWith(u"BALANCE") || SlashesToCome(t) > 2)
-    return false;
-  if (!UnifySeparators(t))
-    return false;
+  if (EarlyPartCount() && IsPlainNumericDate(t)) {
+    // The cleaning and joining passes leave it as it is but for its dashes; no month name or comma to
+    // put right.
+    t.replace(u'-', u'/');
+    ToSlashes(t, GetDateSeparators());
+  } else {
+    if (!StripTimesAndNoise(t) || !JoinDottedAndSpacedForms(t))
+      return false;
+    CutSameMonthRange(t);
+    if (!PassesAmountGuard(t) || t.startsWith(u"BALANCE") || SlashesToCome(t) > 2)
+      return false;
+    if (!UnifySeparators(t))
+      return false;
+  }
   QString year;
   DateParts parts;
   bool yearWritten = true;
