@@ -3,8 +3,10 @@
 #include <QApplication>
 
 #include "app/fm_form_main.h"
+#include "platform/rtl/Heap.h"
 
 int main(int argc, char **argv) {
+  rtl::PrepareHeap();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Fernwise"));
   int result = 0;

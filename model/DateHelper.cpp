@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QStringView>
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "model/MatchHelper.h"
@@ -305,10 +306,17 @@ qsizetype IndexIn(QStringView text, QStringView word, qsizetype from = 0) {
         return i;
     return -1;
   }
-  const char16_t first = word.front().unicode();
-  for (qsizetype i = from; i <= last; ++i)
-    if (text[i].unicode() == first && text.sliced(i, n) == word)
+  const char16_t *const t = reinterpret_cast<const char16_t *>(text.data());
+  const char16_t *const w = reinterpret_cast<const char16_t *>(word.data());
+  for (qsizetype i = from; i <= last; ++i) {
+    if (t[i] != w[0])
+      continue;
+    qsizetype k = 1;
+    while (k < n && t[i + k] == w[k])
+      ++k;
+    if (k == n)
       return i;
+  }
   return -1;
 }
 
@@ -330,6 +338,22 @@ bool ReplaceEvery(QString &t, QStringView find, QStringView with) {
     return false;
   if (find.isEmpty()) {
     t.replace(find.data(), find.size(), with.data(), with.size());
+    return true;
+  }
+  if (with.size() <= find.size()) {
+    // Nothing grows: written over in place, behind the reading position.
+    QChar *data = t.data();
+    qsizetype kept = i, from = i;
+    for (; i >= 0; i = IndexIn(t, find, from)) {
+      for (; from < i; ++from)
+        data[kept++] = data[from];
+      for (QChar c : with)
+        data[kept++] = c;
+      from = i + find.size();
+    }
+    for (; from < t.size(); ++from)
+      data[kept++] = data[from];
+    t.truncate(kept);
     return true;
   }
   QString out;
@@ -374,13 +398,34 @@ int MaskBit(QChar c) {
   }
 }
 
+// The bit of each ASCII character, 0 for none: every text is masked, most of them all ASCII.
+const std::array<quint64, 128> &AsciiMaskBits() {
+  static const std::array<quint64, 128> bits = [] {
+    std::array<quint64, 128> table{};
+    for (char16_t c = 0; c < 128; ++c)
+      if (const int bit = MaskBit(QChar(c)); bit >= 0)
+        table[c] = quint64(1) << bit;
+    return table;
+  }();
+  return bits;
+}
+
 quint64 CharMask(QStringView upper) {
+  const std::array<quint64, 128> &ascii = AsciiMaskBits();
   quint64 mask = 0;
-  for (QChar c : upper)
-    if (const int bit = MaskBit(c); bit >= 0)
+  for (QChar c : upper) {
+    const char16_t u = c.unicode();
+    if (u < 128)
+      mask |= ascii[u];
+    else if (const int bit = MaskBit(c); bit >= 0)
       mask |= quint64(1) << bit;
+  }
   return mask;
 }
+
+// The mask of a text that changed: masks only ever skip searches, so a mask that still holds the bits of
+// characters since removed (a superset) skips less but never wrongly.
+quint64 WithCharsOf(quint64 mask, QStringView added) { return mask | CharMask(added); }
 
 // Whether a text of mask textMask may hold a word of mask wordMask.
 bool MayHold(quint64 textMask, quint64 wordMask) { return (wordMask & ~textMask) == 0; }
@@ -521,22 +566,23 @@ const std::vector<UpperWord> &WeekDayWords() {
   return words;
 }
 
-void RemoveWeekDays(QString &t) {
-  quint64 letters = CharMask(t);
+void RemoveWeekDays(QString &t, quint64 &mask) {
   for (const UpperWord &day : WeekDayWords())
-    RemoveFirstUpper(t, letters, day, true);
+    RemoveFirstUpper(t, mask, day, true);
   t = rtl::Trim(t);
 }
 
 // hh:mm:ss becomes one space.
-void RemoveClockTime(QString &t) {
+void RemoveClockTime(QString &t, quint64 &mask) {
   const qsizetype c = t.indexOf(u':');
   if (c < 2 || t.indexOf(u':', c + 1) != c + 3)
     return;
   const int p = int(c) + 1; // 1-based
   if (NumberIn(rtl::Copy(t, p - 2, 2), -1) >= 0 && NumberIn(rtl::Copy(t, p + 1, 2), -1) >= 0 &&
-      NumberIn(rtl::Copy(t, p + 4, 2), -1) >= 0)
+      NumberIn(rtl::Copy(t, p + 4, 2), -1) >= 0) {
     t.replace(c - 2, 8, u' ');
+    mask = WithCharsOf(mask, u" ");
+  }
 }
 
 // The masks of a list of words, made once.
@@ -549,12 +595,12 @@ std::array<quint64, N> MasksOf(const Word (&words)[N], Text text) {
 }
 
 // Removing a zone word only removes letters: the letters of the text are tested once, before it starts.
-void RemoveTimeZoneWords(QString &t) {
+void RemoveTimeZoneWords(QString &t, quint64 &mask) {
   static const auto masks = MasksOf(kTimeZoneWords, [](QStringView w) { return w; });
-  const quint64 letters = CharMask(t);
+  const quint64 letters = mask;
   for (std::size_t k = 0; k < masks.size(); ++k)
-    if (MayHold(letters, masks[k]))
-      ReplaceFirst(t, kTimeZoneWords[k], u" ");
+    if (MayHold(letters, masks[k]) && ReplaceFirst(t, kTimeZoneWords[k], u" "))
+      mask = WithCharsOf(mask, u" ");
 }
 
 // Every suffix ("ST" of "1ST") that stands right after a digit; true when one went.
@@ -589,10 +635,9 @@ bool RemoveWholeWords(QString &t, QStringView word) {
   return changed;
 }
 
-// The fixes add signs ("/"), so the mask of the text is made again after each fix that changed it.
-void ApplyCharFixes(QString &t) {
+// The fixes add signs ("/"): the mask takes the characters of each replacement made.
+void ApplyCharFixes(QString &t, quint64 mask) {
   static const auto masks = MasksOf(kCharFixes, [](const CharFix &fix) { return fix.find; });
-  quint64 mask = CharMask(t);
   for (std::size_t k = 0; k < masks.size(); ++k) {
     if (!MayHold(mask, masks[k]))
       continue;
@@ -616,7 +661,7 @@ void ApplyCharFixes(QString &t) {
       break;
     }
     if (changed)
-      mask = CharMask(t);
+      mask = WithCharsOf(mask, fix.replace);
   }
 }
 
@@ -631,10 +676,11 @@ bool StripTimesAndNoise(QString &t) {
   if (LooksLikeShortAmount(t))
     return false;
   CutUtcComment(t);
-  RemoveWeekDays(t);
-  RemoveClockTime(t);
-  RemoveTimeZoneWords(t);
-  ApplyCharFixes(t);
+  quint64 mask = CharMask(t);
+  RemoveWeekDays(t, mask);
+  RemoveClockTime(t, mask);
+  RemoveTimeZoneWords(t, mask);
+  ApplyCharFixes(t, mask);
   CutTrailingLetter(t);
   return true;
 }
@@ -820,19 +866,183 @@ bool HasClassBreak(const QString &t) {
 void BreakBetweenClasses(QString &t) {
   if (!HasClassBreak(t))
     return;
-  QString out;
-  out.reserve(t.size() + 4);
+  // At most one "/" before each character after the first.
+  QString out(2 * t.size(), Qt::Uninitialized);
+  QChar *to = out.data();
   CharClass previous = ClassOf(t.at(0));
-  out += t.at(0);
+  *to++ = t.at(0);
   for (qsizetype i = 1; i < t.size(); ++i) {
     const CharClass cls = ClassOf(t.at(i));
     if ((previous == CharClass::Digit && cls == CharClass::Other) ||
         (previous == CharClass::Other && cls == CharClass::Digit))
-      out += u'/';
-    out += t.at(i);
+      *to++ = u'/';
+    *to++ = t.at(i);
     previous = cls;
   }
-  t = out;
+  out.truncate(to - out.constData());
+  t = std::move(out);
+}
+
+// The least number of "/" that UnifySeparators leaves in t: those there, one for each comma, and one wherever
+// a digit meets a letter or other sign. Putting month names in English changes letters into letters only,
+// and no step there takes a "/" away; a date has two at the most.
+qsizetype SlashesToCome(const QString &t) {
+  qsizetype slashes = 0;
+  CharClass previous = CharClass::Separator;
+  for (QChar c : t) {
+    const CharClass cls = ClassOf(c);
+    if (c == u'/' || c == u',' || (previous == CharClass::Digit && cls == CharClass::Other) ||
+        (previous == CharClass::Other && cls == CharClass::Digit))
+      ++slashes;
+    previous = cls;
+  }
+  return slashes;
+}
+
+// Every comma and every date separator becomes "/". Separators of one character are taken in one pass: none
+// of them is made or taken by replacing another.
+void ToSlashes(QString &t, const QStringList &separators) {
+  if (!std::all_of(separators.cbegin(), separators.cend(), [](const QString &sep) { return sep.size() == 1; })) {
+    t.replace(u',', u'/');
+    for (const QString &sep : separators)
+      if (sep != u"/")
+        ReplaceEvery(t, sep, u"/");
+    return;
+  }
+  const auto isSeparator = [&separators](QChar c) {
+    return c == u',' || std::any_of(separators.cbegin(), separators.cend(),
+                                    [c](const QString &sep) { return sep.front() == c; });
+  };
+  qsizetype i = 0;
+  while (i < t.size() && (t.at(i) == u'/' || !isSeparator(t.at(i))))
+    ++i;
+  if (i == t.size())
+    return;
+  QChar *data = t.data();
+  for (; i < t.size(); ++i)
+    if (data[i] != u'/' && isSeparator(data[i]))
+      data[i] = u'/';
+}
+
+// Digits in three groups apart by "/" or "-" and nothing else ("2024-08-05", "8/5/24").
+bool IsPlainNumericDate(const QString &t) {
+  int separators = 0;
+  bool digitBefore = false;
+  for (QChar c : t) {
+    if (IsAsciiDigit(c)) {
+      digitBefore = true;
+    } else if ((c == u'/' || c == u'-') && digitBefore && separators < 2) {
+      ++separators;
+      digitBefore = false;
+    } else {
+      return false;
+    }
+  }
+  return separators == 2 && digitBefore;
+}
+
+bool &EarlyPartCount() {
+  static bool on = true;
+  return on;
+}
+
+// Whether t, a whole upper-cased date text, already splits into more than three parts before the cleaning
+// passes, and none of them can change that: then it is no date. The passes cut a text only at a clock time
+// (":") or a "(UTC)" comment, drop week days and time zones (MON, ..., SUN, THU as in THURSDAY, the zone
+// words, all found by three letters they hold), ordinal suffixes right after a digit, "DE" as a word, and
+// the signs # * ' \u00C2 \u00A0; a text of six characters or fewer may lose its last letter. A text with
+// none of these keeps every "/", "," and "-" (which becomes "/"), and every place where a digit meets a
+// letter or sign once the blanks are gone, and SlashesToCome holds for it. Each run of letters and signs
+// between those places is then one part of its own, unless a dot joins it to the next; a part of one or two
+// such characters is no day, month or year; nor is a text with a dot and no letter where dots separate no
+// dates. A range within one month ("JAN15/JAN16") is cut short later,
+// which only a text starting with a month name can be.
+bool NoDateByItsParts(const QString &t) {
+  const QStringView text = Trimmed(t);
+  // MON TUE WED THU FRI SAT SUN, and the zone words by AST EST EDT CST CDT MST MDT PST PDT KST KDT HST ADT
+  // SST SDT.
+  const auto cleanedTriple = [](char16_t a, char16_t b, char16_t c) {
+    const bool zone = (b == u'S' || (b == u'D' && a != u'H')) && c == u'T';
+    switch (a) {
+    case u'A':
+    case u'E':
+    case u'C':
+    case u'P':
+    case u'K':
+    case u'H':
+      return zone;
+    case u'M':
+      return zone || (b == u'O' && c == u'N');
+    case u'S':
+      return zone || (b == u'A' && c == u'T') || (b == u'U' && c == u'N');
+    case u'T':
+      return (b == u'U' && c == u'E') || (b == u'H' && c == u'U');
+    case u'W':
+      return b == u'E' && c == u'D';
+    case u'F':
+      return b == u'R' && c == u'I';
+    default:
+      return false;
+    }
+  };
+  qsizetype slashes = 0, kept = 0, run = 0;
+  bool shortRun = false, dot = false, letter = false;
+  CharClass previous = CharClass::Separator;
+  QChar first[3];
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    switch (c.unicode()) {
+    case u':':
+    case u'(':
+    case u'#':
+    case u'*':
+    case u'\'':
+    case u'\u00C2':
+    case u'\u00A0':
+      return false;
+    case u' ':
+      continue;
+    default:
+      break;
+    }
+    if (i + 2 < text.size() && cleanedTriple(c.unicode(), text[i + 1].unicode(), text[i + 2].unicode()))
+      return false;
+    if (IsAsciiDigit(c) && i + 2 < text.size()) {
+      const char16_t a = text[i + 1].unicode(), b = text[i + 2].unicode();
+      if ((a == u'S' && b == u'T') || (a == u'N' && b == u'D') || (a == u'R' && b == u'D') ||
+          (a == u'T' && b == u'H'))
+        return false;
+    }
+    if (c == u'D' && i + 1 < text.size() && text[i + 1] == u'E' && (i == 0 || !text[i - 1].isLetter()) &&
+        (i + 2 == text.size() || !text[i + 2].isLetter()))
+      return false;
+    if (kept < 3)
+      first[kept] = c;
+    ++kept;
+    const CharClass cls = ClassOf(c);
+    dot = dot || c == u'.';
+    letter = letter || c.unicode() >= 128 || IsAsciiLetter(c);
+    if (cls == CharClass::Other) {
+      ++run;
+    } else {
+      shortRun = shortRun || (run > 0 && run <= 2);
+      run = 0;
+    }
+    if (c == u'/' || c == u',' || c == u'-' || (previous == CharClass::Digit && cls == CharClass::Other) ||
+        (previous == CharClass::Other && cls == CharClass::Digit))
+      ++slashes;
+    previous = cls;
+  }
+  shortRun = shortRun || (run > 0 && run <= 2);
+  // Where dots separate no dates, only a month name before a dot makes it a "/": without one the dot stays,
+  // and a text that keeps a dot is no date.
+  if (dot && !letter && !TDateHelper::IsDotConsideredAsSeparator())
+    return true;
+  if ((slashes <= 2 && (dot || !shortRun)) || kept <= 6)
+    return false;
+  // A month name is three letters at the least: anything else in front is no start of a range.
+  const bool letters = std::all_of(first, first + 3, [](QChar c) { return c.isLetter(); });
+  return !letters || !IsMonthName(QStringView(first, 3));
 }
 
 // Month names to English, parts apart, every separator a "/", compact "20190115" split.
@@ -849,10 +1059,7 @@ bool UnifySeparators(QString &t) {
       t.replace(u'.', u'/');
   }
   ReplaceEvery(t, u", ", u"/");
-  t.replace(u',', u'/');
-  for (const QString &sep : TDateHelper::GetDateSeparators())
-    if (sep != u"/")
-      ReplaceEvery(t, sep, u"/");
+  ToSlashes(t, TDateHelper::GetDateSeparators());
   if (!t.contains(u'/') && t.size() == 8 && NumberIn(QStringView(t).left(4), -1) >= 1901)
     t = t.left(4) + u'/' + t.mid(4, 2) + u'/' + t.mid(6, 2);
   return true;
@@ -877,7 +1084,14 @@ bool SplitParts(const QString &t, int yearToUse, const QString &format, QString 
     }
     if (yearToUse <= 0)
       return false;
-    year = QString::number(yearToUse);
+    // The year's text is made once for the dates that need it, not for every text read.
+    thread_local int yearOfText = 0;
+    thread_local QString yearText;
+    if (yearOfText != yearToUse) {
+      yearText = QString::number(yearToUse);
+      yearOfText = yearToUse;
+    }
+    year = yearText;
     parts[1] = v.sliced(first + 1);
     parts[2] = year;
     yearWritten = false;
@@ -968,12 +1182,19 @@ bool ReadInFormats(const QString &s, const QString &t, const DateParts &parts, c
                    bool yearWritten, TDateTime &aDate) {
   const QStringList &formats = DefaultDateFormats();
   const int n = int(formats.size());
-  int start = 0;
-  for (int i = 0; i < n; ++i)
-    if (formats[i].compare(format, Qt::CaseInsensitive) == 0) {
-      start = i;
-      break;
-    }
+  // Where the given format stands among the defaults, found again only when the format is another one.
+  thread_local QString startFormat;
+  thread_local int start = 0;
+  if (format.size() != startFormat.size() ||
+      (format.constData() != startFormat.constData() && format != startFormat)) {
+    start = 0;
+    for (int i = 0; i < n; ++i)
+      if (formats[i].compare(format, Qt::CaseInsensitive) == 0) {
+        start = i;
+        break;
+      }
+    startFormat = format;
+  }
   for (int k = 0; k < n; ++k) {
     const int i = (start + k) % n;
     const QString &entry = formats[i];
@@ -1053,17 +1274,24 @@ bool TDateHelper::ConvertDate(const QString &s, TDateTime &aDate, const QString 
     return false;
   if (YearToUse == 0)
     YearToUse = st.defaultYear;
-  if (IsLargeAmountNoDate(s, YearToUse))
+  if (IsLargeAmountNoDate(s, YearToUse) || (EarlyPartCount() && NoDateByItsParts(t)))
     return false;
   const QString format = aDateFormat.isEmpty() ? st.preferred : aDateFormat;
 
-  if (!StripTimesAndNoise(t) || !JoinDottedAndSpacedForms(t))
-    return false;
-  CutSameMonthRange(t);
-  if (!PassesAmountGuard(t) || t.startsWith(u"BALANCE"))
-    return false;
-  if (!UnifySeparators(t))
-    return false;
+  if (EarlyPartCount() && IsPlainNumericDate(t)) {
+    // The cleaning and joining passes leave it as it is but for its dashes; no month name or comma to
+    // put right.
+    t.replace(u'-', u'/');
+    ToSlashes(t, GetDateSeparators());
+  } else {
+    if (!StripTimesAndNoise(t) || !JoinDottedAndSpacedForms(t))
+      return false;
+    CutSameMonthRange(t);
+    if (!PassesAmountGuard(t) || t.startsWith(u"BALANCE") || SlashesToCome(t) > 2)
+      return false;
+    if (!UnifySeparators(t))
+      return false;
+  }
   QString year;
   DateParts parts;
   bool yearWritten = true;
@@ -1128,6 +1356,8 @@ bool TDateConversionMemo::ConvertDate(const QString &s, TDateTime &aDate, const 
   outcomes_[s].push_back(std::move(o));
   return found;
 }
+
+void TDateHelper::SetEarlyPartCount(bool on) { EarlyPartCount() = on; }
 
 bool TDateHelper::ConvertDate(const QString &s, TDateTime &aDate, int YearToUse) {
   return ConvertDate(s, aDate, GetCurrentDateFormat(), YearToUse);

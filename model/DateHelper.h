@@ -21,6 +21,9 @@ public:
   static bool ConvertDate(const QString &s, rtl::TDateTime &aDate, const QString &aDateFormat, int YearToUse);
   // The same in the current order (GetCurrentDateFormat).
   static bool ConvertDate(const QString &s, rtl::TDateTime &aDate, int YearToUse);
+  // Whether ConvertDate turns a text away by the parts it splits into before it is cleaned of words and
+  // signs (on by default). Tests switch it off to compare the answers with the whole conversion.
+  static void SetEarlyPartCount(bool on);
   // ConvertDate in the current order with DefaultYear; votes like any conversion.
   static bool IsDate(const QString &s);
   // IsDate, and the date is the whole text: at most a clock time follows it ("2018-03-30T17:47",

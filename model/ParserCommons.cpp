@@ -1,7 +1,7 @@
 #include "model/ParserCommons.h"
 
 #include <algorithm>
-#include <bitset>
+#include <array>
 #include <vector>
 
 #include "model/DateHelper.h"
@@ -237,23 +237,27 @@ public:
   explicit PairFilter(const QString &text) { Reset(text); }
 
   void Reset(const QString &text) {
-    singles_.reset();
-    pairs_.reset();
-    quint16 previous = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-      const quint16 code = Code(text[i]);
-      singles_.set(code);
-      if (i > 0)
-        pairs_.set(PairKey(previous, code));
+    singles_.fill(0);
+    pairs_.fill(0);
+    const QChar *c = text.constData();
+    const QChar *const end = c + text.size();
+    if (c == end)
+      return;
+    quint16 previous = Code(*c);
+    Set(singles_, previous);
+    for (++c; c != end; ++c) {
+      const quint16 code = Code(*c);
+      Set(singles_, code);
+      Set(pairs_, PairKey(previous, code));
       previous = code;
     }
   }
 
   bool MayHold(const Phrase &phrase) const {
     if (phrase.pairs.empty())
-      return phrase.text.size() == 1 && singles_.test(phrase.single);
+      return phrase.text.size() == 1 && Test(singles_, phrase.single);
     for (quint16 key : phrase.pairs)
-      if (!pairs_.test(key))
+      if (!Test(pairs_, key))
         return false;
     return true;
   }
@@ -272,10 +276,17 @@ private:
     }
     return u >= u'A' && u <= u'Z' ? quint16(u + 32) : quint16(u);
   }
+  // Below 4096 for codes below 128.
   static quint16 PairKey(quint16 first, quint16 second) { return quint16((first << 5) ^ second); }
+  template <std::size_t N> static void Set(std::array<quint64, N> &bits, quint16 at) {
+    bits[at >> 6] |= quint64(1) << (at & 63);
+  }
+  template <std::size_t N> static bool Test(const std::array<quint64, N> &bits, quint16 at) {
+    return (bits[at >> 6] >> (at & 63)) & 1;
+  }
 
-  std::bitset<128> singles_;
-  std::bitset<4096> pairs_;
+  std::array<quint64, 2> singles_{};
+  std::array<quint64, 64> pairs_{};
 };
 
 using PreparedPhrases = std::vector<PairFilter::Phrase>;
@@ -512,19 +523,24 @@ QString RemoveMarks(const QString &s) {
 QString CollapseDoubleBlanks(QString s) {
   if (!HasTwoBlanksInARow(s))
     return s;
+  QChar *const data = s.data();
   qsizetype kept = 0;
   for (qsizetype i = 0; i < s.size(); ++i)
-    if (s[i] != u' ' || kept == 0 || s[kept - 1] != u' ')
-      s[kept++] = s[i];
+    if (data[i] != u' ' || kept == 0 || data[kept - 1] != u' ')
+      data[kept++] = data[i];
   s.truncate(kept);
   return s;
 }
 
-QString RemoveBankPhrases(const QString &s) {
+namespace {
+// RemoveBankPhrases with the filter of its text: the text is cut at its ends only, unless a "#" became a
+// blank, so the filter of the phrases' pass stays true for it.
+FilteredText RemoveBankPhrasesFiltered(const QString &s) {
   static const PreparedPhrases bankPhrases = Prepare(BankPhrases);
   FilteredText phrases(s);
   phrases.RemoveEvery(bankPhrases);
   QString r = phrases.text;
+  const bool hash = r.contains(u'#');
   r.replace(u'#', u' ');
   r = rtl::Trim(r);
   const qsizetype firstSpace = r.indexOf(u' ');
@@ -532,19 +548,26 @@ QString RemoveBankPhrases(const QString &s) {
     r = r.mid(firstSpace + 1);
   if (r.size() >= 12 && r[r.size() - 11] == u' ' && TDateHelper::IsDate(r.right(10)))
     r.chop(11);
-  return rtl::Trim(r);
+  phrases.text = rtl::Trim(r);
+  if (hash)
+    phrases.filter.Reset(phrases.text);
+  return phrases;
 }
+} // namespace
+
+QString RemoveBankPhrases(const QString &s) { return RemoveBankPhrasesFiltered(s).text; }
 
 QString DescriptionToPayee(const QString &description) {
   static const PreparedPhrases noisePhrases = Prepare(PayeeNoisePhrases);
   static const PreparedPhrases directionWords = Prepare(PayeeDirectionWords);
   static const PairFilter::Phrase purchase = PairFilter::Prepare(QStringLiteral("PURCHASE"));
 
-  FilteredText payee(RemoveBankPhrases(CleanupText(description)));
+  FilteredText payee = RemoveBankPhrasesFiltered(CleanupText(description));
   if (payee.text.isEmpty())
     return description;
   QString fallback = payee.text;
-  if (rtl::UpperCase(description).startsWith(QStringLiteral("LOAN PAYMENT NO")))
+  if (QStringView(description).startsWith(u"LOAN PAYMENT NO", Qt::CaseInsensitive) &&
+      rtl::UpperCase(description).startsWith(QStringLiteral("LOAN PAYMENT NO")))
     fallback = description;
 
   CutPrefixes(payee);
@@ -588,12 +611,19 @@ QString ExtractCheckNumber(const QString &s) {
   if (!HoldsCH(s))
     return QString();
   QString text = rtl::UpperCase(s);
-  if (text.contains(QStringLiteral(" FOR CHE")))
-    return QString();
+  // " FOR CHE" and every check word hold "CH": one look at each "CH" answers both.
   // The noise shares no letter with the ends of a check word and goes out as a blank: a check word is
   // there after the noise is taken out only when it was there before.
-  if (std::none_of(CheckWords.cbegin(), CheckWords.cend(),
-                   [&text](const QString &word) { return text.contains(word); }))
+  const QStringView upper(text);
+  bool checkWord = false;
+  for (qsizetype i = upper.indexOf(u"CH"); i >= 0; i = upper.indexOf(u"CH", i + 1)) {
+    if (i >= 5 && upper.sliced(i - 5).startsWith(u" FOR CHE"))
+      return QString();
+    const QStringView at = upper.sliced(i);
+    checkWord = checkWord || std::any_of(CheckWords.cbegin(), CheckWords.cend(),
+                                         [at](const QString &word) { return at.startsWith(word); });
+  }
+  if (!checkWord)
     return QString();
   for (const QString &noise : CheckNumberNoise)
     text.replace(noise, QStringLiteral(" "));

@@ -1,13 +1,23 @@
 #include "model/utils.h"
 
+namespace {
+bool IsCleanedControlChar(char16_t u) { return u == 0x009D || u == 0x00A0 || (u >= 1 && u <= 31 && (u < 9 || u > 13)); }
+} // namespace
+
 QString CleanControlChars(const QString &s) {
+  // Most texts hold none: they are given back as they are, without a copy.
+  const QChar *const begin = s.constData();
+  const QChar *const end = begin + s.size();
+  const QChar *first = begin;
+  while (first != end && !IsCleanedControlChar(first->unicode()))
+    ++first;
+  if (first == end)
+    return s;
   QString r = s;
-  for (QChar &c : r) {
-    const char16_t u = c.unicode();
-    const bool kept = u >= 9 && u <= 13;
-    if (u == 0x009D || u == 0x00A0 || (u >= 1 && u <= 31 && !kept))
-      c = u' ';
-  }
+  QChar *const data = r.data();
+  for (qsizetype i = first - begin; i < r.size(); ++i)
+    if (IsCleanedControlChar(data[i].unicode()))
+      data[i] = u' ';
   return r;
 }
 

@@ -39,29 +39,34 @@ QString TrimLine(const QString &line, QChar separator) {
   return from == 0 && to == line.size() ? line : line.mid(from, to - from);
 }
 
+// s without the blanks and control characters at either end, as rtl::Trim cuts them.
+QStringView TrimmedView(QStringView s) {
+  qsizetype from = 0, to = s.size();
+  while (from < to && IsBlank(s[from]))
+    ++from;
+  while (to > from && IsBlank(s[to - 1]))
+    --to;
+  return s.sliced(from, to - from);
+}
+
 // The field's final form: trimmed, enclosing quote pairs removed, trimmed again. A field that is a date with
 // slashes or dashes turns the date parser's dot rule off when watchDates.
-void FinishField(QString &f, QStringList &fields, bool watchDates) {
-  if (f.isEmpty()) {
-    fields.append(QString());
-    return;
-  }
-  QString field = rtl::Trim(f);
+void FinishField(QStringView f, QStringList &fields, bool watchDates) {
+  QStringView field = TrimmedView(f);
   // Every enclosing pair at once: a field of a million quotes is not copied half a million times.
   qsizetype from = 0, to = field.size();
   while (to - from >= 3 && field[from] == kQuote && field[to - 1] == kQuote) {
     ++from;
     --to;
   }
-  if (from > 0)
-    field = field.mid(from, to - from);
+  field = field.sliced(from, to - from);
   // A file that writes its dates with slashes or dashes does not separate dates with dots; a memo that only
   // starts with such a date says nothing of the file's dates.
   if (watchDates && !field.isEmpty() && TDateHelper::IsDotConsideredAsSeparator() &&
-      TDateHelper::IsWholeDate(field) && (field.contains(u'/') || field.contains(u'-')))
+      TDateHelper::IsWholeDate(field.toString()) && (field.contains(u'/') || field.contains(u'-')))
     TDateHelper::ConsiderDotAsSeparator(false);
-  fields.append(rtl::Trim(field));
-  f.clear();
+  const QStringView kept = TrimmedView(field);
+  fields.append(kept.isEmpty() ? QString() : kept.toString());
 }
 
 // The whole line is one quoted field: an opening quote, inner quotes only in doubled pairs, a closing quote.
@@ -237,24 +242,57 @@ QChar DetectFieldSeparator(const QStringList &Lines, QChar def) {
 
 namespace {
 
+// The pieces of one field: most fields are one run of the line, read in place; a field that skips a
+// quote inside it is gathered in a buffer.
+class TFieldPieces {
+public:
+  explicit TFieldPieces(QStringView line) : line_(line) {}
+  void Add(qsizetype from, qsizetype length) {
+    if (!buffered_ && (length_ == 0 || from == from_ + length_)) {
+      if (length_ == 0)
+        from_ = from;
+      length_ += length;
+      return;
+    }
+    if (!buffered_) {
+      buffer_.append(line_.sliced(from_, length_));
+      buffered_ = true;
+    }
+    buffer_.append(line_.sliced(from, length));
+  }
+  void Finish(QStringList &fields, bool watchDates) {
+    FinishField(buffered_ ? QStringView(buffer_) : line_.sliced(from_, length_), fields, watchDates);
+    buffer_.truncate(0);
+    buffered_ = false;
+    length_ = 0;
+  }
+
+private:
+  QStringView line_;
+  QString buffer_;
+  bool buffered_ = false;
+  qsizetype from_ = 0, length_ = 0;
+};
+
 void SplitLine(const QString &line, QStringList &fields, QChar separator, bool watchDates) {
   fields.clear();
   if (line.isEmpty())
     return;
-  QString s = TrimLine(line, separator);
+  const QString trimmed = TrimLine(line, separator);
+  QStringView s(trimmed);
   if (s.size() >= 2 && s.front() == kQuote && s.back() == kQuote) {
-    const QString inner = s.mid(1, s.size() - 2);
+    const QStringView inner = s.sliced(1, s.size() - 2);
     if (inner.contains(separator) && !inner.contains(kQuote))
       s = inner;
   }
-  QString f;
+  TFieldPieces f(s);
   bool inQuote = false;
   QChar previous; // the last non-blank character, or the separator
   for (qsizetype i = 0; i < s.size(); ++i) {
     const QChar c = s[i];
     if (c == kQuote && inQuote) {
       if (i + 1 < s.size() && s[i + 1] == kQuote) {
-        f += kQuote; // a doubled quote inside quotes
+        f.Add(i, 1); // a doubled quote inside quotes
         ++i;
       } else {
         inQuote = false;
@@ -262,14 +300,14 @@ void SplitLine(const QString &line, QStringList &fields, QChar separator, bool w
     } else if (c == kQuote && (previous.isNull() || previous == separator)) {
       inQuote = true;
     } else if (c == separator && !inQuote) {
-      FinishField(f, fields, watchDates);
+      f.Finish(fields, watchDates);
     } else {
       // A run of ordinary characters up to the next quote or (outside quotes) separator; a quote that does
       // not open a field is an ordinary character.
       qsizetype end = i + 1;
       while (end < s.size() && s[end] != kQuote && (inQuote || s[end] != separator))
         ++end;
-      f.append(QStringView(s).mid(i, end - i));
+      f.Add(i, end - i);
       for (qsizetype k = end - 1; k >= i; --k)
         if (!IsBlank(s[k])) {
           previous = s[k];
@@ -281,7 +319,7 @@ void SplitLine(const QString &line, QStringList &fields, QChar separator, bool w
     if (!IsBlank(c) || c == separator)
       previous = c;
   }
-  FinishField(f, fields, watchDates); // the last field; empty after a final separator
+  f.Finish(fields, watchDates); // the last field; empty after a final separator
 }
 
 } // namespace

@@ -74,12 +74,43 @@ bool ParseArguments(const QStringList &args, DumpOptions &options, QString &prob
   return problem.isEmpty();
 }
 
-QString Field(const QString &text) {
-  QString s = text;
-  for (QChar &c : s)
-    if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
-      c = QLatin1Char(' ');
-  return s;
+// The text with its tabs and line breaks as blanks, and a TAB after it, appended to line.
+void AppendField(QString &line, const QString &text) {
+  const qsizetype at = line.size();
+  line.append(text);
+  QChar *c = line.data() + at;
+  for (QChar *const end = line.data() + line.size(); c != end; ++c)
+    if (*c == QLatin1Char('\t') || *c == QLatin1Char('\r') || *c == QLatin1Char('\n'))
+      *c = QLatin1Char(' ');
+  line.append(QLatin1Char('\t'));
+}
+
+// The digits of n, at least width of them, appended to line (0 <= n).
+void AppendNumber(QString &line, int n, int width) {
+  char16_t digits[16];
+  int at = 16;
+  do {
+    digits[--at] = char16_t(u'0' + n % 10);
+    n /= 10;
+  } while (n > 0);
+  while (16 - at < width)
+    digits[--at] = u'0';
+  line.append(reinterpret_cast<const QChar *>(digits + at), 16 - at);
+}
+
+// The date as "yyyy-mm-dd" formats it.
+void AppendDate(QString &line, rtl::TDateTime date) {
+  int year = 0, month = 0, day = 0;
+  rtl::DecodeDate(date, year, month, day);
+  if (year < 1 || year > 9999) {
+    line.append(rtl::FormatDateTime(QStringLiteral("yyyy-mm-dd"), date));
+    return;
+  }
+  AppendNumber(line, year, 4);
+  line.append(QLatin1Char('-'));
+  AppendNumber(line, month, 2);
+  line.append(QLatin1Char('-'));
+  AppendNumber(line, day, 2);
 }
 
 // The mapping file's lines of a layout, for --show-mapping.
@@ -184,14 +215,22 @@ QString ReadFile(const QString &path, const DumpOptions &options, const std::opt
 } // namespace
 
 QString TStatementDump::Line(const QString &fileName, const TParsedTransaction &t) {
-  const rtl::TDateTime date = t.Date();
-  const QString dateText = date == 0 ? QString() : rtl::FormatDateTime(QStringLiteral("yyyy-mm-dd"), date);
-  const QString amount =
-      rtl::FormatFloat(QStringLiteral("0.00"), t.Amount(), rtl::TFormatSettings::Invariant());
-  return QStringList{Field(fileName),     dateText,        amount,
-                     Field(t.Payee()),    Field(t.Memo()), Field(t.CheckNum()),
-                     Field(t.Reference())}
-      .join(QLatin1Char('\t'));
+  static const QString amountFormat = QStringLiteral("0.00");
+  QString line;
+  line.reserve(fileName.size() + t.Payee().size() + t.Memo().size() + t.CheckNum().size() +
+               t.Reference().size() + 48);
+  AppendField(line, fileName);
+  if (const rtl::TDateTime date = t.Date(); date != 0)
+    AppendDate(line, date);
+  line.append(QLatin1Char('\t'));
+  line.append(rtl::FormatFloat(amountFormat, t.Amount(), rtl::TFormatSettings::Invariant()));
+  line.append(QLatin1Char('\t'));
+  AppendField(line, t.Payee());
+  AppendField(line, t.Memo());
+  AppendField(line, t.CheckNum());
+  AppendField(line, t.Reference());
+  line.chop(1); // the TAB after the last field
+  return line;
 }
 
 int TStatementDump::Run(const QStringList &args, QTextStream &out, QTextStream &err, const QString &kitPath,

@@ -4,8 +4,10 @@
 #include <cstdio>
 
 #include "tools/PdfWalk.h"
+#include "platform/rtl/Heap.h"
 
 int main(int argc, char **argv) {
+  rtl::PrepareHeap();
   QCoreApplication app(argc, argv);
   QTextStream out(stdout);
   QTextStream err(stderr);

@@ -3,10 +3,12 @@
 #include <QTextStream>
 #include <cstdio>
 
+#include "platform/rtl/Heap.h"
 #include "tools/PdfWalk.h"
 #include "tools/StatementDump.h"
 
 int main(int argc, char **argv) {
+  rtl::PrepareHeap();
   QCoreApplication app(argc, argv);
   QTextStream out(stdout);
   QTextStream err(stderr);

@@ -110,17 +110,23 @@ void BM_IsDateMixedCells(benchmark::State &state) {
 }
 BENCHMARK(BM_IsDateMixedCells);
 
-// The five cells of a typical bank CSV row, each tested by the day/month votes of every row.
+// The cells of typical bank CSV and workbook rows, each tested by the day/month votes of every row.
 void BM_ConvertDateCsvCell(benchmark::State &state) {
   FixEnvironment();
-  static const QStringList cells = {"01/15/2024", "CARD PURCHASE HILLSIDE GROCERY 100123", "123.45", "",
-                                    "-1234.56"};
+  static const QStringList cells = {"01/15/2024",
+                                    "CARD PURCHASE HILLSIDE GROCERY 100123",
+                                    "123.45",
+                                    "",
+                                    "-1234.56",
+                                    "2024-08-05",
+                                    "CARD PURCHASE 4999 HILLSIDE GROCERY, SPRINGFIELD",
+                                    "RF0002014969"};
   const QString &cell = cells[state.range(0)];
   for (auto _ : state) {
     rtl::TDateTime d = 0;
     benchmark::DoNotOptimize(TDateHelper::ConvertDate(cell, d, QStringLiteral("m/d/y"), 0));
   }
 }
-BENCHMARK(BM_ConvertDateCsvCell)->DenseRange(0, 4);
+BENCHMARK(BM_ConvertDateCsvCell)->DenseRange(0, 7);
 
 } // namespace

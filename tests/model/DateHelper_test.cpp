@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <cmath>
 #include <functional>
+#include <random>
 
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/FormatSettings.h"
@@ -837,4 +838,54 @@ TEST_F(DateHelperTest, AMemoGivesTheDatesAndVotesOfConvertingAgain) {
           << "step " << i / qsizetype(std::size(texts))
           << (whenFull == TWhenFull::StartAgain ? ", starting again" : "");
   }
+}
+
+// Dates right at the most parts a text may split into, and texts one part past it: a letter or sign
+// against a digit, a comma and a "/" each part a text.
+TEST_F(DateHelperTest, ATextOfMoreThanThreePartsIsNoDate) {
+  ExpectDates({
+      {"15JAN2019", kJan15},
+      {"JAN 15, 2019", kJan15},
+      {"Tuesday, January 15th, 2019", kJan15},
+      {"15 DE ENERO DE 2019", kJan15},
+      {"2019-01-15", kJan15},
+      {"01/15/2019 10:30:00 EST", kJan15},
+      {"JAN15/JAN16", kJan15},
+      {"15JAN2019X", kNoDate},
+      {"X15JAN2019", kNoDate},
+      {"JAN 15, 2019, 10", kNoDate},
+      {"01/15/2019,", kNoDate},
+      {"CARD PURCHASE 1 HILLSIDE GROCERY, SPRINGFIELD", kNoDate},
+      {"RF0000000031", kNoDate},
+      {"1A2B3", kNoDate},
+  });
+}
+
+// Texts made of date pieces, words the cleaning drops and free text: turning a text away by its parts before
+// the cleaning gives the answer of the whole conversion, for every order and year rule.
+TEST_F(DateHelperTest, TheEarlyPartCountAgreesWithTheWholeConversion) {
+  const char *pieces[] = {"1",     "12",   "2019",   "05",  "31",  "15", "JAN",  "Mar",   "dec",  "MON",
+                          "thu",   "EST",  "AKDT",   "ST",  "nd",  "DE", "DE C", "CARD",  "Sale", "X",
+                          " ",     " ",    "/",      "-",   ".",   ",",  ":",    "(",     ")",    "UTC",
+                          "#",     "*",    "'",      "\u00A0", "\u00C2", "AM", "janvier", "März", "SEPT", "T",
+                          "RF",    "&",    "0000012", "Q",  "19",  "ju", "MAI", "e", ".", "229.19", "-"};
+  const QString formats[] = {QStringLiteral("m/d/y"), QStringLiteral("d/m/y"), QStringLiteral("y/m/d")};
+  std::mt19937 random(20191215);
+  for (int n = 0; n < 20000; ++n) {
+    QString text;
+    const int count = 1 + int(random() % 9);
+    for (int k = 0; k < count; ++k)
+      text += QString::fromUtf8(pieces[random() % std::size(pieces)]);
+    const QString &format = formats[random() % 3];
+    const int year = random() % 4 == 0 ? -1 : 0;
+    TDateHelper::ConsiderDotAsSeparator(random() % 2 == 0);
+    rtl::TDateTime early = -1, whole = -1;
+    TDateHelper::SetEarlyPartCount(true);
+    const bool earlyFound = TDateHelper::ConvertDate(text, early, format, year);
+    TDateHelper::SetEarlyPartCount(false);
+    const bool wholeFound = TDateHelper::ConvertDate(text, whole, format, year);
+    ASSERT_EQ(earlyFound, wholeFound) << text.toStdString();
+    ASSERT_EQ(early, whole) << text.toStdString();
+  }
+  TDateHelper::SetEarlyPartCount(true);
 }

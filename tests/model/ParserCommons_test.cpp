@@ -205,6 +205,8 @@ TEST(ParserCommons, ExtractCheckNumberFindsTheNumberAfterACheckWord) {
       {QStringLiteral("CHQ 000123"), QStringLiteral("000123")},
       {QStringLiteral("CHECK CARD PURCHASE CHK 77"), QStringLiteral("77")},
       {QStringLiteral("PAID FOR CHECK 55"), QString()},
+      {QStringLiteral("PURCHASE CHK 5"), QStringLiteral("5")},
+      {QStringLiteral("PURCHASE CHK 5 FOR CHEESE"), QString()},
       {QStringLiteral("CHEQUE 0"), QString()},
       {QStringLiteral("CHECKCARD 0115 RIVER CAFE"), QString()},
       {QStringLiteral("CHECK 99999999999"), QString()},

@@ -10,6 +10,7 @@
 #include "model/DateHelper.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Dates.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/UnitState.h"
 #include "readers/QIFParser.h"
@@ -173,6 +174,18 @@ TEST_F(StatementDumpTest, LineReplacesTabsAndLineBreaksAndLeavesNoDateEmpty) {
   EXPECT_FALSE(fields[3].contains(QLatin1Char('\t')));
   EXPECT_FALSE(fields[4].contains(QLatin1Char('\n')) || fields[4].contains(QLatin1Char('\r')));
   EXPECT_FALSE(fields[6].contains(QLatin1Char('\n')));
+}
+
+TEST_F(StatementDumpTest, LineGivesTheDateAsYearMonthDayFormatsIt) {
+  std::vector<double> days = {-693593.0, -1.5, -0.25, 0.75, 1.0, 59.0, 60.0, 61.0, 45293.5416, 2958465.99};
+  for (double d = -700000.0; d < 3000000.0; d += 97.25)
+    days.push_back(d);
+  for (const double day : days) {
+    TParsedTransaction t;
+    t.SetDate(day);
+    const QString want = rtl::FormatDateTime(QStringLiteral("yyyy-mm-dd"), day);
+    ASSERT_EQ(S(TStatementDump::Line(QStringLiteral("f"), t).section(u'\t', 1, 1)), S(want)) << day;
+  }
 }
 
 // Transaction records counted straight from the file's text: bank transactions and investment aggregates.
