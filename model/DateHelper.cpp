@@ -941,6 +941,30 @@ bool IsPlainNumericDate(const QString &t) {
   return separators == 2 && digitBefore;
 }
 
+// Whether the upper-cased text holds a foreign month name or abbreviation that MonthToEnglish puts in
+// English.
+bool HoldsForeignMonthWord(const QString &upper) {
+  static const std::vector<UpperWord> words = [] {
+    std::vector<UpperWord> list;
+    for (const MonthWord &w : kForeignMonthWords)
+      list.push_back(ToUpperWord(w.foreign));
+    return list;
+  }();
+  const quint64 letters = CharMask(upper);
+  return std::any_of(words.cbegin(), words.cend(), [&](const UpperWord &w) {
+    return MayHold(letters, w.letters) && IndexIn(upper, w.text) >= 0;
+  });
+}
+
+// The length of the longest month name a month part may start.
+qsizetype LongestMonthName() {
+  qsizetype longest = 0;
+  for (const auto &names : MonthNames())
+    for (const QString &name : names)
+      longest = std::max(longest, name.size());
+  return longest;
+}
+
 bool &EarlyPartCount() {
   static bool on = true;
   return on;
@@ -954,10 +978,14 @@ bool &EarlyPartCount() {
 // none of these keeps every "/", "," and "-" (which becomes "/"), and every place where a digit meets a
 // letter or sign once the blanks are gone, and SlashesToCome holds for it. Each run of letters and signs
 // between those places is then one part of its own, unless a dot joins it to the next; a part of one or two
-// such characters is no day, month or year; nor is a text with a dot and no letter where dots separate no
+// such characters is no day, month or year, and one longer than every month name is none either when no
+// foreign month name in it is put in English; nor is a text with a dot and no letter where dots separate no
 // dates. A range within one month ("JAN15/JAN16") is cut short later,
 // which only a text starting with a month name can be.
 bool NoDateByItsParts(const QString &t) {
+  // Runs of more than nine letters and signs are measured against the month names: English ones have nine
+  // at the most.
+  constexpr qsizetype kLongRun = 9;
   const QStringView text = Trimmed(t);
   // MON TUE WED THU FRI SAT SUN, and the zone words by AST EST EDT CST CDT MST MDT PST PDT KST KDT HST ADT
   // SST SDT.
@@ -985,7 +1013,7 @@ bool NoDateByItsParts(const QString &t) {
       return false;
     }
   };
-  qsizetype slashes = 0, kept = 0, run = 0;
+  qsizetype slashes = 0, kept = 0, run = 0, runSigns = 0, runFrom = 0, longFrom = -1, longTo = -1;
   bool shortRun = false, dot = false, letter = false;
   CharClass previous = CharClass::Separator;
   QChar first[3];
@@ -1023,7 +1051,15 @@ bool NoDateByItsParts(const QString &t) {
     dot = dot || c == u'.';
     letter = letter || c.unicode() >= 128 || IsAsciiLetter(c);
     if (cls == CharClass::Other) {
-      ++run;
+      if (run++ == 0) {
+        runFrom = i;
+        runSigns = 0;
+      }
+      runSigns += c.unicode() > u' ' ? 1 : 0;
+      if (runSigns > kLongRun && longFrom < 0)
+        longFrom = runFrom;
+      if (longFrom == runFrom)
+        longTo = i + 1;
     } else {
       shortRun = shortRun || (run > 0 && run <= 2);
       run = 0;
@@ -1038,8 +1074,26 @@ bool NoDateByItsParts(const QString &t) {
   // and a text that keeps a dot is no date.
   if (dot && !letter && !TDateHelper::IsDotConsideredAsSeparator())
     return true;
-  if ((slashes <= 2 && (dot || !shortRun)) || kept <= 6)
+  if (kept <= 6)
     return false;
+  if (slashes <= 2) {
+    if (dot)
+      return false;
+    // The long run as it ends up, blanks gone, and whether it is longer than every month name.
+    bool longPart = false;
+    if (!shortRun && longFrom >= 0) {
+      QString part;
+      for (QChar c : text.sliced(longFrom, longTo - longFrom))
+        if (c != u' ')
+          part += c;
+      qsizetype signs = 0;
+      for (QChar c : part)
+        signs += c.unicode() > u' ' ? 1 : 0;
+      longPart = signs > LongestMonthName() && !HoldsForeignMonthWord(part);
+    }
+    if (!shortRun && !longPart)
+      return false;
+  }
   // A month name is three letters at the least: anything else in front is no start of a range.
   const bool letters = std::all_of(first, first + 3, [](QChar c) { return c.isLetter(); });
   return !letters || !IsMonthName(QStringView(first, 3));

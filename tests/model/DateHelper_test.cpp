@@ -868,7 +868,8 @@ TEST_F(DateHelperTest, TheEarlyPartCountAgreesWithTheWholeConversion) {
                           "thu",   "EST",  "AKDT",   "ST",  "nd",  "DE", "DE C", "CARD",  "Sale", "X",
                           " ",     " ",    "/",      "-",   ".",   ",",  ":",    "(",     ")",    "UTC",
                           "#",     "*",    "'",      "\u00A0", "\u00C2", "AM", "janvier", "März", "SEPT", "T",
-                          "RF",    "&",    "0000012", "Q",  "19",  "ju", "MAI", "e", ".", "229.19", "-"};
+                          "RF",    "&",    "0000012", "Q",  "19",  "ju", "MAI", "e", ".", "229.19", "-",
+                          "GROCERY STORE", "SEPTEMBER", "septiembre", "HILLSIDEWORDS", "\t"};
   const QString formats[] = {QStringLiteral("m/d/y"), QStringLiteral("d/m/y"), QStringLiteral("y/m/d")};
   std::mt19937 random(20191215);
   for (int n = 0; n < 20000; ++n) {
@@ -886,6 +887,28 @@ TEST_F(DateHelperTest, TheEarlyPartCountAgreesWithTheWholeConversion) {
     const bool wholeFound = TDateHelper::ConvertDate(text, whole, format, year);
     ASSERT_EQ(earlyFound, wholeFound) << text.toStdString();
     ASSERT_EQ(early, whole) << text.toStdString();
+  }
+  TDateHelper::SetEarlyPartCount(true);
+}
+
+// The month names of locales whose names run longer than the English ones, written against digits: the early
+// part count leaves them to the whole conversion.
+TEST_F(DateHelperTest, TheEarlyPartCountKnowsTheLocalesLongMonthNames) {
+  for (const QLocale::Language language : {QLocale::Finnish, QLocale::Greek, QLocale::Portuguese}) {
+    const QLocale locale(language);
+    QLocale::setDefault(locale);
+    for (int month = 1; month <= 12; ++month) {
+      rtl::ResetAllUnitState();
+      rtl::SetClock(QDateTime(QDate(2019, 6, 15), QTime(10, 0)));
+      const QString text = QStringLiteral("15") + locale.monthName(month, QLocale::LongFormat) + QStringLiteral("2019");
+      rtl::TDateTime early = -1, whole = -1;
+      TDateHelper::SetEarlyPartCount(true);
+      const bool earlyFound = TDateHelper::ConvertDate(text, early, QStringLiteral("d/m/y"), 0);
+      TDateHelper::SetEarlyPartCount(false);
+      const bool wholeFound = TDateHelper::ConvertDate(text, whole, QStringLiteral("d/m/y"), 0);
+      EXPECT_EQ(earlyFound, wholeFound) << text.toStdString();
+      EXPECT_EQ(early, whole) << text.toStdString();
+    }
   }
   TDateHelper::SetEarlyPartCount(true);
 }
