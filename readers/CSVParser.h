@@ -161,9 +161,10 @@ using TCSVRowCallback =
 // Walks the data rows; returns the number of transactions added to transactions (may be null: rows only
 // reach the callbacks). Header (may be null) receives the column names. The credit-only sign fix and the
 // date rescan touch only the transactions this call added.
+// With ReleaseLines each line is let go once it is read, and Lines is left empty.
 int ParseCSVLines(QStringList &Lines, const TCSVConfig &config, QStringList *Header,
                   TParsedTransactionList *transactions, const TCSVHeaderCallback &HeaderCallback,
-                  const TCSVRowCallback &RowCallback, const QString &ALabel);
+                  const TCSVRowCallback &RowCallback, const QString &ALabel, bool ReleaseLines = false);
 // Fills t from one row; True when it gave a usable transaction.
 bool RowToTransaction(int RowNumber, const QStringList &Header, const QStringList &Row,
                       const TCSVConfig &config, const QString &ALabel, TParsedTransaction &t);

@@ -410,7 +410,7 @@ bool RowToTransaction(int RowNumber, const QStringList &Header, const QStringLis
 
 int ParseCSVLines(QStringList &Lines, const TCSVConfig &config, QStringList *Header,
                   TParsedTransactionList *transactions, const TCSVHeaderCallback &HeaderCallback,
-                  const TCSVRowCallback &RowCallback, const QString &ALabel) {
+                  const TCSVRowCallback &RowCallback, const QString &ALabel, bool ReleaseLines) {
   TDateHelper::ConsiderDotAsSeparator(true);
   DeleteLeadingEmptyLines(Lines);
   const qsizetype n = Lines.size();
@@ -432,6 +432,8 @@ int ParseCSVLines(QStringList &Lines, const TCSVConfig &config, QStringList *Hea
     if (!Lines[i].contains(config.CFieldSeparator))
       continue;
     SplitCSVLine(Lines[i], row, config.CFieldSeparator);
+    if (ReleaseLines)
+      Lines[i] = QString(); // its fields are read: the memory serves the transactions
     while (row.size() < h.size())
       row.append(QString());
     if (AllEmpty(row))
@@ -452,6 +454,8 @@ int ParseCSVLines(QStringList &Lines, const TCSVConfig &config, QStringList *Hea
       markers.Note(added);
     }
   }
+  if (ReleaseLines)
+    Lines.clear();
   if (transactions)
     FinishRows(*transactions, from, markers);
   return count;

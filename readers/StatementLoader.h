@@ -72,12 +72,15 @@ struct TCSVReadOptions {
   // hundreds of megabytes is no statement's.
   qint64 MaxFileBytes = qint64(64) << 20;
   qsizetype MaxLineChars = qsizetype(1) << 20;
+  // False for a reader that shows no source text: each line is let go as soon as it is read, and the
+  // result holds no lines.
+  bool KeepLines = true;
 };
 
 struct TCSVReadResult {
   TStatementLoad Load = TStatementLoad::Unreadable;
   int Found = 0;      // transactions added
-  QStringList Lines;  // the repaired lines (the window's source view and its re-parses)
+  QStringList Lines;  // the repaired lines (the window's source view and its re-parses); none without KeepLines
   QStringList Header; // column names, without the window's "Do not use"
   TCSVConfig Config;  // the layout used
 };

@@ -80,7 +80,8 @@ int TStatementLoader::ParseDelimitedLines(QStringList &lines, const TCSVConfig &
   // same lines again (a new mapping, "Process as is") starts where the first one started.
   TDateHelper::ResetDateOrder(options.DateFormat);
   const int from = transactions.Count();
-  const int found = ParseCSVLines(lines, config, &header, &transactions, {}, options.RowCallback, label);
+  const int found =
+      ParseCSVLines(lines, config, &header, &transactions, {}, options.RowCallback, label, !options.KeepLines);
   if (found > 0)
     PostParse(transactions, from, options.GetMissingNameFromMemo, options.AdjustColumnWidths);
   return found;

@@ -127,6 +127,7 @@ QString ReadDelimitedFile(const QString &path, const DumpOptions &options,
                           const std::optional<TCSVConfig> &mapping, TParsedTransactionList &transactions,
                           QTextStream &out) {
   TCSVReadOptions read;
+  read.KeepLines = false;
   read.Encoding = options.Encoding;
   read.DateFormat = options.DateFormat;
   read.Mapping = mapping;
@@ -151,6 +152,7 @@ QString ReadDelimitedFile(const QString &path, const DumpOptions &options,
 QString ReadWorkbookFile(const QString &path, const DumpOptions &options,
                          TParsedTransactionList &transactions, QTextStream &out) {
   TCSVReadOptions read;
+  read.KeepLines = false;
   read.DateFormat = options.DateFormat;
   const TExcelReadResult result = TStatementLoader::ReadExcelFile(path, transactions, read);
   if (result.SheetFailure != sheets::TSheetReadFailure::None)

@@ -549,3 +549,25 @@ TEST_F(CSVLoadingTest, ReadsTheCorpusFilesInTheirEncodings) {
 }
 
 } // namespace
+
+// A reader that shows no source text lets the lines go as it reads them and gets the same rows.
+TEST_F(CSVLoadingTest, LinesLetGoAsTheyAreReadGiveTheSameRows) {
+  const QString path = Write(QStringLiteral("k.csv"), "Date,Description,Amount\n"
+                                                       "01/02/2020,\"Coffee, large\",-3.50\n"
+                                                       "note without separator\n"
+                                                       "01/15/2020,Rent,-800.00\n");
+  TCSVReadOptions options;
+  const TCSVReadResult kept = TStatementLoader::ReadCSVFile(path, transactions, options);
+  const QStringList keptRows = Rows();
+  transactions.Clear();
+  rtl::ResetAllUnitState();
+  FixStatementReadingSettings();
+  options.KeepLines = false;
+  const TCSVReadResult released = TStatementLoader::ReadCSVFile(path, transactions, options);
+  EXPECT_EQ(kept.Lines.size(), 4);
+  EXPECT_TRUE(released.Lines.isEmpty());
+  EXPECT_EQ(released.Found, kept.Found);
+  EXPECT_EQ(released.Config, kept.Config);
+  EXPECT_EQ(Rows(), keptRows);
+  EXPECT_EQ(keptRows.size(), 2);
+}
