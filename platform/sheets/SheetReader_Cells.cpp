@@ -146,6 +146,24 @@ QString FixedNumberText(double value, int decimals, QChar decimalSeparator) {
   return text;
 }
 
+// Whether DateSerialText gives a text for the serial.
+bool IsDateSerial(double serial, bool withDate) {
+  return std::isfinite(serial) && serial >= 0 && serial < kFirstSerialAfterYear9999 &&
+         (!withDate || (serial >= 1 && std::floor(serial) != kFakeLeapDay));
+}
+
+struct TDayAndSeconds {
+  double day;
+  qint64 seconds;
+};
+
+// The serial's day and its seconds to the nearest, the next day's start when they round up to it.
+TDayAndSeconds SplitSerial(double serial) {
+  const double day = std::floor(serial);
+  const qint64 seconds = std::llround((serial - day) * 86400.0);
+  return seconds >= 86400 ? TDayAndSeconds{day + 1, seconds - 86400} : TDayAndSeconds{day, seconds};
+}
+
 // "hh:mm:ss"; the hours may pass 23.
 QString ClockText(qint64 seconds) {
   char buffer[32];
@@ -154,7 +172,151 @@ QString ClockText(qint64 seconds) {
   return QString::fromLatin1(buffer, n);
 }
 
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,
+                                   1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
+constexpr quint64 kDecimalScales[] = {1,
+                                      10,
+                                      100,
+                                      1000,
+                                      10000,
+                                      100000,
+                                      1000000,
+                                      10000000,
+                                      100000000,
+                                      1000000000,
+                                      10000000000,
+                                      100000000000,
+                                      1000000000000,
+                                      10000000000000,
+                                      100000000000000,
+                                      1000000000000000,
+                                      10000000000000000,
+                                      100000000000000000};
+constexpr int kQuickFixedDecimals = 9;
+constexpr int kQuickGeneralDecimals = 17;
+
+// n / 10^decimals with that many decimals; a sign when negative and not zero.
+void PutFixed(TCellText &out, bool negative, quint64 n, int decimals, QChar decimalSeparator) {
+  if (negative && n != 0)
+    out.Put(u'-');
+  const quint64 scale = kDecimalScales[decimals];
+  out.PutNumber(n / scale);
+  if (decimals > 0) {
+    out.Put(decimalSeparator.unicode());
+    out.PutNumber(n % scale, decimals);
+  }
+}
+
+// FixedNumberText's text where rounding the value itself gives the same integer of 10^-decimals as rounding its
+// 15 significant digits: below 1e12 such units, the digits lie within 0.0005 units of the value (half a unit
+// of the 15th digit, the 12th digit being at most the last unit) and the product within 0.00012 (half an ulp),
+// so a fraction more than 0.01 off one half rounds the same way either way.
+bool QuickFixed(double value, int decimals, QChar decimalSeparator, TCellText &out) {
+  if (decimals < 0 || decimals > kQuickFixedDecimals)
+    return false;
+  const double scaled = std::fabs(value) * kPowersOfTen[decimals];
+  if (!(scaled < 1e12)) // also not a number
+    return false;
+  const double whole = std::floor(scaled);
+  const double fraction = scaled - whole; // exact
+  if (std::fabs(fraction - 0.5) <= 0.01)
+    return false;
+  PutFixed(out, std::signbit(value), static_cast<quint64>(whole) + (fraction > 0.5 ? 1 : 0), decimals,
+           decimalSeparator);
+  return true;
+}
+
+// GeneralNumberText's text for integers and for the decimals n / 10^d (n of at most 15 digits, not ending in
+// 0) whose nearest double the value is: the value then lies within half an ulp (2^-53 of itself) of n / 10^d,
+// closer than half a unit of the 15th digit (5e-16 of itself at least), so its 15 digits are n's.
+bool QuickGeneral(double value, QChar decimalSeparator, TCellText &out) {
+  const double magnitude = std::fabs(value);
+  if (!(magnitude < 1e15))
+    return false;
+  if (magnitude == std::trunc(magnitude)) {
+    PutFixed(out, value < 0, static_cast<quint64>(magnitude), 0, decimalSeparator);
+    return true;
+  }
+  if (magnitude < 1e-9)
+    return false;
+  for (int decimals = 1; decimals <= kQuickGeneralDecimals; ++decimals) {
+    const double n = std::nearbyint(magnitude * kPowersOfTen[decimals]);
+    if (n >= 1e15)
+      return false;
+    if (n / kPowersOfTen[decimals] == magnitude) {
+      const auto digits = static_cast<quint64>(n);
+      if (digits % 10 == 0)
+        return false;
+      PutFixed(out, value < 0, digits, decimals, decimalSeparator);
+      return true;
+    }
+  }
+  return false;
+}
+
+// "hh:mm:ss"; the hours may pass 23.
+void PutClock(TCellText &out, qint64 seconds) {
+  out.PutNumber(static_cast<quint64>(seconds / 3600), 2);
+  out.Put(u':');
+  out.PutNumber(static_cast<quint64>(seconds / 60 % 60), 2);
+  out.Put(u':');
+  out.PutNumber(static_cast<quint64>(seconds % 60), 2);
+}
+
+// The civil date of a day counted from 1 January 1970 (the proleptic Gregorian calendar, as QDate's).
+void PutCivilDate(TCellText &out, qint64 days) {
+  const qint64 z = days + 719468; // from 1 March of year 0; never negative here
+  const qint64 era = z / 146097;
+  const qint64 dayOfEra = z - era * 146097;
+  const qint64 yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const qint64 dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const qint64 monthFromMarch = (5 * dayOfYear + 2) / 153;
+  const qint64 day = dayOfYear - (153 * monthFromMarch + 2) / 5 + 1;
+  const qint64 month = monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9;
+  const qint64 year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+  out.PutNumber(static_cast<quint64>(year), 4);
+  out.Put(u'-');
+  out.PutNumber(static_cast<quint64>(month), 2);
+  out.Put(u'-');
+  out.PutNumber(static_cast<quint64>(day), 2);
+}
+
+// DateSerialText's text, false where it gives none.
+bool QuickDateSerial(double serial, bool withDate, bool withTime, TCellText &out) {
+  if (!IsDateSerial(serial, withDate))
+    return false;
+  auto [day, seconds] = SplitSerial(serial);
+  if (withDate && day >= kFirstSerialAfterYear9999)
+    return false; // the slow way's text of a year of five digits
+  if (withDate) {
+    constexpr qint64 kSerialZeroFrom1970 = -25569; // 30 December 1899
+    const double dayNumber = day < kFakeLeapDay ? day + 1 : day;
+    PutCivilDate(out, static_cast<qint64>(dayNumber) + kSerialZeroFrom1970);
+    withTime = withTime || seconds != 0;
+  }
+  if (withTime) {
+    if (withDate)
+      out.Put(u' ');
+    PutClock(out, seconds);
+  }
+  return true;
+}
+
 } // namespace
+
+void TCellText::PutNumber(quint64 n, int minDigits) {
+  char16_t digits[20];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char16_t>(u'0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  while (count < minDigits)
+    digits[count++] = u'0';
+  Q_ASSERT(size_ + count <= kCapacity);
+  while (count > 0)
+    chars_[size_++] = digits[--count];
+}
 
 TNumberFormat BuiltinNumberFormat(int id) {
   switch (id) {
@@ -236,15 +398,9 @@ QString GeneralNumberText(double value, QChar decimalSeparator) {
 }
 
 QString DateSerialText(double serial, bool withDate, bool withTime) {
-  if (!std::isfinite(serial) || serial < 0 || serial >= kFirstSerialAfterYear9999 ||
-      (withDate && (serial < 1 || std::floor(serial) == kFakeLeapDay)))
+  if (!IsDateSerial(serial, withDate))
     return QString();
-  double day = std::floor(serial);
-  qint64 seconds = std::llround((serial - day) * 86400.0);
-  if (seconds >= 86400) {
-    seconds -= 86400;
-    day += 1;
-  }
+  auto [day, seconds] = SplitSerial(serial);
   QString text;
   if (withDate) {
     const double dayNumber = day < kFakeLeapDay ? day + 1 : day;
@@ -262,7 +418,7 @@ QString DateSerialText(double serial, bool withDate, bool withTime) {
   return text;
 }
 
-QString NumberCellText(double value, const TNumberFormat &format, QChar decimalSeparator) {
+QString SlowNumberCellText(double value, const TNumberFormat &format, QChar decimalSeparator) {
   QString text;
   switch (format.kind) {
   case TNumberFormat::General:
@@ -288,6 +444,39 @@ QString NumberCellText(double value, const TNumberFormat &format, QChar decimalS
     break;
   }
   return text.isEmpty() ? GeneralNumberText(value, decimalSeparator) : text;
+}
+
+bool QuickNumberCellText(double value, const TNumberFormat &format, QChar decimalSeparator, TCellText &out) {
+  out.Clear();
+  switch (format.kind) {
+  case TNumberFormat::General:
+    return QuickGeneral(value, decimalSeparator, out);
+  case TNumberFormat::Fixed:
+    return QuickFixed(value, format.decimals, decimalSeparator, out);
+  case TNumberFormat::Percent:
+    if (!QuickFixed(value * 100, format.decimals, decimalSeparator, out))
+      return false;
+    out.Put(u'%');
+    return true;
+  case TNumberFormat::Date:
+  case TNumberFormat::DateTime:
+    return QuickDateSerial(value, true, false, out);
+  case TNumberFormat::Time:
+    return QuickDateSerial(value, false, true, out);
+  case TNumberFormat::Elapsed:
+    if (!std::isfinite(value) || value < 0 || value >= kFirstSerialAfterYear9999)
+      return false;
+    PutClock(out, std::llround(value * 86400.0));
+    return true;
+  }
+  return false;
+}
+
+QString NumberCellText(double value, const TNumberFormat &format, QChar decimalSeparator) {
+  TCellText text;
+  if (QuickNumberCellText(value, format, decimalSeparator, text))
+    return text.View().toString();
+  return SlowNumberCellText(value, format, decimalSeparator);
 }
 
 void AppendField(QString &line, QStringView text, QChar separator) {

@@ -22,9 +22,34 @@ TNumberFormat BuiltinNumberFormat(int id);
 // A format code ("#,##0.00", "dd/mm/yyyy", "[Red]0.0%"); only its first section counts.
 TNumberFormat ParseNumberFormat(QStringView code);
 
+// A cell text of a few dozen characters, made in place without a string of its own.
+class TCellText {
+public:
+  static constexpr int kCapacity = 32;
+  QStringView View() const { return QStringView(chars_, size_); }
+  void Clear() { size_ = 0; }
+  void Put(char16_t c) {
+    Q_ASSERT(size_ < kCapacity);
+    chars_[size_++] = c;
+  }
+  // n in decimal, with leading zeros up to minDigits.
+  void PutNumber(quint64 n, int minDigits = 1);
+
+private:
+  char16_t chars_[kCapacity];
+  int size_ = 0;
+};
+
 // Up to 15 significant digits, no exponent between 1e-9 and 1e15, no grouping.
 QString GeneralNumberText(double value, QChar decimalSeparator);
+// A number cell's text: the quick way where it gives one, else the slow one.
 QString NumberCellText(double value, const TNumberFormat &format, QChar decimalSeparator);
+// The slow way's text for the usual values (numbers below 1e12 that lie clearly off a rounding's halfway point,
+// General decimals of up to 15 digits, dates and times in range) written by hand into `out`; false, `out` then
+// unspecified, for the rest (ties, large or tiny magnitudes, non-finite values, serials that are no date).
+bool QuickNumberCellText(double value, const TNumberFormat &format, QChar decimalSeparator, TCellText &out);
+// Any value, through correctly rounded decimal digits and the calendar of QDate: the reference of the quick way.
+QString SlowNumberCellText(double value, const TNumberFormat &format, QChar decimalSeparator);
 // A date serial of the 1900 system ("yyyy-mm-dd" or "yyyy-mm-dd hh:mm:ss"); empty when it is no date.
 QString DateSerialText(double serial, bool withDate, bool withTime);
 

@@ -413,10 +413,13 @@ private:
 
   // False when the cell comes before one already made into lines.
   bool Emit(const TCell &cell) {
-    const bool inOrder =
-        cell.kind == TCell::Shared
-            ? lines_->Add(cell.row, cell.column, globals_.strings.At(static_cast<qsizetype>(cell.value)))
-            : lines_->Add(cell.row, cell.column, Text(cell));
+    bool inOrder;
+    if (cell.kind == TCell::Shared)
+      inOrder = lines_->Add(cell.row, cell.column, globals_.strings.At(static_cast<qsizetype>(cell.value)));
+    else if (cell.kind == TCell::Number && QuickNumberText(cell))
+      inOrder = lines_->Add(cell.row, cell.column, number_.View());
+    else
+      inOrder = lines_->Add(cell.row, cell.column, Text(cell));
     if (!lines_->WithinBound())
       Fail(TSheetReadFailure::TooLarge);
     return inOrder;
@@ -518,14 +521,25 @@ private:
     cells_.push_back(cell);
   }
 
+  TNumberFormat Format(const TCell &cell) const {
+    return cell.xf < globals_.cellFormats.size() ? globals_.cellFormats[cell.xf] : TNumberFormat{};
+  }
+  // The value as the format reads it: a date of the 1904 system moved to the 1900 one.
+  double Value(const TCell &cell, const TNumberFormat &format) const {
+    const bool date = format.kind == TNumberFormat::Date || format.kind == TNumberFormat::DateTime;
+    return cell.value + (globals_.date1904 && date ? kDays1904To1900 : 0);
+  }
+  // A number cell's text into number_, false when it takes the slow way.
+  bool QuickNumberText(const TCell &cell) {
+    const TNumberFormat format = Format(cell);
+    return QuickNumberCellText(Value(cell, format), format, options_.DecimalSeparator, number_);
+  }
+
   QString Text(const TCell &cell) const {
     switch (cell.kind) {
     case TCell::Number: {
-      const TNumberFormat format =
-          cell.xf < globals_.cellFormats.size() ? globals_.cellFormats[cell.xf] : TNumberFormat{};
-      const bool date = format.kind == TNumberFormat::Date || format.kind == TNumberFormat::DateTime;
-      return NumberCellText(cell.value + (globals_.date1904 && date ? kDays1904To1900 : 0), format,
-                            options_.DecimalSeparator);
+      const TNumberFormat format = Format(cell);
+      return SlowNumberCellText(Value(cell, format), format, options_.DecimalSeparator);
     }
     case TCell::Inline:
       return texts_[static_cast<qsizetype>(cell.value)];
@@ -547,6 +561,7 @@ private:
   std::vector<TCell> cells_; // while collecting
   QStringList texts_;        // inline texts, while collecting
   std::optional<TRecord> pendingString_;
+  TCellText number_; // the last number cell's text, when made the quick way
 };
 
 } // namespace
