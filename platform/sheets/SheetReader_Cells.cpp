@@ -172,7 +172,7 @@ QString ClockText(qint64 seconds) {
   return QString::fromLatin1(buffer, n);
 }
 
-constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,
+constexpr double kPowersOfTen[] = {1e0, 1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,
                                    1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
 constexpr quint64 kDecimalScales[] = {1,
                                       10,
@@ -207,10 +207,10 @@ void PutFixed(TCellText &out, bool negative, quint64 n, int decimals, QChar deci
   }
 }
 
-// FixedNumberText's text where rounding the value itself gives the same integer of 10^-decimals as rounding its
-// 15 significant digits: below 1e12 such units, the digits lie within 0.0005 units of the value (half a unit
-// of the 15th digit, the 12th digit being at most the last unit) and the product within 0.00012 (half an ulp),
-// so a fraction more than 0.01 off one half rounds the same way either way.
+// FixedNumberText's text where rounding the value itself gives the same integer of 10^-decimals as rounding
+// its 15 significant digits: below 1e12 such units, the digits lie within 0.0005 units of the value (half a
+// unit of the 15th digit, the 12th digit being at most the last unit) and the product within 0.00012 (half an
+// ulp), so a fraction more than 0.01 off one half rounds the same way either way.
 bool QuickFixed(double value, int decimals, QChar decimalSeparator, TCellText &out) {
   if (decimals < 0 || decimals > kQuickFixedDecimals)
     return false;
@@ -305,17 +305,28 @@ bool QuickDateSerial(double serial, bool withDate, bool withTime, TCellText &out
 } // namespace
 
 void TCellText::PutNumber(quint64 n, int minDigits) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
   char16_t digits[20];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char16_t>(u'0' + n % 10);
-    n /= 10;
-  } while (n != 0);
-  while (count < minDigits)
-    digits[count++] = u'0';
-  Q_ASSERT(size_ + count <= kCapacity);
-  while (count > 0)
-    chars_[size_++] = digits[--count];
+  int at = 20;
+  for (; n >= 100; n /= 100) {
+    const char *pair = kPairs + 2 * (n % 100);
+    digits[--at] = static_cast<char16_t>(pair[1]);
+    digits[--at] = static_cast<char16_t>(pair[0]);
+  }
+  if (n >= 10) {
+    digits[--at] = static_cast<char16_t>(kPairs[2 * n + 1]);
+    digits[--at] = static_cast<char16_t>(kPairs[2 * n]);
+  } else {
+    digits[--at] = static_cast<char16_t>(u'0' + n);
+  }
+  while (20 - at < minDigits)
+    digits[--at] = u'0';
+  Q_ASSERT(size_ + 20 - at <= kCapacity);
+  for (; at < 20; ++at)
+    chars_[size_++] = digits[at];
 }
 
 TNumberFormat BuiltinNumberFormat(int id) {
@@ -479,22 +490,57 @@ QString NumberCellText(double value, const TNumberFormat &format, QChar decimalS
   return SlowNumberCellText(value, format, decimalSeparator);
 }
 
-void AppendField(QString &line, QStringView text, QChar separator) {
-  const bool quote = std::any_of(text.begin(), text.end(), [separator](QChar c) {
-    return c == separator || c == u'"' || c == u'\n' || c == u'\r';
-  });
-  if (!quote) {
-    line += text;
-    return;
+namespace {
+
+// How a field is written: its quotes, and whether it is quoted at all.
+struct TFieldScan {
+  qsizetype quotes = 0;
+  bool quoted = false;
+};
+
+// One pass without branches, which the compiler turns into vector instructions (with counters of 32 bits, so
+// in pieces).
+TFieldScan ScanField(QStringView text, QChar separator) {
+  const char16_t separatorChar = separator.unicode();
+  TFieldScan scan;
+  unsigned special = 0;
+  for (qsizetype at = 0; at < text.size(); at += 1 << 20) {
+    const char16_t *chars = text.utf16() + at;
+    const unsigned count = static_cast<unsigned>(std::min<qsizetype>(text.size() - at, 1 << 20));
+    unsigned quotes = 0;
+    for (unsigned i = 0; i < count; ++i) {
+      const char16_t c = chars[i];
+      quotes += c == u'"';
+      special |= (c == separatorChar) | (c == u'\n') | (c == u'\r');
+    }
+    scan.quotes += quotes;
   }
-  line += u'"';
-  for (const QChar c : text) {
-    if (c == u'"')
-      line += u'"';
-    line += c;
-  }
-  line += u'"';
+  scan.quoted = special != 0 || scan.quotes != 0;
+  return scan;
 }
+
+// The text itself, or quoted with inner quotes doubled; returns where it ends.
+char16_t *WriteField(char16_t *to, QStringView text, const TFieldScan &scan) {
+  if (!scan.quoted)
+    return std::copy_n(text.utf16(), text.size(), to);
+  *to++ = u'"';
+  if (scan.quotes == 0) {
+    to = std::copy_n(text.utf16(), text.size(), to);
+    *to++ = u'"';
+    return to;
+  }
+  const char16_t *chars = text.utf16();
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char16_t c = chars[i];
+    if (c == u'"')
+      *to++ = u'"';
+    *to++ = c;
+  }
+  *to++ = u'"';
+  return to;
+}
+
+} // namespace
 
 bool TLineBuilder::Add(qint64 row, qint64 column, QStringView text) {
   if (row < row_ || (row == row_ && column <= column_))
@@ -502,27 +548,42 @@ bool TLineBuilder::Add(qint64 row, qint64 column, QStringView text) {
   if (text.isEmpty())
     return true;
   if (row > row_) {
-    const qsizetype previousLength = lines_.isEmpty() ? 0 : lines_.last().size();
-    while (lines_.size() <= row)
+    EndRow();
+    while (lines_.size() < row)
       lines_.append(QString());
-    lines_.last().reserve(previousLength + 16); // the rows of a sheet tend to be alike
     chars_ += row - row_;
     row_ = row;
     column_ = -1;
   }
-  QString &line = lines_.last();
-  const qsizetype before = line.size();
   // A run of empty cells is kept up to kMaxEmptyCells: a cell in the sheet's last column (XFD) on each of
   // many rows would otherwise make lines of 16,384 fields out of a few bytes each.
   const qint64 separators =
       column_ < 0 ? std::min(column, kMaxEmptyCells) : std::min(column - column_, kMaxEmptyCells + 1);
-  line.resize(line.size() + static_cast<qsizetype>(separators), options_.Separator);
-  AppendField(line, text, options_.Separator);
+  const TFieldScan scan = ScanField(text, options_.Separator);
+  const qsizetype added =
+      static_cast<qsizetype>(separators) + text.size() + (scan.quoted ? scan.quotes + 2 : 0);
+  if (rowSize_ + added > qsizetype(rowText_.size()))
+    rowText_.resize(static_cast<size_t>(std::max(rowSize_ + added, 2 * qsizetype(rowText_.size()))));
+  char16_t *to = std::fill_n(rowText_.data() + rowSize_, separators, options_.Separator.unicode());
+  WriteField(to, text, scan);
+  rowSize_ += added;
   column_ = column;
-  chars_ += line.size() - before;
+  chars_ += added;
   return true;
 }
 
-QStringList TLineBuilder::TakeLines() { return std::move(lines_); }
+void TLineBuilder::EndRow() {
+  if (row_ < 0)
+    return;
+  lines_.append(QString(reinterpret_cast<const QChar *>(rowText_.data()), rowSize_));
+  rowSize_ = 0;
+}
+
+QStringList TLineBuilder::TakeLines() {
+  EndRow();
+  row_ = -1;
+  column_ = -1;
+  return std::move(lines_);
+}
 
 } // namespace sheets::detail

@@ -44,11 +44,13 @@ private:
 QString GeneralNumberText(double value, QChar decimalSeparator);
 // A number cell's text: the quick way where it gives one, else the slow one.
 QString NumberCellText(double value, const TNumberFormat &format, QChar decimalSeparator);
-// The slow way's text for the usual values (numbers below 1e12 that lie clearly off a rounding's halfway point,
-// General decimals of up to 15 digits, dates and times in range) written by hand into `out`; false, `out` then
-// unspecified, for the rest (ties, large or tiny magnitudes, non-finite values, serials that are no date).
+// The slow way's text for the usual values (numbers below 1e12 that lie clearly off a rounding's halfway
+// point, General decimals of up to 15 digits, dates and times in range) written by hand into `out`; false,
+// `out` then unspecified, for the rest (ties, large or tiny magnitudes, non-finite values, serials that are
+// no date).
 bool QuickNumberCellText(double value, const TNumberFormat &format, QChar decimalSeparator, TCellText &out);
-// Any value, through correctly rounded decimal digits and the calendar of QDate: the reference of the quick way.
+// Any value, through correctly rounded decimal digits and the calendar of QDate: the reference of the quick
+// way.
 QString SlowNumberCellText(double value, const TNumberFormat &format, QChar decimalSeparator);
 // A date serial of the 1900 system ("yyyy-mm-dd" or "yyyy-mm-dd hh:mm:ss"); empty when it is no date.
 QString DateSerialText(double serial, bool withDate, bool withTime);
@@ -57,7 +59,8 @@ QString DateSerialText(double serial, bool withDate, bool withTime);
 constexpr qint64 kMaxEmptyCells = 256;
 
 // Collects a sheet's cells row by row (rows and the cells of a row ascending) into lines; a longer run of
-// empty cells is cut to kMaxEmptyCells.
+// empty cells is cut to kMaxEmptyCells. A field holding the separator, a quote or a line break is quoted with
+// inner quotes doubled.
 class TLineBuilder {
 public:
   explicit TLineBuilder(const TSheetReadOptions &options) : options_(options) {}
@@ -68,14 +71,16 @@ public:
   QStringList TakeLines();
 
 private:
+  // The row being built becomes the last line, in a string of its own size.
+  void EndRow();
+
   const TSheetReadOptions &options_;
   QStringList lines_;
+  std::vector<char16_t> rowText_; // room for the text of row_, used again for each row
+  qsizetype rowSize_ = 0;         // of it in use
   qint64 row_ = -1;
   qint64 column_ = -1;
   qint64 chars_ = 0;
 };
-
-// The text itself, or quoted with inner quotes doubled when it holds the separator, a quote or a line break.
-void AppendField(QString &line, QStringView text, QChar separator);
 
 } // namespace sheets::detail

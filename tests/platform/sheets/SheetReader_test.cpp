@@ -319,6 +319,34 @@ TEST(SheetCells, CutsLongRunsOfEmptyCells) {
                    QString(256, u',') + QStringLiteral("x"), QString(256, u',') + QStringLiteral("y")}));
 }
 
+// A field is quoted when it holds the separator, a quote or a line break, inner quotes doubled.
+TEST(SheetCells, QuotesTheFieldsThatNeedIt) {
+  struct Case {
+    char separator;
+    const char16_t *text;
+    const char16_t *line;
+  };
+  const Case cases[] = {
+      {',', u"plain", u"plain,plain"},
+      {',', u"a,b", u"\"a,b\",\"a,b\""},
+      {';', u"a,b", u"a,b;a,b"},
+      {';', u"a;b", u"\"a;b\";\"a;b\""},
+      {',', u"say \"hi\"", u"\"say \"\"hi\"\"\",\"say \"\"hi\"\"\""},
+      {',', u"\"", u"\"\"\"\",\"\"\"\""},
+      {',', u"two\nlines", u"\"two\nlines\",\"two\nlines\""},
+      {'\t', u"cr\rhere", u"\"cr\rhere\"\t\"cr\rhere\""},
+  };
+  for (const Case &c : cases) {
+    TSheetReadOptions options;
+    options.Separator = QLatin1Char(c.separator);
+    TLineBuilder lines(options);
+    ASSERT_TRUE(lines.Add(0, 0, QStringView(c.text)));
+    ASSERT_TRUE(lines.Add(0, 1, QStringView(c.text)));
+    EXPECT_EQ(lines.TakeLines(), QStringList{QString::fromUtf16(c.line)})
+        << QString::fromUtf16(c.text).toStdString();
+  }
+}
+
 TEST(SheetCells, KnowsTheBuiltInFormats) {
   EXPECT_EQ(NumberCellText(3.14159, BuiltinNumberFormat(0), u'.').toStdString(), "3.14159");
   EXPECT_EQ(NumberCellText(3.14159, BuiltinNumberFormat(4), u','), "3,14");
@@ -329,8 +357,10 @@ TEST(SheetCells, KnowsTheBuiltInFormats) {
 
 // The formats a number cell can have, each kind with the decimals that matter.
 std::vector<TNumberFormat> AllNumberFormats() {
-  std::vector<TNumberFormat> formats = {{TNumberFormat::General, 0}, {TNumberFormat::Date, 0},
-                                        {TNumberFormat::DateTime, 0}, {TNumberFormat::Time, 0},
+  std::vector<TNumberFormat> formats = {{TNumberFormat::General, 0},
+                                        {TNumberFormat::Date, 0},
+                                        {TNumberFormat::DateTime, 0},
+                                        {TNumberFormat::Time, 0},
                                         {TNumberFormat::Elapsed, 0}};
   for (int decimals : {0, 1, 2, 3, 4, 6, 9, 10, 12, 30}) {
     formats.push_back({TNumberFormat::Fixed, decimals});
@@ -352,16 +382,70 @@ bool QuickIsSlow(double value, const TNumberFormat &format, QChar decimalSeparat
 }
 
 TEST(SheetCells, WritesTheSlowWaysTextTheQuickWay) {
-  const double tricky[] = {
-      0.0, -0.0, 0.5, -0.5, 1.5, 2.5, 0.125, 0.005, 0.015, 1.005, 2.675, -2.675, 1.0005, 0.045, 1e-9,
-      9.99e-10, 0.0049999999999999, 0.0096, 0.1 + 0.2, 1.0 / 3, 2.0 / 3, -1.0 / 7, 123456789012.345,
-      999999999999.5, 999999999999.995, 1e12, 1e15 - 1, 1e15 - 0.5, 999999999999999.9, 1e15, 1e16,
-      1.7976931348623157e308, 4.9e-324, 2.2250738585072014e-308, 0.1234567890123456, 1234.56789012345678,
-      9.999999999999999, 99.99999999999999, 0.9999999999999999, 45296, 45296.5, 45296.99999999,
-      45296.999994212962963, 45296.999999999, 59, 59.99999, 60, 60.5, 61, 1, 0.99999999, 1462, 1462.75,
-      2958465, 2958465.99999, 2958465.999999, 2958466, -1, 1.0 / 86400, 0.5 / 86400, 1.5 / 86400,
-      std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-      std::numeric_limits<double>::quiet_NaN()};
+  const double tricky[] = {0.0,
+                           -0.0,
+                           0.5,
+                           -0.5,
+                           1.5,
+                           2.5,
+                           0.125,
+                           0.005,
+                           0.015,
+                           1.005,
+                           2.675,
+                           -2.675,
+                           1.0005,
+                           0.045,
+                           1e-9,
+                           9.99e-10,
+                           0.0049999999999999,
+                           0.0096,
+                           0.1 + 0.2,
+                           1.0 / 3,
+                           2.0 / 3,
+                           -1.0 / 7,
+                           123456789012.345,
+                           999999999999.5,
+                           999999999999.995,
+                           1e12,
+                           1e15 - 1,
+                           1e15 - 0.5,
+                           999999999999999.9,
+                           1e15,
+                           1e16,
+                           1.7976931348623157e308,
+                           4.9e-324,
+                           2.2250738585072014e-308,
+                           0.1234567890123456,
+                           1234.56789012345678,
+                           9.999999999999999,
+                           99.99999999999999,
+                           0.9999999999999999,
+                           45296,
+                           45296.5,
+                           45296.99999999,
+                           45296.999994212962963,
+                           45296.999999999,
+                           59,
+                           59.99999,
+                           60,
+                           60.5,
+                           61,
+                           1,
+                           0.99999999,
+                           1462,
+                           1462.75,
+                           2958465,
+                           2958465.99999,
+                           2958465.999999,
+                           2958466,
+                           -1,
+                           1.0 / 86400,
+                           0.5 / 86400,
+                           1.5 / 86400,
+                           std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN()};
   for (const TNumberFormat &format : AllNumberFormats())
     for (const double value : tricky)
       for (const QChar separator : {QChar(u'.'), QChar(u',')})
