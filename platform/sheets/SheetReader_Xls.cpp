@@ -6,6 +6,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -69,12 +70,19 @@ public:
   bool Has(qsizetype at) const { return at >= 0 && at < data_.size(); }
   // The record at `at`; Damaged when its header or its body runs past the stream.
   TRecord At(qsizetype at) const {
-    if (at < 0 || at > data_.size() - 4)
+    const std::optional<TRecord> record = WholeAt(at);
+    if (!record)
       Fail(TSheetReadFailure::Damaged);
+    return *record;
+  }
+  // The record at `at`, none when its header or its body runs past the stream.
+  std::optional<TRecord> WholeAt(qsizetype at) const {
+    if (at < 0 || at > data_.size() - 4)
+      return std::nullopt;
     const char *header = data_.constData() + at;
     TRecord record{qFromLittleEndian<quint16>(header), header + 4, qFromLittleEndian<quint16>(header + 2), 0};
     if (record.size > data_.size() - at - 4)
-      Fail(TSheetReadFailure::Damaged);
+      return std::nullopt;
     record.next = at + 4 + record.size;
     return record;
   }
@@ -223,11 +231,19 @@ public:
 
   // The SST record and its CONTINUE records. A table that holds fewer strings than it counts keeps those it
   // holds (a cell that refers past them is damaged).
-  void Read(const TStream &stream, const TRecord &record, qint64 streamSize) {
+  void Read(const TStream &stream, const TRecord &record) {
+    // The table's bytes bound its characters: two counts, then strings of three bytes at least before their
+    // characters of one byte at least each.
+    qint64 bytes = record.size;
+    for (auto next = stream.WholeAt(record.next); next && next->type == kContinue;
+         next = stream.WholeAt(next->next))
+      bytes += next->size;
     TContinued in(stream, record);
     in.Skip(4); // references to the strings
     const quint32 count = in.U32();
-    ends_.reserve(static_cast<size_t>(std::min<qint64>(count, streamSize / 3)));
+    const qint64 strings = std::min<qint64>(count, bytes / 3);
+    ends_.reserve(ends_.size() + static_cast<size_t>(strings));
+    chars_.reserve(chars_.size() + static_cast<qsizetype>(std::max<qint64>(0, bytes - 8 - 3 * strings)));
     for (quint32 i = 0; i < count && in.More(); ++i) {
       const qsizetype length = in.U16();
       const quint8 flags = in.U8();
@@ -261,7 +277,7 @@ quint16 ReadBof(const TRecord &record, quint16 substream) {
   return record.U16(0);
 }
 
-TGlobals ReadGlobals(const TStream &stream, qint64 streamSize) {
+TGlobals ReadGlobals(const TStream &stream) {
   TGlobals globals;
   TRecord record = stream.At(0);
   globals.coding.biff8 = ReadBof(record, kGlobalsSubstream) >= kBiff8;
@@ -294,7 +310,7 @@ TGlobals ReadGlobals(const TStream &stream, qint64 streamSize) {
       globals.sheets.push_back(record.U32(0));
       break;
     case kSst:
-      globals.strings.Read(stream, record, streamSize);
+      globals.strings.Read(stream, record);
       break;
     default:
       break;
@@ -564,34 +580,44 @@ private:
   TCellText number_; // the last number cell's text, when made the quick way
 };
 
-} // namespace
-
-TSheetReadResult ReadXls(const QByteArray &bytes, const TSheetReadOptions &options) {
-  TSheetReadResult result;
-  result.Kind = TSheetKind::Xls;
+// The workbook stream of the compound file into `data`.
+TSheetReadFailure WorkbookStream(const QByteArray &bytes, qint64 maxBytes, QByteArray &data) {
   const TCompoundFile file(bytes);
-  result.Failure = file.Failure();
-  if (result.Failure != TSheetReadFailure::None)
-    return result;
+  if (file.Failure() != TSheetReadFailure::None)
+    return file.Failure();
   // An encrypted XLSX is a compound file holding the package as this stream.
-  if (file.FindStream(u"EncryptedPackage") >= 0) {
-    result.Failure = TSheetReadFailure::Encrypted;
-    return result;
-  }
+  if (file.FindStream(u"EncryptedPackage") >= 0)
+    return TSheetReadFailure::Encrypted;
   qsizetype entry = file.FindStream(u"Workbook");
   if (entry < 0)
     entry = file.FindStream(u"Book");
-  if (entry < 0) {
-    result.Failure = TSheetReadFailure::NotAWorkbook;
-    return result;
-  }
+  if (entry < 0)
+    return TSheetReadFailure::NotAWorkbook;
+  return file.ReadStream(entry, maxBytes, data);
+}
+
+// Whether `part` lies within the bytes of `whole`.
+bool Within(const QByteArray &part, const QByteArray &whole) {
+  const std::less_equal<const char *> notAfter;
+  return notAfter(whole.constData(), part.constData()) &&
+         notAfter(part.constData() + part.size(), whole.constData() + whole.size());
+}
+
+} // namespace
+
+TSheetReadResult ReadXls(QByteArray bytes, const TSheetReadOptions &options) {
+  TSheetReadResult result;
+  result.Kind = TSheetKind::Xls;
   QByteArray data;
-  result.Failure = file.ReadStream(entry, options.MaxPartBytes, data);
+  result.Failure = WorkbookStream(bytes, options.MaxPartBytes, data);
   if (result.Failure != TSheetReadFailure::None)
     return result;
+  // A stream gathered from scattered sectors is a copy of its own: the file's bytes can go.
+  if (!Within(data, bytes))
+    bytes = QByteArray();
   try {
     const TStream stream(data);
-    const TGlobals globals = ReadGlobals(stream, data.size());
+    const TGlobals globals = ReadGlobals(stream);
     TSheetCells cells(stream, globals, options);
     cells.Read(globals.sheets[static_cast<size_t>(globals.activeSheet)]);
     result.Lines = cells.TakeLines();
