@@ -174,24 +174,6 @@ QString ClockText(qint64 seconds) {
 
 constexpr double kPowersOfTen[] = {1e0, 1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,
                                    1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
-constexpr quint64 kDecimalScales[] = {1,
-                                      10,
-                                      100,
-                                      1000,
-                                      10000,
-                                      100000,
-                                      1000000,
-                                      10000000,
-                                      100000000,
-                                      1000000000,
-                                      10000000000,
-                                      100000000000,
-                                      1000000000000,
-                                      10000000000000,
-                                      100000000000000,
-                                      1000000000000000,
-                                      10000000000000000,
-                                      100000000000000000};
 constexpr int kQuickFixedDecimals = 9;
 constexpr int kQuickGeneralDecimals = 17;
 
@@ -199,12 +181,18 @@ constexpr int kQuickGeneralDecimals = 17;
 void PutFixed(TCellText &out, bool negative, quint64 n, int decimals, QChar decimalSeparator) {
   if (negative && n != 0)
     out.Put(u'-');
-  const quint64 scale = kDecimalScales[decimals];
-  out.PutNumber(n / scale);
-  if (decimals > 0) {
+  char16_t digits[24]; // n's digits, at least one before the decimals
+  int at = 24;
+  do {
+    digits[--at] = static_cast<char16_t>(u'0' + n % 10);
+    n /= 10;
+  } while (n != 0 || 24 - at <= decimals);
+  for (const int point = 24 - decimals; at < point; ++at)
+    out.Put(digits[at]);
+  if (decimals > 0)
     out.Put(decimalSeparator.unicode());
-    out.PutNumber(n % scale, decimals);
-  }
+  for (; at < 24; ++at)
+    out.Put(digits[at]);
 }
 
 // FixedNumberText's text where rounding the value itself gives the same integer of 10^-decimals as rounding
@@ -258,9 +246,9 @@ bool QuickGeneral(double value, QChar decimalSeparator, TCellText &out) {
 void PutClock(TCellText &out, qint64 seconds) {
   out.PutNumber(static_cast<quint64>(seconds / 3600), 2);
   out.Put(u':');
-  out.PutNumber(static_cast<quint64>(seconds / 60 % 60), 2);
+  out.PutTwoDigits(static_cast<int>(seconds / 60 % 60));
   out.Put(u':');
-  out.PutNumber(static_cast<quint64>(seconds % 60), 2);
+  out.PutTwoDigits(static_cast<int>(seconds % 60));
 }
 
 // The civil date of a day counted from 1 January 1970 (the proleptic Gregorian calendar, as QDate's).
@@ -274,11 +262,12 @@ void PutCivilDate(TCellText &out, qint64 days) {
   const qint64 day = dayOfYear - (153 * monthFromMarch + 2) / 5 + 1;
   const qint64 month = monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9;
   const qint64 year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
-  out.PutNumber(static_cast<quint64>(year), 4);
+  out.PutTwoDigits(static_cast<int>(year / 100)); // 1900 to 9999
+  out.PutTwoDigits(static_cast<int>(year % 100));
   out.Put(u'-');
-  out.PutNumber(static_cast<quint64>(month), 2);
+  out.PutTwoDigits(static_cast<int>(month));
   out.Put(u'-');
-  out.PutNumber(static_cast<quint64>(day), 2);
+  out.PutTwoDigits(static_cast<int>(day));
 }
 
 // DateSerialText's text, false where it gives none.
@@ -287,7 +276,7 @@ bool QuickDateSerial(double serial, bool withDate, bool withTime, TCellText &out
     return false;
   auto [day, seconds] = SplitSerial(serial);
   if (withDate && day >= kFirstSerialAfterYear9999)
-    return false; // the slow way's text of a year of five digits
+    return false; // past 9999, a year the slow way cuts short
   if (withDate) {
     constexpr qint64 kSerialZeroFrom1970 = -25569; // 30 December 1899
     const double dayNumber = day < kFakeLeapDay ? day + 1 : day;
@@ -305,28 +294,14 @@ bool QuickDateSerial(double serial, bool withDate, bool withTime, TCellText &out
 } // namespace
 
 void TCellText::PutNumber(quint64 n, int minDigits) {
-  static constexpr char kPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
   char16_t digits[20];
   int at = 20;
-  for (; n >= 100; n /= 100) {
-    const char *pair = kPairs + 2 * (n % 100);
-    digits[--at] = static_cast<char16_t>(pair[1]);
-    digits[--at] = static_cast<char16_t>(pair[0]);
-  }
-  if (n >= 10) {
-    digits[--at] = static_cast<char16_t>(kPairs[2 * n + 1]);
-    digits[--at] = static_cast<char16_t>(kPairs[2 * n]);
-  } else {
-    digits[--at] = static_cast<char16_t>(u'0' + n);
-  }
-  while (20 - at < minDigits)
-    digits[--at] = u'0';
-  Q_ASSERT(size_ + 20 - at <= kCapacity);
-  for (; at < 20; ++at)
-    chars_[size_++] = digits[at];
+  do {
+    digits[--at] = static_cast<char16_t>(u'0' + n % 10);
+    n /= 10;
+  } while (n != 0 || 20 - at < minDigits);
+  while (at < 20)
+    Put(digits[at++]);
 }
 
 TNumberFormat BuiltinNumberFormat(int id) {

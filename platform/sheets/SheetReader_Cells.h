@@ -34,6 +34,11 @@ public:
   }
   // n in decimal, with leading zeros up to minDigits.
   void PutNumber(quint64 n, int minDigits = 1);
+  // n (0 to 99) in two digits.
+  void PutTwoDigits(int n) {
+    Put(static_cast<char16_t>(u'0' + n / 10));
+    Put(static_cast<char16_t>(u'0' + n % 10));
+  }
 
 private:
   char16_t chars_[kCapacity];
