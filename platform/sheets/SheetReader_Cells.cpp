@@ -474,19 +474,18 @@ struct TFieldScan {
 };
 
 // One pass without branches, which the compiler turns into vector instructions (with counters of 32 bits, so
-// in pieces).
-TFieldScan ScanField(QStringView text, QChar separator) {
-  const char16_t separatorChar = separator.unicode();
+// in pieces). Char: char16_t for UTF-16, uchar for Latin-1.
+template <typename Char> TFieldScan ScanField(const Char *text, qsizetype size, char16_t separator) {
   TFieldScan scan;
   unsigned special = 0;
-  for (qsizetype at = 0; at < text.size(); at += 1 << 20) {
-    const char16_t *chars = text.utf16() + at;
-    const unsigned count = static_cast<unsigned>(std::min<qsizetype>(text.size() - at, 1 << 20));
+  for (qsizetype at = 0; at < size; at += 1 << 20) {
+    const Char *chars = text + at;
+    const unsigned count = static_cast<unsigned>(std::min<qsizetype>(size - at, 1 << 20));
     unsigned quotes = 0;
     for (unsigned i = 0; i < count; ++i) {
       const char16_t c = chars[i];
       quotes += c == u'"';
-      special |= (c == separatorChar) | (c == u'\n') | (c == u'\r');
+      special |= (c == separator) | (c == u'\n') | (c == u'\r');
     }
     scan.quotes += quotes;
   }
@@ -494,33 +493,42 @@ TFieldScan ScanField(QStringView text, QChar separator) {
   return scan;
 }
 
-// The text itself, or quoted with inner quotes doubled; returns where it ends.
-char16_t *WriteField(char16_t *to, QStringView text, const TFieldScan &scan) {
-  if (!scan.quoted)
-    return std::copy_n(text.utf16(), text.size(), to);
+// The text itself, or quoted with inner quotes doubled.
+template <typename Char>
+void WriteField(char16_t *to, const Char *text, qsizetype size, const TFieldScan &scan) {
+  if (!scan.quoted) {
+    std::copy_n(text, size, to);
+    return;
+  }
   *to++ = u'"';
   if (scan.quotes == 0) {
-    to = std::copy_n(text.utf16(), text.size(), to);
-    *to++ = u'"';
-    return to;
+    to = std::copy_n(text, size, to);
+  } else {
+    for (qsizetype i = 0; i < size; ++i) {
+      const char16_t c = text[i];
+      if (c == u'"')
+        *to++ = u'"';
+      *to++ = c;
+    }
   }
-  const char16_t *chars = text.utf16();
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const char16_t c = chars[i];
-    if (c == u'"')
-      *to++ = u'"';
-    *to++ = c;
-  }
-  *to++ = u'"';
-  return to;
+  *to = u'"';
 }
 
 } // namespace
 
 bool TLineBuilder::Add(qint64 row, qint64 column, QStringView text) {
+  return AddChars(row, column, text.utf16(), text.size());
+}
+
+bool TLineBuilder::Add(qint64 row, qint64 column, QLatin1StringView text) {
+  return AddChars(row, column, reinterpret_cast<const uchar *>(text.data()), text.size());
+}
+
+template <typename Char>
+bool TLineBuilder::AddChars(qint64 row, qint64 column, const Char *text, qsizetype size) {
   if (row < row_ || (row == row_ && column <= column_))
     return false;
-  if (text.isEmpty())
+  if (size == 0)
     return true;
   if (row > row_) {
     EndRow();
@@ -534,13 +542,12 @@ bool TLineBuilder::Add(qint64 row, qint64 column, QStringView text) {
   // many rows would otherwise make lines of 16,384 fields out of a few bytes each.
   const qint64 separators =
       column_ < 0 ? std::min(column, kMaxEmptyCells) : std::min(column - column_, kMaxEmptyCells + 1);
-  const TFieldScan scan = ScanField(text, options_.Separator);
-  const qsizetype added =
-      static_cast<qsizetype>(separators) + text.size() + (scan.quoted ? scan.quotes + 2 : 0);
+  const char16_t separator = options_.Separator.unicode();
+  const TFieldScan scan = ScanField(text, size, separator);
+  const qsizetype added = static_cast<qsizetype>(separators) + size + (scan.quoted ? scan.quotes + 2 : 0);
   if (rowSize_ + added > qsizetype(rowText_.size()))
     rowText_.resize(static_cast<size_t>(std::max(rowSize_ + added, 2 * qsizetype(rowText_.size()))));
-  char16_t *to = std::fill_n(rowText_.data() + rowSize_, separators, options_.Separator.unicode());
-  WriteField(to, text, scan);
+  WriteField(std::fill_n(rowText_.data() + rowSize_, separators, separator), text, size, scan);
   rowSize_ += added;
   column_ = column;
   chars_ += added;

@@ -71,11 +71,14 @@ public:
   explicit TLineBuilder(const TSheetReadOptions &options) : options_(options) {}
   // False when the cell comes before one already added (a damaged sheet).
   bool Add(qint64 row, qint64 column, QStringView text);
+  bool Add(qint64 row, qint64 column, QLatin1StringView text);
   // False when the text has grown past the bound.
   bool WithinBound() const { return chars_ <= options_.MaxSheetChars; }
   QStringList TakeLines();
 
 private:
+  // Char: char16_t for UTF-16, uchar for Latin-1.
+  template <typename Char> bool AddChars(qint64 row, qint64 column, const Char *text, qsizetype size);
   // The row being built becomes the last line, in a string of its own size.
   void EndRow();
 

@@ -68,6 +68,7 @@ class TStream {
 public:
   explicit TStream(const QByteArray &data) : data_(data) {}
   bool Has(qsizetype at) const { return at >= 0 && at < data_.size(); }
+  const char *Bytes() const { return data_.constData(); }
   // The record at `at`; Damaged when its header or its body runs past the stream.
   TRecord At(qsizetype at) const {
     const std::optional<TRecord> record = WholeAt(at);
@@ -149,6 +150,14 @@ public:
       count -= n;
     }
   }
+  // The next `count` bytes where this record holds them all (passed over), else null (nothing read).
+  const char *InPlace(qsizetype count) {
+    if (count > record_.size - at_)
+      return nullptr;
+    const char *bytes = record_.body + at_;
+    at_ += count;
+    return bytes;
+  }
   // The BIFF5/7 way: `count` bytes.
   QByteArray Bytes(qsizetype count) {
     QByteArray bytes;
@@ -220,20 +229,27 @@ QString RecordString(const TStream &stream, const TRecord &record, qsizetype at,
   return ReadString(in, coding, shortLength);
 }
 
-// The shared strings, one after another in one text.
+// The shared strings: those of 8-bit characters that one record holds whole stay where they are in the stream
+// (their characters are Latin-1), the others are kept one after another in a text of their own.
 class TSharedStrings {
 public:
-  qsizetype Count() const { return static_cast<qsizetype>(ends_.size()); }
-  QStringView At(qsizetype index) const {
-    const qsizetype start = index == 0 ? 0 : ends_[static_cast<size_t>(index - 1)];
-    return QStringView(chars_).mid(start, ends_[static_cast<size_t>(index)] - start);
+  qsizetype Count() const { return static_cast<qsizetype>(strings_.size()); }
+  bool IsEmpty(qsizetype index) const { return strings_[static_cast<size_t>(index)].length == 0; }
+  bool IsLatin1(qsizetype index) const { return strings_[static_cast<size_t>(index)].latin1; }
+  QLatin1StringView Latin1(qsizetype index) const {
+    const TString &string = strings_[static_cast<size_t>(index)];
+    return QLatin1StringView(stream_ + string.at, string.length);
+  }
+  QStringView Utf16(qsizetype index) const {
+    const TString &string = strings_[static_cast<size_t>(index)];
+    return QStringView(chars_).mid(string.at, string.length);
   }
 
   // The SST record and its CONTINUE records. A table that holds fewer strings than it counts keeps those it
   // holds (a cell that refers past them is damaged).
   void Read(const TStream &stream, const TRecord &record) {
-    // The table's bytes bound its characters: two counts, then strings of three bytes at least before their
-    // characters of one byte at least each.
+    stream_ = stream.Bytes();
+    // The table's bytes bound its strings: two counts, then strings of three bytes at least.
     qint64 bytes = record.size;
     for (auto next = stream.WholeAt(record.next); next && next->type == kContinue;
          next = stream.WholeAt(next->next))
@@ -241,23 +257,34 @@ public:
     TContinued in(stream, record);
     in.Skip(4); // references to the strings
     const quint32 count = in.U32();
-    const qint64 strings = std::min<qint64>(count, bytes / 3);
-    ends_.reserve(ends_.size() + static_cast<size_t>(strings));
-    chars_.reserve(chars_.size() + static_cast<qsizetype>(std::max<qint64>(0, bytes - 8 - 3 * strings)));
+    strings_.reserve(strings_.size() + static_cast<size_t>(std::min<qint64>(count, bytes / 3)));
     for (quint32 i = 0; i < count && in.More(); ++i) {
-      const qsizetype length = in.U16();
+      const quint16 length = in.U16();
       const quint8 flags = in.U8();
       const qint64 runs = flags & 0x08 ? in.U16() : 0;
       const qint64 phonetic = flags & 0x04 ? in.U32() : 0;
-      in.Chars(length, flags & 0x01, chars_);
+      const char *inPlace = flags & 0x01 ? nullptr : in.InPlace(length);
+      if (inPlace) {
+        strings_.push_back({static_cast<quint32>(inPlace - stream_), length, true});
+      } else {
+        strings_.push_back({static_cast<quint32>(chars_.size()), length, false});
+        in.Chars(length, flags & 0x01, chars_);
+      }
       in.Skip(4 * runs + phonetic);
-      ends_.push_back(static_cast<quint32>(chars_.size()));
     }
   }
 
 private:
+  // Where a string starts (in the stream or in chars_; both far below 4 GB) and its length.
+  struct TString {
+    quint32 at;
+    quint16 length;
+    bool latin1;
+  };
+
+  const char *stream_ = nullptr;
   QString chars_;
-  std::vector<quint32> ends_; // the stream is far below 4 GB, and so are its characters
+  std::vector<TString> strings_;
 };
 
 struct TGlobals {
@@ -431,7 +458,7 @@ private:
   bool Emit(const TCell &cell) {
     bool inOrder;
     if (cell.kind == TCell::Shared)
-      inOrder = lines_->Add(cell.row, cell.column, globals_.strings.At(static_cast<qsizetype>(cell.value)));
+      inOrder = AddShared(cell);
     else if (cell.kind == TCell::Number && QuickNumberText(cell))
       inOrder = lines_->Add(cell.row, cell.column, number_.View());
     else
@@ -439,6 +466,13 @@ private:
     if (!lines_->WithinBound())
       Fail(TSheetReadFailure::TooLarge);
     return inOrder;
+  }
+
+  bool AddShared(const TCell &cell) {
+    const TSharedStrings &strings = globals_.strings;
+    const auto index = static_cast<qsizetype>(cell.value);
+    return strings.IsLatin1(index) ? lines_->Add(cell.row, cell.column, strings.Latin1(index))
+                                   : lines_->Add(cell.row, cell.column, strings.Utf16(index));
   }
 
   void ReadCellRecord(const TRecord &record) {
@@ -456,7 +490,7 @@ private:
       const quint32 index = record.U32(6);
       if (index >= globals_.strings.Count())
         Fail(TSheetReadFailure::Damaged);
-      if (!globals_.strings.At(index).isEmpty())
+      if (!globals_.strings.IsEmpty(index))
         Add(record, TCell::Shared, index);
       break;
     }

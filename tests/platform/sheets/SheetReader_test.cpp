@@ -319,7 +319,8 @@ TEST(SheetCells, CutsLongRunsOfEmptyCells) {
                    QString(256, u',') + QStringLiteral("x"), QString(256, u',') + QStringLiteral("y")}));
 }
 
-// A field is quoted when it holds the separator, a quote or a line break, inner quotes doubled.
+// A field is quoted when it holds the separator, a quote or a line break, inner quotes doubled; the same from
+// UTF-16 and from Latin-1 text.
 TEST(SheetCells, QuotesTheFieldsThatNeedIt) {
   struct Case {
     char separator;
@@ -335,6 +336,8 @@ TEST(SheetCells, QuotesTheFieldsThatNeedIt) {
       {',', u"\"", u"\"\"\"\",\"\"\"\""},
       {',', u"two\nlines", u"\"two\nlines\",\"two\nlines\""},
       {'\t', u"cr\rhere", u"\"cr\rhere\"\t\"cr\rhere\""},
+      {',', u"caf\u00e9 cr\u00e8me, \u00ff",
+       u"\"caf\u00e9 cr\u00e8me, \u00ff\",\"caf\u00e9 cr\u00e8me, \u00ff\""},
   };
   for (const Case &c : cases) {
     TSheetReadOptions options;
@@ -342,8 +345,11 @@ TEST(SheetCells, QuotesTheFieldsThatNeedIt) {
     TLineBuilder lines(options);
     ASSERT_TRUE(lines.Add(0, 0, QStringView(c.text)));
     ASSERT_TRUE(lines.Add(0, 1, QStringView(c.text)));
-    EXPECT_EQ(lines.TakeLines(), QStringList{QString::fromUtf16(c.line)})
-        << QString::fromUtf16(c.text).toStdString();
+    const QByteArray latin1 = QString::fromUtf16(c.text).toLatin1();
+    ASSERT_TRUE(lines.Add(1, 0, QLatin1StringView(latin1)));
+    ASSERT_TRUE(lines.Add(1, 1, QLatin1StringView(latin1)));
+    const QString line = QString::fromUtf16(c.line);
+    EXPECT_EQ(lines.TakeLines(), (QStringList{line, line})) << QString::fromUtf16(c.text).toStdString();
   }
 }
 
