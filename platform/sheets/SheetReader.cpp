@@ -52,6 +52,20 @@ TSheetReadResult ReadText(const QByteArray &bytes, const TSheetReadOptions &opti
   return result;
 }
 
+// The file's bytes in one buffer of its size, where readAll would grow one step by step (and copy it as
+// often); what a file that grows meanwhile has past that size is read on.
+QByteArray ReadWholeFile(QFile &file) {
+  const qint64 size = file.isSequential() ? 0 : file.size();
+  if (size <= 0)
+    return file.readAll();
+  QByteArray bytes(size, Qt::Uninitialized);
+  const qint64 read = file.read(bytes.data(), size);
+  bytes.truncate(std::max<qint64>(read, 0));
+  if (read == size)
+    bytes += file.readAll();
+  return bytes;
+}
+
 } // namespace
 
 TSheetReadOptions SheetReadOptionsFor(const rtl::TFormatSettings &fs) {
@@ -65,12 +79,12 @@ TSheetReadResult ReadSheetLines(const QString &path, const TSheetReadOptions &op
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
     return {};
-  const QByteArray bytes = file.readAll();
+  QByteArray bytes = ReadWholeFile(file);
   if (file.error() != QFileDevice::NoError)
     return {};
   file.close();
   if (bytes.startsWith(kCompoundFileSignature))
-    return detail::ReadXls(bytes, options);
+    return detail::ReadXls(std::move(bytes), options);
   if (bytes.startsWith("PK\x03\x04") || bytes.startsWith("PK\x05\x06"))
     return detail::ReadXlsx(bytes, options);
   return ReadText(bytes, options);

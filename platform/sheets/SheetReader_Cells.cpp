@@ -146,6 +146,24 @@ QString FixedNumberText(double value, int decimals, QChar decimalSeparator) {
   return text;
 }
 
+// Whether DateSerialText gives a text for the serial.
+bool IsDateSerial(double serial, bool withDate) {
+  return std::isfinite(serial) && serial >= 0 && serial < kFirstSerialAfterYear9999 &&
+         (!withDate || (serial >= 1 && std::floor(serial) != kFakeLeapDay));
+}
+
+struct TDayAndSeconds {
+  double day;
+  qint64 seconds;
+};
+
+// The serial's day and its seconds to the nearest, the next day's start when they round up to it.
+TDayAndSeconds SplitSerial(double serial) {
+  const double day = std::floor(serial);
+  const qint64 seconds = std::llround((serial - day) * 86400.0);
+  return seconds >= 86400 ? TDayAndSeconds{day + 1, seconds - 86400} : TDayAndSeconds{day, seconds};
+}
+
 // "hh:mm:ss"; the hours may pass 23.
 QString ClockText(qint64 seconds) {
   char buffer[32];
@@ -154,7 +172,137 @@ QString ClockText(qint64 seconds) {
   return QString::fromLatin1(buffer, n);
 }
 
+constexpr double kPowersOfTen[] = {1e0, 1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,
+                                   1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
+constexpr int kQuickFixedDecimals = 9;
+constexpr int kQuickGeneralDecimals = 17;
+
+// n / 10^decimals with that many decimals; a sign when negative and not zero.
+void PutFixed(TCellText &out, bool negative, quint64 n, int decimals, QChar decimalSeparator) {
+  if (negative && n != 0)
+    out.Put(u'-');
+  char16_t digits[24]; // n's digits, at least one before the decimals
+  int at = 24;
+  do {
+    digits[--at] = static_cast<char16_t>(u'0' + n % 10);
+    n /= 10;
+  } while (n != 0 || 24 - at <= decimals);
+  for (const int point = 24 - decimals; at < point; ++at)
+    out.Put(digits[at]);
+  if (decimals > 0)
+    out.Put(decimalSeparator.unicode());
+  for (; at < 24; ++at)
+    out.Put(digits[at]);
+}
+
+// FixedNumberText's text where rounding the value itself gives the same integer of 10^-decimals as rounding
+// its 15 significant digits: below 1e12 such units, the digits lie within 0.0005 units of the value (half a
+// unit of the 15th digit, the 12th digit being at most the last unit) and the product within 0.00012 (half an
+// ulp), so a fraction more than 0.01 off one half rounds the same way either way.
+bool QuickFixed(double value, int decimals, QChar decimalSeparator, TCellText &out) {
+  if (decimals < 0 || decimals > kQuickFixedDecimals)
+    return false;
+  const double scaled = std::fabs(value) * kPowersOfTen[decimals];
+  if (!(scaled < 1e12)) // also not a number
+    return false;
+  const double whole = std::floor(scaled);
+  const double fraction = scaled - whole; // exact
+  if (std::fabs(fraction - 0.5) <= 0.01)
+    return false;
+  PutFixed(out, std::signbit(value), static_cast<quint64>(whole) + (fraction > 0.5 ? 1 : 0), decimals,
+           decimalSeparator);
+  return true;
+}
+
+// GeneralNumberText's text for integers and for the decimals n / 10^d (n of at most 15 digits, not ending in
+// 0) whose nearest double the value is: the value then lies within half an ulp (2^-53 of itself) of n / 10^d,
+// closer than half a unit of the 15th digit (5e-16 of itself at least), so its 15 digits are n's.
+bool QuickGeneral(double value, QChar decimalSeparator, TCellText &out) {
+  const double magnitude = std::fabs(value);
+  if (!(magnitude < 1e15))
+    return false;
+  if (magnitude == std::trunc(magnitude)) {
+    PutFixed(out, value < 0, static_cast<quint64>(magnitude), 0, decimalSeparator);
+    return true;
+  }
+  if (magnitude < 1e-9)
+    return false;
+  for (int decimals = 1; decimals <= kQuickGeneralDecimals; ++decimals) {
+    const double n = std::nearbyint(magnitude * kPowersOfTen[decimals]);
+    if (n >= 1e15)
+      return false;
+    if (n / kPowersOfTen[decimals] == magnitude) {
+      const auto digits = static_cast<quint64>(n);
+      if (digits % 10 == 0)
+        return false;
+      PutFixed(out, value < 0, digits, decimals, decimalSeparator);
+      return true;
+    }
+  }
+  return false;
+}
+
+// "hh:mm:ss"; the hours may pass 23.
+void PutClock(TCellText &out, qint64 seconds) {
+  out.PutNumber(static_cast<quint64>(seconds / 3600), 2);
+  out.Put(u':');
+  out.PutTwoDigits(static_cast<int>(seconds / 60 % 60));
+  out.Put(u':');
+  out.PutTwoDigits(static_cast<int>(seconds % 60));
+}
+
+// The civil date of a day counted from 1 January 1970 (the proleptic Gregorian calendar, as QDate's).
+void PutCivilDate(TCellText &out, qint64 days) {
+  const qint64 z = days + 719468; // from 1 March of year 0; never negative here
+  const qint64 era = z / 146097;
+  const qint64 dayOfEra = z - era * 146097;
+  const qint64 yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const qint64 dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const qint64 monthFromMarch = (5 * dayOfYear + 2) / 153;
+  const qint64 day = dayOfYear - (153 * monthFromMarch + 2) / 5 + 1;
+  const qint64 month = monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9;
+  const qint64 year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+  out.PutTwoDigits(static_cast<int>(year / 100)); // 1900 to 9999
+  out.PutTwoDigits(static_cast<int>(year % 100));
+  out.Put(u'-');
+  out.PutTwoDigits(static_cast<int>(month));
+  out.Put(u'-');
+  out.PutTwoDigits(static_cast<int>(day));
+}
+
+// DateSerialText's text, false where it gives none.
+bool QuickDateSerial(double serial, bool withDate, bool withTime, TCellText &out) {
+  if (!IsDateSerial(serial, withDate))
+    return false;
+  auto [day, seconds] = SplitSerial(serial);
+  if (withDate && day >= kFirstSerialAfterYear9999)
+    return false; // past 9999, a year the slow way cuts short
+  if (withDate) {
+    constexpr qint64 kSerialZeroFrom1970 = -25569; // 30 December 1899
+    const double dayNumber = day < kFakeLeapDay ? day + 1 : day;
+    PutCivilDate(out, static_cast<qint64>(dayNumber) + kSerialZeroFrom1970);
+    withTime = withTime || seconds != 0;
+  }
+  if (withTime) {
+    if (withDate)
+      out.Put(u' ');
+    PutClock(out, seconds);
+  }
+  return true;
+}
+
 } // namespace
+
+void TCellText::PutNumber(quint64 n, int minDigits) {
+  char16_t digits[20];
+  int at = 20;
+  do {
+    digits[--at] = static_cast<char16_t>(u'0' + n % 10);
+    n /= 10;
+  } while (n != 0 || 20 - at < minDigits);
+  while (at < 20)
+    Put(digits[at++]);
+}
 
 TNumberFormat BuiltinNumberFormat(int id) {
   switch (id) {
@@ -236,15 +384,9 @@ QString GeneralNumberText(double value, QChar decimalSeparator) {
 }
 
 QString DateSerialText(double serial, bool withDate, bool withTime) {
-  if (!std::isfinite(serial) || serial < 0 || serial >= kFirstSerialAfterYear9999 ||
-      (withDate && (serial < 1 || std::floor(serial) == kFakeLeapDay)))
+  if (!IsDateSerial(serial, withDate))
     return QString();
-  double day = std::floor(serial);
-  qint64 seconds = std::llround((serial - day) * 86400.0);
-  if (seconds >= 86400) {
-    seconds -= 86400;
-    day += 1;
-  }
+  auto [day, seconds] = SplitSerial(serial);
   QString text;
   if (withDate) {
     const double dayNumber = day < kFakeLeapDay ? day + 1 : day;
@@ -262,7 +404,7 @@ QString DateSerialText(double serial, bool withDate, bool withTime) {
   return text;
 }
 
-QString NumberCellText(double value, const TNumberFormat &format, QChar decimalSeparator) {
+QString SlowNumberCellText(double value, const TNumberFormat &format, QChar decimalSeparator) {
   QString text;
   switch (format.kind) {
   case TNumberFormat::General:
@@ -290,50 +432,140 @@ QString NumberCellText(double value, const TNumberFormat &format, QChar decimalS
   return text.isEmpty() ? GeneralNumberText(value, decimalSeparator) : text;
 }
 
-void AppendField(QString &line, QStringView text, QChar separator) {
-  const bool quote = std::any_of(text.begin(), text.end(), [separator](QChar c) {
-    return c == separator || c == u'"' || c == u'\n' || c == u'\r';
-  });
-  if (!quote) {
-    line += text;
-    return;
+bool QuickNumberCellText(double value, const TNumberFormat &format, QChar decimalSeparator, TCellText &out) {
+  out.Clear();
+  switch (format.kind) {
+  case TNumberFormat::General:
+    return QuickGeneral(value, decimalSeparator, out);
+  case TNumberFormat::Fixed:
+    return QuickFixed(value, format.decimals, decimalSeparator, out);
+  case TNumberFormat::Percent:
+    if (!QuickFixed(value * 100, format.decimals, decimalSeparator, out))
+      return false;
+    out.Put(u'%');
+    return true;
+  case TNumberFormat::Date:
+  case TNumberFormat::DateTime:
+    return QuickDateSerial(value, true, false, out);
+  case TNumberFormat::Time:
+    return QuickDateSerial(value, false, true, out);
+  case TNumberFormat::Elapsed:
+    if (!std::isfinite(value) || value < 0 || value >= kFirstSerialAfterYear9999)
+      return false;
+    PutClock(out, std::llround(value * 86400.0));
+    return true;
   }
-  line += u'"';
-  for (const QChar c : text) {
-    if (c == u'"')
-      line += u'"';
-    line += c;
-  }
-  line += u'"';
+  return false;
 }
 
+QString NumberCellText(double value, const TNumberFormat &format, QChar decimalSeparator) {
+  TCellText text;
+  if (QuickNumberCellText(value, format, decimalSeparator, text))
+    return text.View().toString();
+  return SlowNumberCellText(value, format, decimalSeparator);
+}
+
+namespace {
+
+// How a field is written: its quotes, and whether it is quoted at all.
+struct TFieldScan {
+  qsizetype quotes = 0;
+  bool quoted = false;
+};
+
+// One pass without branches, which the compiler turns into vector instructions (with counters of 32 bits, so
+// in pieces). Char: char16_t for UTF-16, uchar for Latin-1.
+template <typename Char> TFieldScan ScanField(const Char *text, qsizetype size, char16_t separator) {
+  TFieldScan scan;
+  unsigned special = 0;
+  for (qsizetype at = 0; at < size; at += 1 << 20) {
+    const Char *chars = text + at;
+    const unsigned count = static_cast<unsigned>(std::min<qsizetype>(size - at, 1 << 20));
+    unsigned quotes = 0;
+    for (unsigned i = 0; i < count; ++i) {
+      const char16_t c = chars[i];
+      quotes += c == u'"';
+      special |= (c == separator) | (c == u'\n') | (c == u'\r');
+    }
+    scan.quotes += quotes;
+  }
+  scan.quoted = special != 0 || scan.quotes != 0;
+  return scan;
+}
+
+// The text itself, or quoted with inner quotes doubled.
+template <typename Char>
+void WriteField(char16_t *to, const Char *text, qsizetype size, const TFieldScan &scan) {
+  if (!scan.quoted) {
+    std::copy_n(text, size, to);
+    return;
+  }
+  *to++ = u'"';
+  if (scan.quotes == 0) {
+    to = std::copy_n(text, size, to);
+  } else {
+    for (qsizetype i = 0; i < size; ++i) {
+      const char16_t c = text[i];
+      if (c == u'"')
+        *to++ = u'"';
+      *to++ = c;
+    }
+  }
+  *to = u'"';
+}
+
+} // namespace
+
 bool TLineBuilder::Add(qint64 row, qint64 column, QStringView text) {
+  return AddChars(row, column, text.utf16(), text.size());
+}
+
+bool TLineBuilder::Add(qint64 row, qint64 column, QLatin1StringView text) {
+  return AddChars(row, column, reinterpret_cast<const uchar *>(text.data()), text.size());
+}
+
+template <typename Char>
+bool TLineBuilder::AddChars(qint64 row, qint64 column, const Char *text, qsizetype size) {
   if (row < row_ || (row == row_ && column <= column_))
     return false;
-  if (text.isEmpty())
+  if (size == 0)
     return true;
   if (row > row_) {
-    const qsizetype previousLength = lines_.isEmpty() ? 0 : lines_.last().size();
-    while (lines_.size() <= row)
+    EndRow();
+    while (lines_.size() < row)
       lines_.append(QString());
-    lines_.last().reserve(previousLength + 16); // the rows of a sheet tend to be alike
     chars_ += row - row_;
     row_ = row;
     column_ = -1;
   }
-  QString &line = lines_.last();
-  const qsizetype before = line.size();
   // A run of empty cells is kept up to kMaxEmptyCells: a cell in the sheet's last column (XFD) on each of
   // many rows would otherwise make lines of 16,384 fields out of a few bytes each.
   const qint64 separators =
       column_ < 0 ? std::min(column, kMaxEmptyCells) : std::min(column - column_, kMaxEmptyCells + 1);
-  line.resize(line.size() + static_cast<qsizetype>(separators), options_.Separator);
-  AppendField(line, text, options_.Separator);
+  const char16_t separator = options_.Separator.unicode();
+  const TFieldScan scan = ScanField(text, size, separator);
+  const qsizetype added = static_cast<qsizetype>(separators) + size + (scan.quoted ? scan.quotes + 2 : 0);
+  if (rowSize_ + added > qsizetype(rowText_.size()))
+    rowText_.resize(static_cast<size_t>(std::max(rowSize_ + added, 2 * qsizetype(rowText_.size()))));
+  WriteField(std::fill_n(rowText_.data() + rowSize_, separators, separator), text, size, scan);
+  rowSize_ += added;
   column_ = column;
-  chars_ += line.size() - before;
+  chars_ += added;
   return true;
 }
 
-QStringList TLineBuilder::TakeLines() { return std::move(lines_); }
+void TLineBuilder::EndRow() {
+  if (row_ < 0)
+    return;
+  lines_.append(QString(reinterpret_cast<const QChar *>(rowText_.data()), rowSize_));
+  rowSize_ = 0;
+}
+
+QStringList TLineBuilder::TakeLines() {
+  EndRow();
+  row_ = -1;
+  column_ = -1;
+  return std::move(lines_);
+}
 
 } // namespace sheets::detail

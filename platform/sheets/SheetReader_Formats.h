@@ -7,8 +7,8 @@
 
 namespace sheets::detail {
 
-// bytes: a compound file.
-TSheetReadResult ReadXls(const QByteArray &bytes, const TSheetReadOptions &options);
+// bytes: a compound file; let go of once the workbook stream is gathered from them.
+TSheetReadResult ReadXls(QByteArray bytes, const TSheetReadOptions &options);
 TSheetReadResult ReadXlsx(const QByteArray &bytes, const TSheetReadOptions &options);
 // text: the whole file, decoded.
 TSheetReadResult ReadXmlSpreadsheet(const QString &text, const TSheetReadOptions &options);

@@ -6,6 +6,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -67,14 +68,22 @@ class TStream {
 public:
   explicit TStream(const QByteArray &data) : data_(data) {}
   bool Has(qsizetype at) const { return at >= 0 && at < data_.size(); }
+  const char *Bytes() const { return data_.constData(); }
   // The record at `at`; Damaged when its header or its body runs past the stream.
   TRecord At(qsizetype at) const {
-    if (at < 0 || at > data_.size() - 4)
+    const std::optional<TRecord> record = WholeAt(at);
+    if (!record)
       Fail(TSheetReadFailure::Damaged);
+    return *record;
+  }
+  // The record at `at`, none when its header or its body runs past the stream.
+  std::optional<TRecord> WholeAt(qsizetype at) const {
+    if (at < 0 || at > data_.size() - 4)
+      return std::nullopt;
     const char *header = data_.constData() + at;
     TRecord record{qFromLittleEndian<quint16>(header), header + 4, qFromLittleEndian<quint16>(header + 2), 0};
     if (record.size > data_.size() - at - 4)
-      Fail(TSheetReadFailure::Damaged);
+      return std::nullopt;
     record.next = at + 4 + record.size;
     return record;
   }
@@ -140,6 +149,14 @@ public:
       at_ += n * width;
       count -= n;
     }
+  }
+  // The next `count` bytes where this record holds them all (passed over), else null (nothing read).
+  const char *InPlace(qsizetype count) {
+    if (count > record_.size - at_)
+      return nullptr;
+    const char *bytes = record_.body + at_;
+    at_ += count;
+    return bytes;
   }
   // The BIFF5/7 way: `count` bytes.
   QByteArray Bytes(qsizetype count) {
@@ -212,36 +229,62 @@ QString RecordString(const TStream &stream, const TRecord &record, qsizetype at,
   return ReadString(in, coding, shortLength);
 }
 
-// The shared strings, one after another in one text.
+// The shared strings: those of 8-bit characters that one record holds whole stay where they are in the stream
+// (their characters are Latin-1), the others are kept one after another in a text of their own.
 class TSharedStrings {
 public:
-  qsizetype Count() const { return static_cast<qsizetype>(ends_.size()); }
-  QStringView At(qsizetype index) const {
-    const qsizetype start = index == 0 ? 0 : ends_[static_cast<size_t>(index - 1)];
-    return QStringView(chars_).mid(start, ends_[static_cast<size_t>(index)] - start);
+  qsizetype Count() const { return static_cast<qsizetype>(strings_.size()); }
+  bool IsEmpty(qsizetype index) const { return strings_[static_cast<size_t>(index)].length == 0; }
+  bool IsLatin1(qsizetype index) const { return strings_[static_cast<size_t>(index)].latin1; }
+  QLatin1StringView Latin1(qsizetype index) const {
+    const TString &string = strings_[static_cast<size_t>(index)];
+    return QLatin1StringView(stream_ + string.at, string.length);
+  }
+  QStringView Utf16(qsizetype index) const {
+    const TString &string = strings_[static_cast<size_t>(index)];
+    return QStringView(chars_).mid(string.at, string.length);
   }
 
   // The SST record and its CONTINUE records. A table that holds fewer strings than it counts keeps those it
   // holds (a cell that refers past them is damaged).
-  void Read(const TStream &stream, const TRecord &record, qint64 streamSize) {
+  void Read(const TStream &stream, const TRecord &record) {
+    stream_ = stream.Bytes();
+    // The table's bytes bound its strings: two counts, then strings of three bytes at least.
+    qint64 bytes = record.size;
+    for (auto next = stream.WholeAt(record.next); next && next->type == kContinue;
+         next = stream.WholeAt(next->next))
+      bytes += next->size;
     TContinued in(stream, record);
     in.Skip(4); // references to the strings
     const quint32 count = in.U32();
-    ends_.reserve(static_cast<size_t>(std::min<qint64>(count, streamSize / 3)));
+    strings_.reserve(strings_.size() + static_cast<size_t>(std::min<qint64>(count, bytes / 3)));
     for (quint32 i = 0; i < count && in.More(); ++i) {
-      const qsizetype length = in.U16();
+      const quint16 length = in.U16();
       const quint8 flags = in.U8();
       const qint64 runs = flags & 0x08 ? in.U16() : 0;
       const qint64 phonetic = flags & 0x04 ? in.U32() : 0;
-      in.Chars(length, flags & 0x01, chars_);
+      const char *inPlace = flags & 0x01 ? nullptr : in.InPlace(length);
+      if (inPlace) {
+        strings_.push_back({static_cast<quint32>(inPlace - stream_), length, true});
+      } else {
+        strings_.push_back({static_cast<quint32>(chars_.size()), length, false});
+        in.Chars(length, flags & 0x01, chars_);
+      }
       in.Skip(4 * runs + phonetic);
-      ends_.push_back(static_cast<quint32>(chars_.size()));
     }
   }
 
 private:
+  // Where a string starts (in the stream or in chars_; both far below 4 GB) and its length.
+  struct TString {
+    quint32 at;
+    quint16 length;
+    bool latin1;
+  };
+
+  const char *stream_ = nullptr;
   QString chars_;
-  std::vector<quint32> ends_; // the stream is far below 4 GB, and so are its characters
+  std::vector<TString> strings_;
 };
 
 struct TGlobals {
@@ -261,7 +304,7 @@ quint16 ReadBof(const TRecord &record, quint16 substream) {
   return record.U16(0);
 }
 
-TGlobals ReadGlobals(const TStream &stream, qint64 streamSize) {
+TGlobals ReadGlobals(const TStream &stream) {
   TGlobals globals;
   TRecord record = stream.At(0);
   globals.coding.biff8 = ReadBof(record, kGlobalsSubstream) >= kBiff8;
@@ -294,7 +337,7 @@ TGlobals ReadGlobals(const TStream &stream, qint64 streamSize) {
       globals.sheets.push_back(record.U32(0));
       break;
     case kSst:
-      globals.strings.Read(stream, record, streamSize);
+      globals.strings.Read(stream, record);
       break;
     default:
       break;
@@ -413,13 +456,23 @@ private:
 
   // False when the cell comes before one already made into lines.
   bool Emit(const TCell &cell) {
-    const bool inOrder =
-        cell.kind == TCell::Shared
-            ? lines_->Add(cell.row, cell.column, globals_.strings.At(static_cast<qsizetype>(cell.value)))
-            : lines_->Add(cell.row, cell.column, Text(cell));
+    bool inOrder;
+    if (cell.kind == TCell::Shared)
+      inOrder = AddShared(cell);
+    else if (cell.kind == TCell::Number && QuickNumberText(cell))
+      inOrder = lines_->Add(cell.row, cell.column, number_.View());
+    else
+      inOrder = lines_->Add(cell.row, cell.column, Text(cell));
     if (!lines_->WithinBound())
       Fail(TSheetReadFailure::TooLarge);
     return inOrder;
+  }
+
+  bool AddShared(const TCell &cell) {
+    const TSharedStrings &strings = globals_.strings;
+    const auto index = static_cast<qsizetype>(cell.value);
+    return strings.IsLatin1(index) ? lines_->Add(cell.row, cell.column, strings.Latin1(index))
+                                   : lines_->Add(cell.row, cell.column, strings.Utf16(index));
   }
 
   void ReadCellRecord(const TRecord &record) {
@@ -437,7 +490,7 @@ private:
       const quint32 index = record.U32(6);
       if (index >= globals_.strings.Count())
         Fail(TSheetReadFailure::Damaged);
-      if (!globals_.strings.At(index).isEmpty())
+      if (!globals_.strings.IsEmpty(index))
         Add(record, TCell::Shared, index);
       break;
     }
@@ -518,14 +571,25 @@ private:
     cells_.push_back(cell);
   }
 
+  TNumberFormat Format(const TCell &cell) const {
+    return cell.xf < globals_.cellFormats.size() ? globals_.cellFormats[cell.xf] : TNumberFormat{};
+  }
+  // The value as the format reads it: a date of the 1904 system moved to the 1900 one.
+  double Value(const TCell &cell, const TNumberFormat &format) const {
+    const bool date = format.kind == TNumberFormat::Date || format.kind == TNumberFormat::DateTime;
+    return cell.value + (globals_.date1904 && date ? kDays1904To1900 : 0);
+  }
+  // A number cell's text into number_, false when it takes the slow way.
+  bool QuickNumberText(const TCell &cell) {
+    const TNumberFormat format = Format(cell);
+    return QuickNumberCellText(Value(cell, format), format, options_.DecimalSeparator, number_);
+  }
+
   QString Text(const TCell &cell) const {
     switch (cell.kind) {
     case TCell::Number: {
-      const TNumberFormat format =
-          cell.xf < globals_.cellFormats.size() ? globals_.cellFormats[cell.xf] : TNumberFormat{};
-      const bool date = format.kind == TNumberFormat::Date || format.kind == TNumberFormat::DateTime;
-      return NumberCellText(cell.value + (globals_.date1904 && date ? kDays1904To1900 : 0), format,
-                            options_.DecimalSeparator);
+      const TNumberFormat format = Format(cell);
+      return SlowNumberCellText(Value(cell, format), format, options_.DecimalSeparator);
     }
     case TCell::Inline:
       return texts_[static_cast<qsizetype>(cell.value)];
@@ -547,36 +611,47 @@ private:
   std::vector<TCell> cells_; // while collecting
   QStringList texts_;        // inline texts, while collecting
   std::optional<TRecord> pendingString_;
+  TCellText number_; // the last number cell's text, when made the quick way
 };
 
-} // namespace
-
-TSheetReadResult ReadXls(const QByteArray &bytes, const TSheetReadOptions &options) {
-  TSheetReadResult result;
-  result.Kind = TSheetKind::Xls;
+// The workbook stream of the compound file into `data`.
+TSheetReadFailure WorkbookStream(const QByteArray &bytes, qint64 maxBytes, QByteArray &data) {
   const TCompoundFile file(bytes);
-  result.Failure = file.Failure();
-  if (result.Failure != TSheetReadFailure::None)
-    return result;
+  if (file.Failure() != TSheetReadFailure::None)
+    return file.Failure();
   // An encrypted XLSX is a compound file holding the package as this stream.
-  if (file.FindStream(u"EncryptedPackage") >= 0) {
-    result.Failure = TSheetReadFailure::Encrypted;
-    return result;
-  }
+  if (file.FindStream(u"EncryptedPackage") >= 0)
+    return TSheetReadFailure::Encrypted;
   qsizetype entry = file.FindStream(u"Workbook");
   if (entry < 0)
     entry = file.FindStream(u"Book");
-  if (entry < 0) {
-    result.Failure = TSheetReadFailure::NotAWorkbook;
-    return result;
-  }
+  if (entry < 0)
+    return TSheetReadFailure::NotAWorkbook;
+  return file.ReadStream(entry, maxBytes, data);
+}
+
+// Whether `part` lies within the bytes of `whole`.
+bool Within(const QByteArray &part, const QByteArray &whole) {
+  const std::less_equal<const char *> notAfter;
+  return notAfter(whole.constData(), part.constData()) &&
+         notAfter(part.constData() + part.size(), whole.constData() + whole.size());
+}
+
+} // namespace
+
+TSheetReadResult ReadXls(QByteArray bytes, const TSheetReadOptions &options) {
+  TSheetReadResult result;
+  result.Kind = TSheetKind::Xls;
   QByteArray data;
-  result.Failure = file.ReadStream(entry, options.MaxPartBytes, data);
+  result.Failure = WorkbookStream(bytes, options.MaxPartBytes, data);
   if (result.Failure != TSheetReadFailure::None)
     return result;
+  // A stream gathered from scattered sectors is a copy of its own: the file's bytes can go.
+  if (!Within(data, bytes))
+    bytes = QByteArray();
   try {
     const TStream stream(data);
-    const TGlobals globals = ReadGlobals(stream, data.size());
+    const TGlobals globals = ReadGlobals(stream);
     TSheetCells cells(stream, globals, options);
     cells.Read(globals.sheets[static_cast<size_t>(globals.activeSheet)]);
     result.Lines = cells.TakeLines();

@@ -119,7 +119,8 @@ protected:
     file.write(bytes);
     return path;
   }
-  // A sheet of our own writer: dates, formatted numbers, a text of two-byte characters over several records.
+  // A sheet of our own writer: dates, formatted numbers, texts of one-byte characters past ASCII, a text of
+  // two-byte characters over several records.
   QString OwnWorkbook() {
     TSheetWriter sheet;
     sheet.SetText(0, 0, QStringLiteral("Date"));
@@ -129,6 +130,7 @@ protected:
       sheet.SetText(i, 1, QStringLiteral("Payee %1 — Zürich").arg(i % 40));
       sheet.SetNumber(i, 2, (i % 13 - 6) * 10.125, QStringLiteral("#,##0.00"));
       sheet.SetNumber(i, 3, i / 7.0);
+      sheet.SetText(i, 4, QStringLiteral("Café %1, crème à Zürich").arg(i % 60));
     }
     sheet.SetText(301, 1, QString(5000, u'€') + QStringLiteral("東京"));
     const QString path = dir.filePath(QStringLiteral("own.xls"));

@@ -4,6 +4,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <cmath>
+#include <iomanip>
+#include <limits>
+#include <random>
 
 #include "platform/rtl/CodePages.h"
 #include "platform/sheets/SheetReader.h"
@@ -315,12 +319,207 @@ TEST(SheetCells, CutsLongRunsOfEmptyCells) {
                    QString(256, u',') + QStringLiteral("x"), QString(256, u',') + QStringLiteral("y")}));
 }
 
+// A field is quoted when it holds the separator, a quote or a line break, inner quotes doubled; the same from
+// UTF-16 and from Latin-1 text.
+TEST(SheetCells, QuotesTheFieldsThatNeedIt) {
+  struct Case {
+    char separator;
+    const char16_t *text;
+    const char16_t *line;
+  };
+  const Case cases[] = {
+      {',', u"plain", u"plain,plain"},
+      {',', u"a,b", u"\"a,b\",\"a,b\""},
+      {';', u"a,b", u"a,b;a,b"},
+      {';', u"a;b", u"\"a;b\";\"a;b\""},
+      {',', u"say \"hi\"", u"\"say \"\"hi\"\"\",\"say \"\"hi\"\"\""},
+      {',', u"\"", u"\"\"\"\",\"\"\"\""},
+      {',', u"two\nlines", u"\"two\nlines\",\"two\nlines\""},
+      {'\t', u"cr\rhere", u"\"cr\rhere\"\t\"cr\rhere\""},
+      {',', u"caf\u00e9 cr\u00e8me, \u00ff",
+       u"\"caf\u00e9 cr\u00e8me, \u00ff\",\"caf\u00e9 cr\u00e8me, \u00ff\""},
+  };
+  for (const Case &c : cases) {
+    TSheetReadOptions options;
+    options.Separator = QLatin1Char(c.separator);
+    TLineBuilder lines(options);
+    ASSERT_TRUE(lines.Add(0, 0, QStringView(c.text)));
+    ASSERT_TRUE(lines.Add(0, 1, QStringView(c.text)));
+    const QByteArray latin1 = QString::fromUtf16(c.text).toLatin1();
+    ASSERT_TRUE(lines.Add(1, 0, QLatin1StringView(latin1)));
+    ASSERT_TRUE(lines.Add(1, 1, QLatin1StringView(latin1)));
+    const QString line = QString::fromUtf16(c.line);
+    EXPECT_EQ(lines.TakeLines(), (QStringList{line, line})) << QString::fromUtf16(c.text).toStdString();
+  }
+}
+
 TEST(SheetCells, KnowsTheBuiltInFormats) {
   EXPECT_EQ(NumberCellText(3.14159, BuiltinNumberFormat(0), u'.').toStdString(), "3.14159");
   EXPECT_EQ(NumberCellText(3.14159, BuiltinNumberFormat(4), u','), "3,14");
   EXPECT_EQ(NumberCellText(45296, BuiltinNumberFormat(14), u'.'), "2024-01-05");
   EXPECT_EQ(NumberCellText(45296.5, BuiltinNumberFormat(22), u'.'), "2024-01-05 12:00:00");
   EXPECT_EQ(NumberCellText(0.5, BuiltinNumberFormat(10), u'.'), "50.00%");
+}
+
+// The formats a number cell can have, each kind with the decimals that matter.
+std::vector<TNumberFormat> AllNumberFormats() {
+  std::vector<TNumberFormat> formats = {{TNumberFormat::General, 0},
+                                        {TNumberFormat::Date, 0},
+                                        {TNumberFormat::DateTime, 0},
+                                        {TNumberFormat::Time, 0},
+                                        {TNumberFormat::Elapsed, 0}};
+  for (int decimals : {0, 1, 2, 3, 4, 6, 9, 10, 12, 30}) {
+    formats.push_back({TNumberFormat::Fixed, decimals});
+    formats.push_back({TNumberFormat::Percent, decimals});
+  }
+  return formats;
+}
+
+// Where the quick way gives a text, it is the slow way's to the character; returns whether it gave one.
+bool QuickIsSlow(double value, const TNumberFormat &format, QChar decimalSeparator) {
+  TCellText quick;
+  if (!QuickNumberCellText(value, format, decimalSeparator, quick))
+    return false;
+  const QString slow = SlowNumberCellText(value, format, decimalSeparator);
+  EXPECT_EQ(quick.View().toString().toStdString(), slow.toStdString())
+      << "value " << std::setprecision(17) << value << " kind " << format.kind << " decimals "
+      << format.decimals;
+  return true;
+}
+
+TEST(SheetCells, WritesTheSlowWaysTextTheQuickWay) {
+  const double tricky[] = {0.0,
+                           -0.0,
+                           0.5,
+                           -0.5,
+                           1.5,
+                           2.5,
+                           0.125,
+                           0.005,
+                           0.015,
+                           1.005,
+                           2.675,
+                           -2.675,
+                           1.0005,
+                           0.045,
+                           1e-9,
+                           9.99e-10,
+                           0.0049999999999999,
+                           0.0096,
+                           0.1 + 0.2,
+                           1.0 / 3,
+                           2.0 / 3,
+                           -1.0 / 7,
+                           123456789012.345,
+                           999999999999.5,
+                           999999999999.995,
+                           1e12,
+                           1e15 - 1,
+                           1e15 - 0.5,
+                           999999999999999.9,
+                           1e15,
+                           1e16,
+                           1.7976931348623157e308,
+                           4.9e-324,
+                           2.2250738585072014e-308,
+                           0.1234567890123456,
+                           1234.56789012345678,
+                           9.999999999999999,
+                           99.99999999999999,
+                           0.9999999999999999,
+                           45296,
+                           45296.5,
+                           45296.99999999,
+                           45296.999994212962963,
+                           45296.999999999,
+                           59,
+                           59.99999,
+                           60,
+                           60.5,
+                           61,
+                           1,
+                           0.99999999,
+                           1462,
+                           1462.75,
+                           2958465,
+                           2958465.99999,
+                           2958465.999999,
+                           2958466,
+                           -1,
+                           1.0 / 86400,
+                           0.5 / 86400,
+                           1.5 / 86400,
+                           std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN()};
+  for (const TNumberFormat &format : AllNumberFormats())
+    for (const double value : tricky)
+      for (const QChar separator : {QChar(u'.'), QChar(u',')})
+        QuickIsSlow(value, format, separator);
+  // The usual cells do take the quick way.
+  EXPECT_TRUE(QuickIsSlow(-2420.81, {TNumberFormat::Fixed, 2}, u'.'));
+  EXPECT_TRUE(QuickIsSlow(10000 - 2420.81 + 0.07, {TNumberFormat::Fixed, 2}, u'.'));
+  EXPECT_TRUE(QuickIsSlow(1234.5, {TNumberFormat::General, 0}, u','));
+  EXPECT_TRUE(QuickIsSlow(-45000, {TNumberFormat::General, 0}, u'.'));
+  EXPECT_TRUE(QuickIsSlow(45296, {TNumberFormat::Date, 0}, u'.'));
+  EXPECT_TRUE(QuickIsSlow(45297.604340277778, {TNumberFormat::DateTime, 0}, u'.'));
+  EXPECT_TRUE(QuickIsSlow(0.1234, {TNumberFormat::Percent, 1}, u'.'));
+}
+
+// Random values of every shape a sheet holds: cents and their running sums, decimals of up to 17 digits, any
+// magnitude, halfway points of a rounding, date serials and the times of a day on and near each second.
+TEST(SheetCells, WritesTheSlowWaysTextTheQuickWayForRandomValues) {
+  std::mt19937_64 random(20240117);
+  const auto uniform = [&random](double low, double high) {
+    return std::uniform_real_distribution<double>(low, high)(random);
+  };
+  const auto whole = [&random](qint64 low, qint64 high) {
+    return std::uniform_int_distribution<qint64>(low, high)(random);
+  };
+  const auto number = [&whole](qint64 low, qint64 high) { return static_cast<double>(whole(low, high)); };
+  const std::vector<TNumberFormat> formats = AllNumberFormats();
+  double sum = 0;
+  int quick = 0;
+  const int count = 60000;
+  for (int i = 0; i < count; ++i) {
+    double value = 0;
+    switch (i % 8) {
+    case 0:
+      value = number(-100000000000, 100000000000) / 100.0;
+      break;
+    case 1:
+      sum += number(-500000, 500000) / 100.0;
+      value = sum;
+      break;
+    case 2:
+      value = number(-999999999999999, 999999999999999) / std::pow(10.0, number(0, 17));
+      break;
+    case 3:
+      value = uniform(-1, 1) * std::pow(10.0, number(-12, 17));
+      break;
+    case 4:
+      value = (number(0, 99999999) + 0.5) / std::pow(10.0, number(0, 8));
+      break;
+    case 5:
+      value = number(0, 2958467);
+      break;
+    case 6:
+      value = number(0, 2958466) + number(0, 86400) / 86400.0 + uniform(-1e-9, 1e-9);
+      break;
+    default:
+      value = number(0, 2958466) + (number(0, 86399) + 0.5) / 86400.0;
+      break;
+    }
+    const TNumberFormat &format = formats[static_cast<size_t>(whole(0, qint64(formats.size()) - 1))];
+    quick += QuickIsSlow(value, format, i % 3 == 0 ? QChar(u',') : QChar(u'.')) ? 1 : 0;
+  }
+  EXPECT_GT(quick, count / 3);
+}
+
+// Each day of 1900 to 2173 and every 37th day on to 9999: the hand-made calendar is QDate's.
+TEST(SheetCells, WritesEveryDateAsQDateDoes) {
+  for (qint64 serial = 0; serial < 2958470; serial += serial < 100000 ? 1 : 37)
+    QuickIsSlow(double(serial), {TNumberFormat::Date, 0}, u'.');
 }
 
 } // namespace
