@@ -168,8 +168,9 @@ void ReadPayeeAndMemo(const TRowInput &in, TParsedTransaction &t) {
     return;
   const QString v = in(c.MemoField);
   if (!v.isEmpty()) {
-    t.SetMemo(v);
+    // The raw memo first: the memo then takes its cleaned text without cleaning it again.
     t.SetRawMemo(v);
+    t.SetMemo(v);
   }
   if (c.MemoField.endsWith(u'1') && !c.MemoField.startsWith(QStringLiteral("Field"))) {
     // "Description1", "Description2", ...: the numbered columns after it joined by blanks.

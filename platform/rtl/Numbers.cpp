@@ -455,9 +455,60 @@ private:
 };
 } // namespace
 
+namespace {
+// "0", "0.0" ... "0.0000": the decimals of a plain fixed format, -1 for any other format.
+int PlainFixedDecimals(const QString &format) {
+  if (format.isEmpty() || format.size() > 6 || format[0] != u'0')
+    return -1;
+  if (format.size() == 1)
+    return 0;
+  if (format[1] != u'.' || format.size() == 2)
+    return -1;
+  for (qsizetype i = 2; i < format.size(); ++i)
+    if (format[i] != u'0')
+      return -1;
+  return int(format.size() - 2);
+}
+
+// FormatFloat of a plain fixed format, written straight from the value where that gives the same text: the
+// value below 1e14 in units of its last decimal and more than a tenth of a unit away from a half. Taking
+// the value to 15 significant digits moves it by less than 0.051 units and the scaling by less than 0.012,
+// so rounding either way lands on the same whole number of units. Empty where the general way is needed.
+QString PlainFixedText(double value, int decimals, const TFormatSettings &fs) {
+  static constexpr double kScale[] = {1, 10, 100, 1000, 10000};
+  const double scaled = std::fabs(value) * kScale[decimals];
+  if (!(scaled < 1e14))
+    return QString();
+  const double whole = std::floor(scaled);
+  const double fraction = scaled - whole;
+  if (std::fabs(fraction - 0.5) <= 0.1)
+    return QString();
+  auto units = static_cast<qint64>(whole) + (fraction > 0.5 ? 1 : 0);
+  const bool minus = value < 0 && units > 0; // a value that rounds to zero shows no minus
+  char16_t text[24];
+  int at = 24;
+  for (int d = 0; d < decimals; ++d) {
+    text[--at] = char16_t(u'0' + units % 10);
+    units /= 10;
+  }
+  if (decimals > 0)
+    text[--at] = fs.DecimalSeparator.unicode();
+  do {
+    text[--at] = char16_t(u'0' + units % 10);
+    units /= 10;
+  } while (units > 0);
+  if (minus)
+    text[--at] = u'-';
+  return QString(reinterpret_cast<const QChar *>(text + at), 24 - at);
+}
+} // namespace
+
 QString FormatFloat(const QString &format, double value, const TFormatSettings &fs) {
   if (!std::isfinite(value))
     return specialValueText(value);
+  if (const int decimals = PlainFixedDecimals(format); decimals >= 0)
+    if (QString text = PlainFixedText(value, decimals, fs); !text.isEmpty())
+      return text;
   const Sections sections = splitSections(format);
   if (sections.parts[0].isEmpty())
     return generalText(value, fs);

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
+#include <vector>
 #include <stdexcept>
 
 #include "platform/rtl/Numbers.h"
@@ -119,6 +121,30 @@ TEST_F(NumbersTest, FormatFloatPlacesDigitsAndRoundsHalfAwayAfterFifteenDigits) 
   };
   for (const Case &c : cases)
     EXPECT_EQ(FormatFloat(c.format, c.value), c.expected) << c.format << " with " << c.value;
+}
+
+// Plain fixed formats ("0", "0.0" to "0.0000") are written straight from the value away from halves; an
+// empty quoted literal sends the same format the general way, which must give the same text.
+TEST_F(NumbersTest, FormatFloatWritesPlainFixedFormatsAsTheGeneralWayDoes) {
+  std::mt19937_64 random(424242);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const QString formats[] = {QStringLiteral("0"), QStringLiteral("0.0"), QStringLiteral("0.00"),
+                             QStringLiteral("0.000"), QStringLiteral("0.0000")};
+  std::vector<double> values = {0.0,     -0.0,   0.004,    -0.004,   0.005,           -0.005, 0.015,
+                                2.675,   1.005,  -2.675,   0.125,    123456789.125,   1e-300, -1e-300,
+                                9.995,   99.995, 999999.995, 1e11 + 0.5, 999999999999.99, 1e12, 1e14,
+                                -1234.565, 0.045, 1.0 / 3, 2.5,   -0.5};
+  for (int n = 0; n < 20000; ++n) {
+    const double magnitude = std::pow(10.0, -3.0 + 17.0 * unit(random));
+    const double cents = std::round(magnitude * 100.0) / 100.0; // amounts as files hold them
+    const double value = (n % 3 == 0 ? cents : magnitude) * (n % 2 == 0 ? 1 : -1);
+    values.push_back(value);
+  }
+  for (const TFormatSettings &fs : {TFormatSettings::Invariant(), german()})
+    for (const QString &format : formats)
+      for (const double value : values)
+        ASSERT_EQ(FormatFloat(format, value, fs), FormatFloat(format + QStringLiteral("''"), value, fs))
+            << format.toStdString() << " with " << value;
 }
 
 TEST_F(NumbersTest, FormatFloatChoosesSectionsAndDropsTheSignOfAZeroResult) {
