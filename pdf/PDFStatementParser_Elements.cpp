@@ -1,10 +1,14 @@
 // TTextElement: the classifier that runs on every write of the text, geometry, fit tests and text probes.
+#include <QHash>
 #include <algorithm>
+#include <array>
 
 #include "model/AmountHelper.h"
 #include "model/DateHelper.h"
 #include "model/MatchHelper.h"
 #include "pdf/PDFStatementParser.h"
+#include "platform/rtl/Clock.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/UnitState.h"
 
@@ -47,6 +51,17 @@ bool HasCurrencyMark(const QString &s) {
   return false;
 }
 
+// The dot rules a classification set, so that the classification can be done again without reading the text.
+struct TDotRules {
+  bool dotsOff = false;       // dots were found to be no date separators
+  bool dotsConfirmed = false; // a dotted date confirmed dots as date separators
+};
+
+void DotsAreNoSeparators(TDotRules &rules) {
+  TDateHelper::ConsiderDotAsSeparator(false);
+  rules.dotsOff = true;
+}
+
 // What the first dot of a text says about it.
 struct TDotFacts {
   bool hasDot = false;
@@ -55,7 +70,7 @@ struct TDotFacts {
 };
 
 // Looks at the first dot; a dotted text that is a date confirms dots as date separators.
-TDotFacts DotBookkeeping(const QString &s) {
+TDotFacts DotBookkeeping(const QString &s, TDotRules &rules) {
   TDotFacts f;
   const qsizetype p = s.indexOf(u'.');
   if (p < 0)
@@ -64,8 +79,10 @@ TDotFacts DotBookkeeping(const QString &s) {
   const QStringView r = QStringView(s).mid(p + 1);
   f.afterDot = r.contains(u',') || HasCurrencyMark(s);
   f.secondDot = r.contains(u'.');
-  if (IsDateRemembered(s))
+  if (IsDateRemembered(s)) {
     TDateHelper::DateDotSeparatorConfirmed(true);
+    rules.dotsConfirmed = true;
+  }
   return f;
 }
 
@@ -97,27 +114,130 @@ bool IsDateCandidate(const QString &s, const TDotFacts &dots) {
 }
 
 // A number whose only dot is followed by no comma or currency mark shows that dots are decimal points.
-void DotIsDecimalPoint(const TDotFacts &dots) {
+void DotIsDecimalPoint(const TDotFacts &dots, TDotRules &rules) {
   if (dots.hasDot && !dots.afterDot && TDateHelper::IsDotConsideredAsSeparator())
-    TDateHelper::ConsiderDotAsSeparator(false);
+    DotsAreNoSeparators(rules);
 }
 
-TTextElementType Classify(const QString &s) {
-  const TDotFacts dots = DotBookkeeping(s);
+TTextElementType Classify(const QString &s, TDotRules &rules) {
+  const TDotFacts dots = DotBookkeeping(s, rules);
   if (IsNil(s))
     return TTextElementType::tenumber;
   if (IsDateCandidate(s, dots)) {
     if (s.contains(u'/'))
-      TDateHelper::ConsiderDotAsSeparator(false);
+      DotsAreNoSeparators(rules);
     return TTextElementType::tedate;
   }
   // A number, also with one character in front of it (a letter, a sign the amount parser does not know).
   if ((IsAmountText(s) && !IsDateRemembered(s)) || (IsAmountText(s.mid(1)) && !IsDateRemembered(s))) {
-    DotIsDecimalPoint(dots);
+    DotIsDecimalPoint(dots, rules);
     return TTextElementType::tenumber;
   }
   return TTextElementType::tetext;
 }
+
+// What a classification reads besides the text: the date parser's state that a conversion reads (as
+// TDateConversionMemo lists it), its dot rule, and the decimal separator of the amount test.
+struct TClassifierContext {
+  bool dots = false;
+  QStringList separators;
+  QString preferred;
+  int currentYear = 0;
+  int defaultYear = 0;
+  int todaysYear = 0;
+  QChar decimalSeparator;
+
+  static TClassifierContext Now() {
+    return {TDateHelper::IsDotConsideredAsSeparator(),
+            TDateHelper::GetDateSeparators(),
+            TDateHelper::PreferredDateFormat(),
+            TDateHelper::CurrentYear(),
+            TDateHelper::DefaultYear(),
+            rtl::CurrentYear(),
+            rtl::FormatSettings().DecimalSeparator};
+  }
+  bool operator==(const TClassifierContext &o) const {
+    return dots == o.dots && (separators.constData() == o.separators.constData() || separators == o.separators) &&
+           preferred == o.preferred && currentYear == o.currentYear && defaultYear == o.defaultYear &&
+           todaysYear == o.todaysYear && decimalSeparator == o.decimalSeparator;
+  }
+};
+
+// A classification and all it did besides: the votes it cast for month, day and year first (the order
+// voted for last is the confirmed one after it) and the dot rules it set.
+struct TClassification {
+  TTextElementType type = TTextElementType::tenull;
+  std::array<int, 3> votes{};
+  int lastVote = -1;
+  TDotRules rules;
+};
+
+// Classifications of the texts met in the same context. Word joining and copying classify the same text
+// several times in a row: a text met before gets its type again and casts its votes and sets its dot rules
+// again, without being read again. A change of context forgets everything; a full list starts again.
+class TClassifications {
+public:
+  TTextElementType Classify(const QString &s) {
+    constexpr qsizetype kMaxTexts = 4096;
+    TClassifierContext now = TClassifierContext::Now();
+    if (!(now == context_) || known_.size() >= kMaxTexts) {
+      known_.clear();
+      context_ = std::move(now);
+    }
+    if (const auto found = known_.constFind(s); found != known_.cend()) {
+      DoAgain(*found);
+      return found->type;
+    }
+    const std::array<int, 3> weightsBefore = TDateHelper::DateFormatWeights();
+    const QString confirmedBefore = TDateHelper::ConfirmedDateFormat();
+    TClassification c;
+    c.type = ::Classify(s, c.rules);
+    const std::array<int, 3> weights = TDateHelper::DateFormatWeights();
+    const QString confirmed = TDateHelper::ConfirmedDateFormat();
+    for (std::size_t i = 0; i < 3; ++i) {
+      c.votes[i] = weights[i] - weightsBefore[i];
+      if (c.votes[i] > 0 && confirmed == rtl::UpperCase(TDateHelper::GetDefaultDateFormats()[qsizetype(i)]))
+        c.lastVote = static_cast<int>(i);
+    }
+    // Kept only when doing it again gives the same state: every vote a vote for one of the three orders,
+    // and the confirmed order set only by them.
+    const bool voted = c.votes != std::array<int, 3>{};
+    const bool replayable =
+        std::all_of(c.votes.begin(), c.votes.end(), [](int v) { return v >= 0; }) &&
+        (voted ? c.lastVote >= 0 : confirmed == confirmedBefore);
+    if (replayable)
+      known_.insert(s, c);
+    return c.type;
+  }
+
+private:
+  static void DoAgain(const TClassification &c) {
+    const QStringList &formats = TDateHelper::GetDefaultDateFormats();
+    const auto vote = [&](std::size_t i) {
+      for (int k = 0; k < c.votes[i]; ++k)
+        TDateHelper::SetConfirmedDateFormat(formats[qsizetype(i)]);
+    };
+    for (std::size_t i = 0; i < 3; ++i)
+      if (static_cast<int>(i) != c.lastVote)
+        vote(i);
+    if (c.lastVote >= 0)
+      vote(static_cast<std::size_t>(c.lastVote));
+    if (c.rules.dotsConfirmed)
+      TDateHelper::DateDotSeparatorConfirmed(true);
+    if (c.rules.dotsOff)
+      TDateHelper::ConsiderDotAsSeparator(false);
+  }
+
+  TClassifierContext context_;
+  QHash<QString, TClassification> known_;
+};
+
+TClassifications &KnownClassifications() {
+  static TClassifications known;
+  return known;
+}
+
+void ForgetClassifications() { KnownClassifications() = TClassifications(); }
 
 // The up to two characters after the first occurrence of mark, as a number of 0 or more.
 bool DecimalsAfter(const QString &s, QChar mark) {
@@ -143,6 +263,7 @@ template <typename Test> bool ExtractLeading(const QString &value, QString &head
 } // namespace
 
 FERNWISE_UNIT_RESET(ForgetClassifierDates);
+FERNWISE_UNIT_RESET(ForgetClassifications);
 
 TTextElement::TTextElement(const QString &aValue) { SetValue(aValue); }
 
@@ -158,7 +279,7 @@ TTextElement::TTextElement(const QString &aValue, int aTop, int aLeft, int aHeig
 void TTextElement::SetValue(const QString &aValue) {
   ++gValueEdits;
   const QString s = rtl::Trim(aValue);
-  ElementType = Classify(s);
+  ElementType = KnownClassifications().Classify(s);
   FValue = s;
   if (FTreatAsText)
     ElementType = TTextElementType::tetext;

@@ -2,6 +2,8 @@
 // the fit tests, and splitting texts into words.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "model/DateHelper.h"
 #include "pdf/PDFStatementParser.h"
 #include "platform/rtl/UnitState.h"
@@ -129,6 +131,44 @@ TEST_F(TextElementTest, OrderOfDottedTextsDecidesTheirKinds) {
     EXPECT_TRUE(TDateHelper::IsDotConsideredAsSeparator());
     EXPECT_TRUE(TTextElement(QStringLiteral("12.05")).isDate());
   }
+}
+
+// A text classified again in the same state is not read again: it must still cast its votes and set its dot
+// rules as a first reading does, and a change of the state it was read in must read it afresh.
+TEST_F(TextElementTest, ClassifyingAgainCastsTheSameVotesAndReadsAfreshAfterAChange) {
+  TTextElement e(QStringLiteral("25/12/2019"));
+  const std::array<int, 3> once = TDateHelper::DateFormatWeights();
+  ASSERT_GT(once[1], 0); // day first
+  EXPECT_FALSE(TDateHelper::IsDotConsideredAsSeparator());
+  e.SetValue(QStringLiteral("25/12/2019"));
+  TTextElement copy(e.Value());
+  EXPECT_EQ(TDateHelper::DateFormatWeights()[1], 3 * once[1]);
+  EXPECT_TRUE(copy.isDate());
+  // The last vote decides the confirmed order, also when the votes of a text come again.
+  TTextElement(QStringLiteral("12/25/2019"));
+  EXPECT_EQ(TDateHelper::ConfirmedDateFormat(), u"M/D/Y");
+  TTextElement(QStringLiteral("25/12/2019"));
+  EXPECT_EQ(TDateHelper::ConfirmedDateFormat(), u"D/M/Y");
+
+  // Dots separate dates again: the slashed date turns them off again.
+  TDateHelper::ConsiderDotAsSeparator(true);
+  e.SetValue(QStringLiteral("25/12/2019"));
+  EXPECT_FALSE(TDateHelper::IsDotConsideredAsSeparator());
+
+  // 12.05 is a date while dots separate dates, an amount once they do not.
+  TDateHelper::ConsiderDotAsSeparator(true);
+  TTextElement dotted(QStringLiteral("12.05"));
+  EXPECT_TRUE(dotted.isDate());
+  TDateHelper::ConsiderDotAsSeparator(false);
+  TDateHelper::DateDotSeparatorConfirmed(false); // the dotted date confirmed them
+  dotted.SetValue(QStringLiteral("12.05"));
+  EXPECT_EQ(dotted.ElementType, Type::tenumber);
+
+  // A date without a year needs the default year: refused once it is negative.
+  TDateHelper::SetDefaultYear(2019);
+  EXPECT_TRUE(TTextElement(QStringLiteral("15MAR")).isDate());
+  TDateHelper::SetDefaultYear(-1);
+  EXPECT_FALSE(TTextElement(QStringLiteral("15MAR")).isDate());
 }
 
 TEST_F(TextElementTest, WholeNumbersAndAmounts) {
