@@ -199,9 +199,14 @@ public:
 private:
   QString FValue;
   int FYear = 0;
-  bool FIsArtificial = false;
-  bool FTreatAsText = false;
-  bool FBroken = false;
+  // Bit fields, so that the cached amount answer takes no room of its own.
+  bool FIsArtificial : 1 = false;
+  bool FTreatAsText : 1 = false;
+  bool FBroken : 1 = false;
+  // CheckIfAmount of FValue under the decimal separator FAmountSeparator, once asked.
+  enum class TAmountAnswer : quint8 { Unknown, Yes, No };
+  mutable TAmountAnswer FAmountAnswer = TAmountAnswer::Unknown;
+  mutable QChar FAmountSeparator;
 };
 
 // One line of page text: references to the elements grouped into it (not owned) and their bounds.

@@ -51,15 +51,96 @@ bool HasCurrencyMark(const QString &s) {
   return false;
 }
 
-// The dot rules a classification set, so that the classification can be done again without reading the text.
-struct TDotRules {
+// Votes a reading cast for month, day and year first, so that they can be cast again as they were.
+class TVotes {
+public:
+  // The votes cast since the weights and the confirmed order were before and confirmedBefore. False when they
+  // cannot be cast again by voting: a confirmed order set without a vote, or none of the orders voted for.
+  bool Take(const std::array<int, 3> &before, const QString &confirmedBefore) {
+    const std::array<int, 3> weights = TDateHelper::DateFormatWeights();
+    const QString confirmed = TDateHelper::ConfirmedDateFormat();
+    last_ = -1;
+    bool voted = false;
+    for (std::size_t i = 0; i < 3; ++i) {
+      count_[i] = weights[i] - before[i];
+      if (count_[i] < 0)
+        return false;
+      voted = voted || count_[i] > 0;
+      if (count_[i] > 0 && confirmed == rtl::UpperCase(TDateHelper::GetDefaultDateFormats()[qsizetype(i)]))
+        last_ = static_cast<int>(i);
+    }
+    return voted ? last_ >= 0 : confirmed == confirmedBefore;
+  }
+  // The same votes again, the order voted for last confirmed last.
+  void CastAgain() const {
+    const QStringList &formats = TDateHelper::GetDefaultDateFormats();
+    const auto vote = [&](std::size_t i) {
+      for (int k = 0; k < count_[i]; ++k)
+        TDateHelper::SetConfirmedDateFormat(formats[qsizetype(i)]);
+    };
+    for (std::size_t i = 0; i < 3; ++i)
+      if (static_cast<int>(i) != last_)
+        vote(i);
+    if (last_ >= 0)
+      vote(static_cast<std::size_t>(last_));
+  }
+
+private:
+  std::array<int, 3> count_{};
+  int last_ = -1;
+};
+
+// The date parser's weights and confirmed order at one moment, to take the votes cast after it.
+struct TVoteMark {
+  std::array<int, 3> weights = TDateHelper::DateFormatWeights();
+  QString confirmed = TDateHelper::ConfirmedDateFormat();
+};
+
+// The date question the classifier asks of the text it reads, up to four times. The first asking reads the
+// text; asking again while the dot rule and the separators stand as they were casts the votes of the first
+// again, as a remembered conversion would, without reading the text again.
+class TDateQuestion {
+public:
+  explicit TDateQuestion(const QString &s) : s_(s) {}
+
+  bool Ask() {
+    const bool dots = TDateHelper::IsDotConsideredAsSeparator();
+    const QStringList &separators = TDateHelper::GetDateSeparators();
+    if (again_ && dots == dots_ &&
+        (separators.constData() == separators_.constData() || separators == separators_)) {
+      votes_.CastAgain();
+      return found_;
+    }
+    const TVoteMark mark;
+    rtl::TDateTime d = 0;
+    found_ = TDateHelper::ConvertDate(s_, d, TDateHelper::GetCurrentDateFormat(), 0);
+    again_ = votes_.Take(mark.weights, mark.confirmed);
+    dots_ = dots;
+    separators_ = separators;
+    return found_;
+  }
+
+private:
+  const QString &s_;
+  bool again_ = false;
+  bool found_ = false;
+  TVotes votes_;
+  bool dots_ = false;
+  QStringList separators_;
+};
+
+// One classification under way: its date question, and the dot rules it set (so that the classification can be
+// done again without reading the text).
+struct TClassifying {
+  explicit TClassifying(const QString &s) : date(s) {}
+  TDateQuestion date;
   bool dotsOff = false;       // dots were found to be no date separators
   bool dotsConfirmed = false; // a dotted date confirmed dots as date separators
 };
 
-void DotsAreNoSeparators(TDotRules &rules) {
+void DotsAreNoSeparators(TClassifying &c) {
   TDateHelper::ConsiderDotAsSeparator(false);
-  rules.dotsOff = true;
+  c.dotsOff = true;
 }
 
 // What the first dot of a text says about it.
@@ -70,7 +151,7 @@ struct TDotFacts {
 };
 
 // Looks at the first dot; a dotted text that is a date confirms dots as date separators.
-TDotFacts DotBookkeeping(const QString &s, TDotRules &rules) {
+TDotFacts DotBookkeeping(const QString &s, TClassifying &c) {
   TDotFacts f;
   const qsizetype p = s.indexOf(u'.');
   if (p < 0)
@@ -79,9 +160,9 @@ TDotFacts DotBookkeeping(const QString &s, TDotRules &rules) {
   const QStringView r = QStringView(s).mid(p + 1);
   f.afterDot = r.contains(u',') || HasCurrencyMark(s);
   f.secondDot = r.contains(u'.');
-  if (IsDateRemembered(s)) {
+  if (c.date.Ask()) {
     TDateHelper::DateDotSeparatorConfirmed(true);
-    rules.dotsConfirmed = true;
+    c.dotsConfirmed = true;
   }
   return f;
 }
@@ -94,6 +175,12 @@ bool HasDigit(const QString &s) {
 
 bool IsAmountText(const QString &s) { return HasDigit(s) && TAmountHelper::isThisAmount(s); }
 
+// The same, read without the amount parser's memory of answers: the classifier reads each text once in a state.
+bool IsAmountTextRead(const QString &s) {
+  double d = 0;
+  return HasDigit(s) && TAmountHelper::TryConvertAmount(s, d, true);
+}
+
 // "NIL" as the keyword match reads it. The match only drops characters and blanks and capitalises, so a text
 // of ASCII characters without an N never reads as "NIL" and needs no match.
 bool IsNil(const QString &s) {
@@ -102,8 +189,8 @@ bool IsNil(const QString &s) {
   return mayBeNil && TMatchHelper::Match(s, QStringLiteral("\"NIL\""), true, false);
 }
 
-bool IsDateCandidate(const QString &s, const TDotFacts &dots) {
-  if (!IsDateRemembered(s) || s.contains(u'$'))
+bool IsDateCandidate(const QString &s, const TDotFacts &dots, TClassifying &c) {
+  if (!c.date.Ask() || s.contains(u'$'))
     return false;
   if (dots.secondDot || TDateHelper::IsDotConsideredAsSeparator() || s.contains(u'/') || s.contains(u'-') ||
       s.contains(u' '))
@@ -114,23 +201,23 @@ bool IsDateCandidate(const QString &s, const TDotFacts &dots) {
 }
 
 // A number whose only dot is followed by no comma or currency mark shows that dots are decimal points.
-void DotIsDecimalPoint(const TDotFacts &dots, TDotRules &rules) {
+void DotIsDecimalPoint(const TDotFacts &dots, TClassifying &c) {
   if (dots.hasDot && !dots.afterDot && TDateHelper::IsDotConsideredAsSeparator())
-    DotsAreNoSeparators(rules);
+    DotsAreNoSeparators(c);
 }
 
-TTextElementType Classify(const QString &s, TDotRules &rules) {
-  const TDotFacts dots = DotBookkeeping(s, rules);
+TTextElementType Classify(const QString &s, TClassifying &c) {
+  const TDotFacts dots = DotBookkeeping(s, c);
   if (IsNil(s))
     return TTextElementType::tenumber;
-  if (IsDateCandidate(s, dots)) {
+  if (IsDateCandidate(s, dots, c)) {
     if (s.contains(u'/'))
-      DotsAreNoSeparators(rules);
+      DotsAreNoSeparators(c);
     return TTextElementType::tedate;
   }
   // A number, also with one character in front of it (a letter, a sign the amount parser does not know).
-  if ((IsAmountText(s) && !IsDateRemembered(s)) || (IsAmountText(s.mid(1)) && !IsDateRemembered(s))) {
-    DotIsDecimalPoint(dots, rules);
+  if ((IsAmountTextRead(s) && !c.date.Ask()) || (IsAmountTextRead(s.mid(1)) && !c.date.Ask())) {
+    DotIsDecimalPoint(dots, c);
     return TTextElementType::tenumber;
   }
   return TTextElementType::tetext;
@@ -163,13 +250,12 @@ struct TClassifierContext {
   }
 };
 
-// A classification and all it did besides: the votes it cast for month, day and year first (the order
-// voted for last is the confirmed one after it) and the dot rules it set.
+// A classification and all it did besides: the votes it cast and the dot rules it set.
 struct TClassification {
   TTextElementType type = TTextElementType::tenull;
-  std::array<int, 3> votes{};
-  int lastVote = -1;
-  TDotRules rules;
+  TVotes votes;
+  bool dotsOff = false;
+  bool dotsConfirmed = false;
 };
 
 // Classifications of the texts met in the same context. Word joining and copying classify the same text
@@ -188,43 +274,23 @@ public:
       DoAgain(*found);
       return found->type;
     }
-    const std::array<int, 3> weightsBefore = TDateHelper::DateFormatWeights();
-    const QString confirmedBefore = TDateHelper::ConfirmedDateFormat();
+    const TVoteMark mark;
+    TClassifying classifying(s);
     TClassification c;
-    c.type = ::Classify(s, c.rules);
-    const std::array<int, 3> weights = TDateHelper::DateFormatWeights();
-    const QString confirmed = TDateHelper::ConfirmedDateFormat();
-    for (std::size_t i = 0; i < 3; ++i) {
-      c.votes[i] = weights[i] - weightsBefore[i];
-      if (c.votes[i] > 0 && confirmed == rtl::UpperCase(TDateHelper::GetDefaultDateFormats()[qsizetype(i)]))
-        c.lastVote = static_cast<int>(i);
-    }
-    // Kept only when doing it again gives the same state: every vote a vote for one of the three orders,
-    // and the confirmed order set only by them.
-    const bool voted = c.votes != std::array<int, 3>{};
-    const bool replayable =
-        std::all_of(c.votes.begin(), c.votes.end(), [](int v) { return v >= 0; }) &&
-        (voted ? c.lastVote >= 0 : confirmed == confirmedBefore);
-    if (replayable)
+    c.type = ::Classify(s, classifying);
+    c.dotsOff = classifying.dotsOff;
+    c.dotsConfirmed = classifying.dotsConfirmed;
+    if (c.votes.Take(mark.weights, mark.confirmed))
       known_.insert(s, c);
     return c.type;
   }
 
 private:
   static void DoAgain(const TClassification &c) {
-    const QStringList &formats = TDateHelper::GetDefaultDateFormats();
-    const auto vote = [&](std::size_t i) {
-      for (int k = 0; k < c.votes[i]; ++k)
-        TDateHelper::SetConfirmedDateFormat(formats[qsizetype(i)]);
-    };
-    for (std::size_t i = 0; i < 3; ++i)
-      if (static_cast<int>(i) != c.lastVote)
-        vote(i);
-    if (c.lastVote >= 0)
-      vote(static_cast<std::size_t>(c.lastVote));
-    if (c.rules.dotsConfirmed)
+    c.votes.CastAgain();
+    if (c.dotsConfirmed)
       TDateHelper::DateDotSeparatorConfirmed(true);
-    if (c.rules.dotsOff)
+    if (c.dotsOff)
       TDateHelper::ConsiderDotAsSeparator(false);
   }
 
@@ -281,6 +347,7 @@ void TTextElement::SetValue(const QString &aValue) {
   const QString s = rtl::Trim(aValue);
   ElementType = KnownClassifications().Classify(s);
   FValue = s;
+  FAmountAnswer = TAmountAnswer::Unknown;
   if (FTreatAsText)
     ElementType = TTextElementType::tetext;
 }
@@ -305,7 +372,15 @@ rtl::TDateTime TTextElement::DateValue() const {
 }
 
 bool TTextElement::isAmount() const {
-  return ElementType == TTextElementType::tenumber && CheckIfAmount(FValue);
+  if (ElementType != TTextElementType::tenumber)
+    return false;
+  // The walk asks again and again; the answer holds until the text or the decimal separator changes.
+  const QChar separator = rtl::FormatSettings().DecimalSeparator;
+  if (FAmountAnswer == TAmountAnswer::Unknown || FAmountSeparator != separator) {
+    FAmountAnswer = CheckIfAmount(FValue) ? TAmountAnswer::Yes : TAmountAnswer::No;
+    FAmountSeparator = separator;
+  }
+  return FAmountAnswer == TAmountAnswer::Yes;
 }
 
 bool TTextElement::isWholeNumber() const {

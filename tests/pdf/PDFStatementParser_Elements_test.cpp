@@ -184,12 +184,16 @@ TEST_F(TextElementTest, WholeNumbersAndAmounts) {
       {"12", true, false, 1},     {"123456", true, false, 1}, {"12.-5", false, false, 1},
       {"12.ab", false, false, 1}, {"0", true, false, 1},      {"COFFEE", false, false, 1},
   };
+  // One element given each text in turn answers as a new one does: no answer outlives its text.
+  TTextElement reused(QStringLiteral("12.50"));
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);
     TTextElement e(QString::fromUtf8(c.text));
     EXPECT_EQ(e.isWholeNumber(), c.whole);
     EXPECT_EQ(TTextElement::CheckIfAmount(e.Value()), c.checkIfAmount);
     EXPECT_EQ(e.Map(), c.map);
+    reused.SetValue(e.Value());
+    EXPECT_EQ(reused.Map(), c.map);
   }
 }
 
