@@ -260,6 +260,8 @@ public:
   }
   // A new empty line owned by the page (not yet in Lines).
   TLine *NewLine();
+  // Empties Chars and Lines and frees the lines; the elements stay the page's.
+  void DropLines();
 
 private:
   std::vector<std::unique_ptr<TTextElement>> elements_;
