@@ -125,10 +125,10 @@ public:
   int Left = 0;
   int Width = 0;
   TTextElementType ElementType = TTextElementType::tenull;
-  // The header element of the table column the element was placed in; not owned.
-  TTextElement *HeaderElement = nullptr;
   // The page line the element was grouped into, from 1.
   int LineNumber = 0;
+  // The header element of the table column the element was placed in; not owned.
+  TTextElement *HeaderElement = nullptr;
   TPDFRect OriginalRect;
 
   // --- Geometry ---
@@ -207,6 +207,10 @@ private:
   enum class TAmountAnswer : quint8 { Unknown, Yes, No };
   mutable TAmountAnswer FAmountAnswer = TAmountAnswer::Unknown;
   mutable QChar FAmountSeparator;
+  // The classification of FValue, packed, and the number of the classifier's context it was made in (see
+  // TClassifications in PDFStatementParser_Elements.cpp); 0 when none is kept.
+  quint32 FClassification = 0;
+  quint32 FClassifiedIn = 0;
 };
 
 // One line of page text: references to the elements grouped into it (not owned) and their bounds.

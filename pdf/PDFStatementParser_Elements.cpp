@@ -71,6 +71,21 @@ public:
     }
     return voted ? last_ >= 0 : confirmed == confirmedBefore;
   }
+  // In 20 bits: the votes for each order in 6 bits, the order voted for last in 2 (0 for none); false when a
+  // count does not fit.
+  bool Pack(quint32 &bits) const {
+    if (std::any_of(count_.begin(), count_.end(), [](int c) { return c > 63; }))
+      return false;
+    bits = quint32(count_[0]) | quint32(count_[1]) << 6 | quint32(count_[2]) << 12 | quint32(last_ + 1) << 18;
+    return true;
+  }
+  static TVotes Unpack(quint32 bits) {
+    TVotes v;
+    for (std::size_t i = 0; i < 3; ++i)
+      v.count_[i] = int(bits >> (6 * i) & 63);
+    v.last_ = int(bits >> 18 & 3) - 1;
+    return v;
+  }
   // The same votes again, the order voted for last confirmed last.
   void CastAgain() const {
     const QStringList &formats = TDateHelper::GetDefaultDateFormats();
@@ -256,22 +271,49 @@ struct TClassification {
   TVotes votes;
   bool dotsOff = false;
   bool dotsConfirmed = false;
+
+  // In 32 bits, for the element it was made for: the votes, the kind (2 bits), the dot rules and a bit that
+  // says the bits hold one. False when the votes do not fit.
+  bool Pack(quint32 &bits) const {
+    if (!votes.Pack(bits))
+      return false;
+    bits |= quint32(type) << 20 | quint32(dotsOff) << 22 | quint32(dotsConfirmed) << 23 | 1u << 24;
+    return true;
+  }
+  static TClassification Unpack(quint32 bits) {
+    return {TTextElementType(bits >> 20 & 3), TVotes::Unpack(bits), bool(bits >> 22 & 1), bool(bits >> 23 & 1)};
+  }
 };
 
 // Classifications of the texts met in the same context. Word joining and copying classify the same text
 // several times in a row: a text met before gets its type again and casts its votes and sets its dot rules
-// again, without being read again. A change of context forgets everything; a full list starts again.
+// again, without being read again. A change of context forgets everything; a full list starts again. Each
+// context has a number of its own, so that an element can keep its classification with the number it was
+// made in and be given its text again, later in the same context, without a look-up.
 class TClassifications {
 public:
-  TTextElementType Classify(const QString &s) {
+  // s classified; known holds the element's own classification (packed, with its context number in
+  // knownContext) and gets the new one; previous is the element's text before.
+  TTextElementType Classify(const QString &s, const QString &previous, quint32 &known, quint32 &knownContext) {
     constexpr qsizetype kMaxTexts = 4096;
     TClassifierContext now = TClassifierContext::Now();
-    if (!(now == context_) || known_.size() >= kMaxTexts) {
+    if (!(now == context_)) {
       known_.clear();
       context_ = std::move(now);
+      ++Contexts();
+    } else if (known_.size() >= kMaxTexts) {
+      known_.clear();
     }
+    if (known != 0 && knownContext == Contexts() && s == previous) {
+      const TClassification c = TClassification::Unpack(known);
+      DoAgain(c);
+      return c.type;
+    }
+    knownContext = Contexts();
     if (const auto found = known_.constFind(s); found != known_.cend()) {
       DoAgain(*found);
+      if (!found->Pack(known))
+        known = 0;
       return found->type;
     }
     const TVoteMark mark;
@@ -280,9 +322,19 @@ public:
     c.type = ::Classify(s, classifying);
     c.dotsOff = classifying.dotsOff;
     c.dotsConfirmed = classifying.dotsConfirmed;
-    if (c.votes.Take(mark.weights, mark.confirmed))
+    known = 0;
+    if (c.votes.Take(mark.weights, mark.confirmed)) {
       known_.insert(s, c);
+      if (!c.Pack(known))
+        known = 0;
+    }
     return c.type;
+  }
+
+  // Every context number ever given out, reset or not: a number an element keeps never comes back.
+  static quint32 &Contexts() {
+    static quint32 contexts = 1;
+    return contexts;
   }
 
 private:
@@ -303,7 +355,10 @@ TClassifications &KnownClassifications() {
   return known;
 }
 
-void ForgetClassifications() { KnownClassifications() = TClassifications(); }
+void ForgetClassifications() {
+  KnownClassifications() = TClassifications();
+  ++TClassifications::Contexts(); // what elements keep is of no use after a reset
+}
 
 // The up to two characters after the first occurrence of mark, as a number of 0 or more.
 bool DecimalsAfter(const QString &s, QChar mark) {
@@ -345,7 +400,7 @@ TTextElement::TTextElement(const QString &aValue, int aTop, int aLeft, int aHeig
 void TTextElement::SetValue(const QString &aValue) {
   ++gValueEdits;
   const QString s = rtl::Trim(aValue);
-  ElementType = KnownClassifications().Classify(s);
+  ElementType = KnownClassifications().Classify(s, FValue, FClassification, FClassifiedIn);
   FValue = s;
   FAmountAnswer = TAmountAnswer::Unknown;
   if (FTreatAsText)
