@@ -72,8 +72,9 @@ void FormLines(TPage &page) {
   }
 }
 
-// A raw element begins a text: a copy of it, or (once raw elements are not kept) the element itself, given its
-// text again as the copy would be given it, so that it is classified, and casts its date votes, as the copy.
+// A raw element begins a text: a copy of it, or (once raw elements are not kept) the element itself, given
+// its text again as the copy would be given it, so that it is classified, and casts its date votes, as the
+// copy.
 TTextElement *CopyToTexts(TPage &page, TTextElement *e, TPDFExtractor::TRawElements raw) {
   TTextElement *text = e;
   if (raw == TPDFExtractor::TRawElements::Keep)

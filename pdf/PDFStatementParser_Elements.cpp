@@ -144,8 +144,8 @@ private:
   QStringList separators_;
 };
 
-// One classification under way: its date question, and the dot rules it set (so that the classification can be
-// done again without reading the text).
+// One classification under way: its date question, and the dot rules it set (so that the classification can
+// be done again without reading the text).
 struct TClassifying {
   explicit TClassifying(const QString &s) : date(s) {}
   TDateQuestion date;
@@ -190,7 +190,8 @@ bool HasDigit(const QString &s) {
 
 bool IsAmountText(const QString &s) { return HasDigit(s) && TAmountHelper::isThisAmount(s); }
 
-// The same, read without the amount parser's memory of answers: the classifier reads each text once in a state.
+// The same, read without the amount parser's memory of answers: the classifier reads each text once in a
+// state.
 bool IsAmountTextRead(const QString &s) {
   double d = 0;
   return HasDigit(s) && TAmountHelper::TryConvertAmount(s, d, true);
@@ -259,7 +260,8 @@ struct TClassifierContext {
             rtl::FormatSettings().DecimalSeparator};
   }
   bool operator==(const TClassifierContext &o) const {
-    return dots == o.dots && (separators.constData() == o.separators.constData() || separators == o.separators) &&
+    return dots == o.dots &&
+           (separators.constData() == o.separators.constData() || separators == o.separators) &&
            preferred == o.preferred && currentYear == o.currentYear && defaultYear == o.defaultYear &&
            todaysYear == o.todaysYear && decimalSeparator == o.decimalSeparator;
   }
@@ -281,7 +283,8 @@ struct TClassification {
     return true;
   }
   static TClassification Unpack(quint32 bits) {
-    return {TTextElementType(bits >> 20 & 3), TVotes::Unpack(bits), bool(bits >> 22 & 1), bool(bits >> 23 & 1)};
+    return {TTextElementType(bits >> 20 & 3), TVotes::Unpack(bits), bool(bits >> 22 & 1),
+            bool(bits >> 23 & 1)};
   }
 };
 
@@ -294,7 +297,8 @@ class TClassifications {
 public:
   // s classified; known holds the element's own classification (packed, with its context number in
   // knownContext) and gets the new one; previous is the element's text before.
-  TTextElementType Classify(const QString &s, const QString &previous, quint32 &known, quint32 &knownContext) {
+  TTextElementType Classify(const QString &s, const QString &previous, quint32 &known,
+                            quint32 &knownContext) {
     constexpr qsizetype kMaxTexts = 4096;
     TClassifierContext now = TClassifierContext::Now();
     if (!(now == context_)) {
