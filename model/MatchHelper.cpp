@@ -4,6 +4,7 @@
 #include <QSet>
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <memory>
 
 #include "platform/rtl/Strings.h"
@@ -90,9 +91,13 @@ struct ParsedKeywordList {
   // one-character items.
   QHash<quint32, QList<QString>> byLeadingPair;
   QSet<char16_t> singleCharItems;
+  // A bit per leading pair's filter value, set for every pair of byLeadingPair: most positions of a text
+  // end at the bit, without a look-up.
+  std::bitset<4096> leadingPairFilter;
 };
 
 quint32 LeadingPair(QChar first, QChar second) { return quint32(first.unicode()) << 16 | second.unicode(); }
+std::size_t PairFilterBit(quint32 pair) { return (pair * 0x9e3779b1u) >> 20; }
 
 // True when a non-empty item stands in t (at its start only, when startOnly).
 bool ContainsAnItem(const ParsedKeywordList &list, const QString &t, bool startOnly) {
@@ -103,7 +108,10 @@ bool ContainsAnItem(const ParsedKeywordList &list, const QString &t, bool startO
       return true;
     if (p + 1 == n)
       break;
-    const auto items = list.byLeadingPair.constFind(LeadingPair(t.at(p), t.at(p + 1)));
+    const quint32 pair = LeadingPair(t.at(p), t.at(p + 1));
+    if (!list.leadingPairFilter.test(PairFilterBit(pair)))
+      continue;
+    const auto items = list.byLeadingPair.constFind(pair);
     if (items == list.byLeadingPair.cend())
       continue;
     const QStringView rest = QStringView(t).sliced(p);
@@ -128,8 +136,11 @@ ParsedKeywordListPtr BuildKeywordList(const QString &text) {
     list->foldedItems.insert(item.toCaseFolded());
     if (item.size() == 1)
       list->singleCharItems.insert(item.at(0).unicode());
-    else if (item.size() > 1)
-      list->byLeadingPair[LeadingPair(item.at(0), item.at(1))].append(item);
+    else if (item.size() > 1) {
+      const quint32 pair = LeadingPair(item.at(0), item.at(1));
+      list->byLeadingPair[pair].append(item);
+      list->leadingPairFilter.set(PairFilterBit(pair));
+    }
   }
   return list;
 }
