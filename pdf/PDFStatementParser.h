@@ -36,6 +36,8 @@ class TParsedTransactionList;
 class TParsedAccount;
 
 enum class TTextElementType { tenull = 0, tetext = 1, tenumber = 2, tedate = 3 };
+// An answer about an element's text as an amount, once known.
+enum class TAmountText : quint8 { Unknown = 0, Yes = 1, No = 2 };
 
 // Never filled by the reader; kept so an element carries the same fields wherever it came from.
 struct TPDFRect {
@@ -199,13 +201,13 @@ public:
 private:
   QString FValue;
   int FYear = 0;
-  // Bit fields, so that the cached amount answer takes no room of its own.
+  // Bit fields, so that the amount answers take no room of their own.
   bool FIsArtificial : 1 = false;
   bool FTreatAsText : 1 = false;
   bool FBroken : 1 = false;
-  // CheckIfAmount of FValue under the decimal separator FAmountSeparator, once asked.
-  enum class TAmountAnswer : quint8 { Unknown, Yes, No };
-  mutable TAmountAnswer FAmountAnswer = TAmountAnswer::Unknown;
+  // IsAmountText and CheckIfAmount of FValue under the decimal separator FAmountSeparator, once known.
+  mutable TAmountText FAmountText : 2 = TAmountText::Unknown;
+  mutable TAmountText FAmountAnswer : 2 = TAmountText::Unknown;
   mutable QChar FAmountSeparator;
   // The classification of FValue, packed, and the number of the classifier's context it was made in (see
   // TClassifications in PDFStatementParser_Elements.cpp); 0 when none is kept.

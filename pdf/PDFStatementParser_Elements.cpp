@@ -149,8 +149,9 @@ private:
 struct TClassifying {
   explicit TClassifying(const QString &s) : date(s) {}
   TDateQuestion date;
-  bool dotsOff = false;       // dots were found to be no date separators
-  bool dotsConfirmed = false; // a dotted date confirmed dots as date separators
+  bool dotsOff = false;                          // dots were found to be no date separators
+  bool dotsConfirmed = false;                    // a dotted date confirmed dots as date separators
+  TAmountText amountText = TAmountText::Unknown; // IsAmountText of the whole text, once read
 };
 
 void DotsAreNoSeparators(TClassifying &c) {
@@ -232,7 +233,9 @@ TTextElementType Classify(const QString &s, TClassifying &c) {
     return TTextElementType::tedate;
   }
   // A number, also with one character in front of it (a letter, a sign the amount parser does not know).
-  if ((IsAmountTextRead(s) && !c.date.Ask()) || (IsAmountTextRead(s.mid(1)) && !c.date.Ask())) {
+  const bool amountText = IsAmountTextRead(s);
+  c.amountText = amountText ? TAmountText::Yes : TAmountText::No;
+  if ((amountText && !c.date.Ask()) || (IsAmountTextRead(s.mid(1)) && !c.date.Ask())) {
     DotIsDecimalPoint(dots, c);
     return TTextElementType::tenumber;
   }
@@ -267,24 +270,27 @@ struct TClassifierContext {
   }
 };
 
-// A classification and all it did besides: the votes it cast and the dot rules it set.
+// A classification and all it did besides: the votes it cast and the dot rules it set; and what it found
+// out about the text as an amount.
 struct TClassification {
   TTextElementType type = TTextElementType::tenull;
   TVotes votes;
   bool dotsOff = false;
   bool dotsConfirmed = false;
+  TAmountText amountText = TAmountText::Unknown;
 
-  // In 32 bits, for the element it was made for: the votes, the kind (2 bits), the dot rules and a bit that
-  // says the bits hold one. False when the votes do not fit.
+  // In 32 bits, for the element it was made for: the votes, the kind (2 bits), the dot rules, a bit that says
+  // the bits hold one and the amount answer (2 bits). False when the votes do not fit.
   bool Pack(quint32 &bits) const {
     if (!votes.Pack(bits))
       return false;
-    bits |= quint32(type) << 20 | quint32(dotsOff) << 22 | quint32(dotsConfirmed) << 23 | 1u << 24;
+    bits |= quint32(type) << 20 | quint32(dotsOff) << 22 | quint32(dotsConfirmed) << 23 | 1u << 24 |
+            quint32(amountText) << 25;
     return true;
   }
   static TClassification Unpack(quint32 bits) {
     return {TTextElementType(bits >> 20 & 3), TVotes::Unpack(bits), bool(bits >> 22 & 1),
-            bool(bits >> 23 & 1)};
+            bool(bits >> 23 & 1), TAmountText(bits >> 25 & 3)};
   }
 };
 
@@ -296,9 +302,10 @@ struct TClassification {
 class TClassifications {
 public:
   // s classified; known holds the element's own classification (packed, with its context number in
-  // knownContext) and gets the new one; previous is the element's text before.
-  TTextElementType Classify(const QString &s, const QString &previous, quint32 &known,
-                            quint32 &knownContext) {
+  // knownContext) and gets the new one; previous is the element's text before. amountText tells what the
+  // classification found out about s as an amount.
+  TTextElementType Classify(const QString &s, const QString &previous, quint32 &known, quint32 &knownContext,
+                            TAmountText &amountText) {
     constexpr qsizetype kMaxTexts = 4096;
     TClassifierContext now = TClassifierContext::Now();
     if (!(now == context_)) {
@@ -311,6 +318,7 @@ public:
     if (known != 0 && knownContext == Contexts() && s == previous) {
       const TClassification c = TClassification::Unpack(known);
       DoAgain(c);
+      amountText = c.amountText;
       return c.type;
     }
     knownContext = Contexts();
@@ -318,6 +326,7 @@ public:
       DoAgain(*found);
       if (!found->Pack(known))
         known = 0;
+      amountText = found->amountText;
       return found->type;
     }
     const TVoteMark mark;
@@ -326,6 +335,7 @@ public:
     c.type = ::Classify(s, classifying);
     c.dotsOff = classifying.dotsOff;
     c.dotsConfirmed = classifying.dotsConfirmed;
+    c.amountText = amountText = classifying.amountText;
     known = 0;
     if (c.votes.Take(mark.weights, mark.confirmed)) {
       known_.insert(s, c);
@@ -370,6 +380,9 @@ bool DecimalsAfter(const QString &s, QChar mark) {
   return p >= 0 && rtl::StrToIntDef(s.mid(p + 1, 2), -1) >= 0;
 }
 
+// One or two digits after the first "." or, failing that, the first ",".
+bool HasDecimals(const QString &s) { return DecimalsAfter(s, u'.') || DecimalsAfter(s, u','); }
+
 // The longest leading part, ending before a blank within the first 20 characters, that test accepts.
 template <typename Test> bool ExtractLeading(const QString &value, QString &head, QString &rest, Test test) {
   for (qsizetype b = std::min<qsizetype>(value.size(), 20); b >= 2; --b) {
@@ -404,9 +417,12 @@ TTextElement::TTextElement(const QString &aValue, int aTop, int aLeft, int aHeig
 void TTextElement::SetValue(const QString &aValue) {
   ++gValueEdits;
   const QString s = rtl::Trim(aValue);
-  ElementType = KnownClassifications().Classify(s, FValue, FClassification, FClassifiedIn);
+  TAmountText amountText = TAmountText::Unknown;
+  ElementType = KnownClassifications().Classify(s, FValue, FClassification, FClassifiedIn, amountText);
   FValue = s;
-  FAmountAnswer = TAmountAnswer::Unknown;
+  FAmountText = amountText;
+  FAmountAnswer = TAmountText::Unknown;
+  FAmountSeparator = rtl::FormatSettings().DecimalSeparator;
   if (FTreatAsText)
     ElementType = TTextElementType::tetext;
 }
@@ -433,13 +449,19 @@ rtl::TDateTime TTextElement::DateValue() const {
 bool TTextElement::isAmount() const {
   if (ElementType != TTextElementType::tenumber)
     return false;
-  // The walk asks again and again; the answer holds until the text or the decimal separator changes.
+  // The walk asks again and again; the answer holds until the text or the decimal separator changes. The
+  // classifier mostly read the text as an amount already.
   const QChar separator = rtl::FormatSettings().DecimalSeparator;
-  if (FAmountAnswer == TAmountAnswer::Unknown || FAmountSeparator != separator) {
-    FAmountAnswer = CheckIfAmount(FValue) ? TAmountAnswer::Yes : TAmountAnswer::No;
+  if (FAmountSeparator != separator) {
+    FAmountText = FAmountAnswer = TAmountText::Unknown;
     FAmountSeparator = separator;
   }
-  return FAmountAnswer == TAmountAnswer::Yes;
+  if (FAmountAnswer == TAmountText::Unknown) {
+    const bool amountText =
+        FAmountText == TAmountText::Unknown ? IsAmountText(FValue) : FAmountText == TAmountText::Yes;
+    FAmountAnswer = amountText && HasDecimals(FValue) ? TAmountText::Yes : TAmountText::No;
+  }
+  return FAmountAnswer == TAmountText::Yes;
 }
 
 bool TTextElement::isWholeNumber() const {
@@ -512,6 +534,4 @@ bool TTextElement::DateRangePattern() const {
 
 bool TTextElement::CheckIfDate(const QString &s) { return IsDateRemembered(s); }
 
-bool TTextElement::CheckIfAmount(const QString &s) {
-  return IsAmountText(s) && (DecimalsAfter(s, u'.') || DecimalsAfter(s, u','));
-}
+bool TTextElement::CheckIfAmount(const QString &s) { return IsAmountText(s) && HasDecimals(s); }
