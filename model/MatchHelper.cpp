@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <cstdint>
 #include <memory>
 
 #include "platform/rtl/Strings.h"
@@ -149,13 +150,32 @@ ParsedKeywordListPtr BuildKeywordList(const QString &text) {
 // the parsed lists are kept. The look-up goes first by the address of the text's characters. A list text
 // in an allocated, shared block is kept referenced by the entry, so that block can neither be freed nor
 // changed and an equal address and length mean the same text; any other text is compared with the kept
-// copy. Failing that, the look-up goes by the text itself. Dropping the cache changes no result.
+// copy. Failing that, the look-up goes by the text itself. Dropping the cache changes no result. In front of
+// the look-up by address stands a small table whose slot the address alone chooses: most look-ups end there.
 class KeywordListCache {
 public:
   const ParsedKeywordList &Get(const QString &text) {
+    AddressEntry &front = front_[FrontSlot(text.constData())];
+    if (front.list && IsSameText(front, text))
+      return *front.list;
+    front = Find(text);
+    return *front.list;
+  }
+
+private:
+  struct AddressEntry {
+    QString held; // shares the caller's block when that block is allocated
+    ParsedKeywordListPtr list;
+  };
+
+  static std::size_t FrontSlot(const QChar *address) {
+    return (reinterpret_cast<std::uintptr_t>(address) >> 4) % kFrontSlots;
+  }
+
+  AddressEntry Find(const QString &text) {
     const auto byAddress = byAddress_.constFind(text.constData());
     if (byAddress != byAddress_.cend() && IsSameText(*byAddress, text))
-      return *byAddress->list;
+      return *byAddress;
     auto byText = byText_.constFind(text);
     if (byText == byText_.cend()) {
       if (byText_.size() >= kMaxLists) {
@@ -167,15 +187,8 @@ public:
     }
     if (byAddress_.size() >= kMaxAddresses)
       byAddress_.clear();
-    byAddress_.insert(text.constData(), AddressEntry{text, *byText});
-    return **byText;
+    return *byAddress_.insert(text.constData(), AddressEntry{text, *byText});
   }
-
-private:
-  struct AddressEntry {
-    QString held; // shares the caller's block when that block is allocated
-    ParsedKeywordListPtr list;
-  };
 
   static bool IsSameText(const AddressEntry &entry, const QString &text) {
     if (entry.held.size() != text.size())
@@ -188,6 +201,8 @@ private:
   // A program uses a few dozen list texts; the bounds only keep texts built at run time from piling up.
   static constexpr qsizetype kMaxLists = 256;
   static constexpr qsizetype kMaxAddresses = 256;
+  static constexpr std::size_t kFrontSlots = 64;
+  std::array<AddressEntry, kFrontSlots> front_;
   QHash<const QChar *, AddressEntry> byAddress_;
   QHash<QString, ParsedKeywordListPtr> byText_;
 };
@@ -382,7 +397,8 @@ int TMatchHelper::MatchList(const TCandidates &list, const QString &MatchesAsStr
       continue;
     if (!AdditionalMatch.isEmpty() && !candidate.contains(AdditionalMatch))
       continue;
-    if (!NegativeMatch.isEmpty() && MatchNormalized(list.Normalized(i), NegativeMatch, false, NegativeMatchStart))
+    if (!NegativeMatch.isEmpty() &&
+        MatchNormalized(list.Normalized(i), NegativeMatch, false, NegativeMatchStart))
       continue;
     if (!MatchNormalized(list.NormalizedName(i), MatchesAsString, HasToBeExact, HastoStartWith, ExtraValue))
       continue;
