@@ -4,6 +4,8 @@
 #include <QSet>
 #include <algorithm>
 #include <array>
+#include <bitset>
+#include <cstdint>
 #include <memory>
 
 #include "platform/rtl/Strings.h"
@@ -90,9 +92,13 @@ struct ParsedKeywordList {
   // one-character items.
   QHash<quint32, QList<QString>> byLeadingPair;
   QSet<char16_t> singleCharItems;
+  // A bit per leading pair's filter value, set for every pair of byLeadingPair: most positions of a text
+  // end at the bit, without a look-up.
+  std::bitset<4096> leadingPairFilter;
 };
 
 quint32 LeadingPair(QChar first, QChar second) { return quint32(first.unicode()) << 16 | second.unicode(); }
+std::size_t PairFilterBit(quint32 pair) { return (pair * 0x9e3779b1u) >> 20; }
 
 // True when a non-empty item stands in t (at its start only, when startOnly).
 bool ContainsAnItem(const ParsedKeywordList &list, const QString &t, bool startOnly) {
@@ -103,7 +109,10 @@ bool ContainsAnItem(const ParsedKeywordList &list, const QString &t, bool startO
       return true;
     if (p + 1 == n)
       break;
-    const auto items = list.byLeadingPair.constFind(LeadingPair(t.at(p), t.at(p + 1)));
+    const quint32 pair = LeadingPair(t.at(p), t.at(p + 1));
+    if (!list.leadingPairFilter.test(PairFilterBit(pair)))
+      continue;
+    const auto items = list.byLeadingPair.constFind(pair);
     if (items == list.byLeadingPair.cend())
       continue;
     const QStringView rest = QStringView(t).sliced(p);
@@ -128,8 +137,11 @@ ParsedKeywordListPtr BuildKeywordList(const QString &text) {
     list->foldedItems.insert(item.toCaseFolded());
     if (item.size() == 1)
       list->singleCharItems.insert(item.at(0).unicode());
-    else if (item.size() > 1)
-      list->byLeadingPair[LeadingPair(item.at(0), item.at(1))].append(item);
+    else if (item.size() > 1) {
+      const quint32 pair = LeadingPair(item.at(0), item.at(1));
+      list->byLeadingPair[pair].append(item);
+      list->leadingPairFilter.set(PairFilterBit(pair));
+    }
   }
   return list;
 }
@@ -138,13 +150,32 @@ ParsedKeywordListPtr BuildKeywordList(const QString &text) {
 // the parsed lists are kept. The look-up goes first by the address of the text's characters. A list text
 // in an allocated, shared block is kept referenced by the entry, so that block can neither be freed nor
 // changed and an equal address and length mean the same text; any other text is compared with the kept
-// copy. Failing that, the look-up goes by the text itself. Dropping the cache changes no result.
+// copy. Failing that, the look-up goes by the text itself. Dropping the cache changes no result. In front of
+// the look-up by address stands a small table whose slot the address alone chooses: most look-ups end there.
 class KeywordListCache {
 public:
   const ParsedKeywordList &Get(const QString &text) {
+    AddressEntry &front = front_[FrontSlot(text.constData())];
+    if (front.list && IsSameText(front, text))
+      return *front.list;
+    front = Find(text);
+    return *front.list;
+  }
+
+private:
+  struct AddressEntry {
+    QString held; // shares the caller's block when that block is allocated
+    ParsedKeywordListPtr list;
+  };
+
+  static std::size_t FrontSlot(const QChar *address) {
+    return (reinterpret_cast<std::uintptr_t>(address) >> 4) % kFrontSlots;
+  }
+
+  AddressEntry Find(const QString &text) {
     const auto byAddress = byAddress_.constFind(text.constData());
     if (byAddress != byAddress_.cend() && IsSameText(*byAddress, text))
-      return *byAddress->list;
+      return *byAddress;
     auto byText = byText_.constFind(text);
     if (byText == byText_.cend()) {
       if (byText_.size() >= kMaxLists) {
@@ -156,15 +187,8 @@ public:
     }
     if (byAddress_.size() >= kMaxAddresses)
       byAddress_.clear();
-    byAddress_.insert(text.constData(), AddressEntry{text, *byText});
-    return **byText;
+    return *byAddress_.insert(text.constData(), AddressEntry{text, *byText});
   }
-
-private:
-  struct AddressEntry {
-    QString held; // shares the caller's block when that block is allocated
-    ParsedKeywordListPtr list;
-  };
 
   static bool IsSameText(const AddressEntry &entry, const QString &text) {
     if (entry.held.size() != text.size())
@@ -177,6 +201,8 @@ private:
   // A program uses a few dozen list texts; the bounds only keep texts built at run time from piling up.
   static constexpr qsizetype kMaxLists = 256;
   static constexpr qsizetype kMaxAddresses = 256;
+  static constexpr std::size_t kFrontSlots = 64;
+  std::array<AddressEntry, kFrontSlots> front_;
   QHash<const QChar *, AddressEntry> byAddress_;
   QHash<QString, ParsedKeywordListPtr> byText_;
 };
@@ -371,7 +397,8 @@ int TMatchHelper::MatchList(const TCandidates &list, const QString &MatchesAsStr
       continue;
     if (!AdditionalMatch.isEmpty() && !candidate.contains(AdditionalMatch))
       continue;
-    if (!NegativeMatch.isEmpty() && MatchNormalized(list.Normalized(i), NegativeMatch, false, NegativeMatchStart))
+    if (!NegativeMatch.isEmpty() &&
+        MatchNormalized(list.Normalized(i), NegativeMatch, false, NegativeMatchStart))
       continue;
     if (!MatchNormalized(list.NormalizedName(i), MatchesAsString, HasToBeExact, HastoStartWith, ExtraValue))
       continue;

@@ -41,7 +41,7 @@ void TPDFExtractor::Process(const QString &fileName, TPageList &pages,
   Log(QStringLiteral("parse"));
   Parse(fileName, pages, visualparsecallback);
   Log(QStringLiteral("post parse"));
-  PostParse(pages, visualparsecallback);
+  PostParse(pages, visualparsecallback, FRawElements);
 }
 
 namespace {
@@ -72,10 +72,17 @@ void FormLines(TPage &page) {
   }
 }
 
-TTextElement *CopyToTexts(TPage &page, const TTextElement *e) {
-  TTextElement *copy = page.NewElement(e->Value(), e->Top, e->Left, e->Height, e->Width);
-  page.Texts.Add(copy);
-  return copy;
+// A raw element begins a text: a copy of it, or (once raw elements are not kept) the element itself, given
+// its text again as the copy would be given it, so that it is classified, and casts its date votes, as the
+// copy.
+TTextElement *CopyToTexts(TPage &page, TTextElement *e, TPDFExtractor::TRawElements raw) {
+  TTextElement *text = e;
+  if (raw == TPDFExtractor::TRawElements::Keep)
+    text = page.NewElement(e->Value(), e->Top, e->Left, e->Height, e->Width);
+  else
+    e->SetValue(e->Value());
+  page.Texts.Add(text);
+  return text;
 }
 
 // The same text drawn twice at one place is read once, from the page's third text on.
@@ -95,7 +102,7 @@ TTextElement *DropDuplicate(TPage &page, TTextElement *prev) {
 // Neighbouring texts of one line closer than the gap are joined without a blank (letters of one word),
 // closer than four times the gap with one (a word space); the gap is a fifth of the joined elements'
 // average height, at least 3.
-void JoinLineWords(TPage &page, TLine &line) {
+void JoinLineWords(TPage &page, TLine &line, TPDFExtractor::TRawElements raw) {
   SortTexts(line.Texts, TextElementStrictLeftComparer);
   TTextElement *prev = nullptr;
   qint64 sum = 0;
@@ -105,7 +112,7 @@ void JoinLineWords(TPage &page, TLine &line) {
     e->SetValue(QString(e->Value()).replace(QChar(0x2013), u'-'));
     e->SetValue(QString(e->Value()).replace(QChar(0x2014), u'-'));
     if (!prev) {
-      prev = CopyToTexts(page, e);
+      prev = CopyToTexts(page, e, raw);
     } else {
       const qint64 dist = qint64(e->Left) - prev->Right();
       const bool bothText = e->isText() && prev->isText();
@@ -116,7 +123,7 @@ void JoinLineWords(TPage &page, TLine &line) {
         prev->SetValue(rtl::Trim(prev->Value()) + u' ' + e->Value());
         prev->Width = e->Right() - prev->Left + 1;
       } else {
-        prev = CopyToTexts(page, e);
+        prev = CopyToTexts(page, e, raw);
         sum = 0;
         count = 0;
       }
@@ -130,11 +137,13 @@ void JoinLineWords(TPage &page, TLine &line) {
 
 } // namespace
 
-void TPDFExtractor::PostParse(TPageList &pages, const TPDFVisualParseCallback &) {
+void TPDFExtractor::PostParse(TPageList &pages, const TPDFVisualParseCallback &, TRawElements raw) {
   for (const std::unique_ptr<TPage> &page : pages) {
     Log(QStringLiteral("final page:") + rtl::IntToStr(page->Number));
     FormLines(*page);
     for (TLine *line : page->Lines)
-      JoinLineWords(*page, *line);
+      JoinLineWords(*page, *line, raw);
+    if (raw == TRawElements::BecomeTexts)
+      page->DropLines();
   }
 }

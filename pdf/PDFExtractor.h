@@ -26,8 +26,13 @@ public:
   // same whatever was read before it.
   void Process(const QString &fileName, TPageList &pages,
                const TPDFVisualParseCallback &visualparsecallback = {});
+  // What becomes of a page's raw elements once its texts are built: kept with its lines (for tools that show
+  // them), or made the texts themselves, Chars and Lines left empty (the reader reads only the texts).
+  enum class TRawElements { Keep, BecomeTexts };
+  void SetRawElements(TRawElements raw) { FRawElements = raw; }
   // Builds Lines and Texts of every page from its Chars.
-  static void PostParse(TPageList &pages, const TPDFVisualParseCallback &visualparsecallback = {});
+  static void PostParse(TPageList &pages, const TPDFVisualParseCallback &visualparsecallback = {},
+                        TRawElements raw = TRawElements::Keep);
 
   // Why the last Parse gave no pages; None when the file opened.
   TExtractFailure Failure() const { return FFailure; }
@@ -39,4 +44,5 @@ private:
   QString FPassword;
   TPDFAskForPassword FAskForPassword;
   TExtractFailure FFailure = TExtractFailure::None;
+  TRawElements FRawElements = TRawElements::Keep;
 };

@@ -71,6 +71,8 @@ bool TPDFStatementParser::Parse(const QString &filename, TParsedTransactionList 
     int year = TDateHelper::DefaultYear();
     ~TKeepDefaultYear() { TDateHelper::SetDefaultYear(year); }
   } keepYear;
+  // The walk reads the page texts only.
+  FPDFExtractor->SetRawElements(TPDFExtractor::TRawElements::BecomeTexts);
   FPDFExtractor->Process(filename, pages, visualCallback);
   FFailure = FPDFExtractor->Failure();
   // The last answer given is remembered, also a wrong one; an empty answer (a cancelled question) empties

@@ -36,6 +36,8 @@ class TParsedTransactionList;
 class TParsedAccount;
 
 enum class TTextElementType { tenull = 0, tetext = 1, tenumber = 2, tedate = 3 };
+// An answer about an element's text as an amount, once known.
+enum class TAmountText : quint8 { Unknown = 0, Yes = 1, No = 2 };
 
 // Never filled by the reader; kept so an element carries the same fields wherever it came from.
 struct TPDFRect {
@@ -125,10 +127,10 @@ public:
   int Left = 0;
   int Width = 0;
   TTextElementType ElementType = TTextElementType::tenull;
-  // The header element of the table column the element was placed in; not owned.
-  TTextElement *HeaderElement = nullptr;
   // The page line the element was grouped into, from 1.
   int LineNumber = 0;
+  // The header element of the table column the element was placed in; not owned.
+  TTextElement *HeaderElement = nullptr;
   TPDFRect OriginalRect;
 
   // --- Geometry ---
@@ -199,9 +201,18 @@ public:
 private:
   QString FValue;
   int FYear = 0;
-  bool FIsArtificial = false;
-  bool FTreatAsText = false;
-  bool FBroken = false;
+  // Bit fields, so that the amount answers take no room of their own.
+  bool FIsArtificial : 1 = false;
+  bool FTreatAsText : 1 = false;
+  bool FBroken : 1 = false;
+  // IsAmountText and CheckIfAmount of FValue under the decimal separator FAmountSeparator, once known.
+  mutable TAmountText FAmountText : 2 = TAmountText::Unknown;
+  mutable TAmountText FAmountAnswer : 2 = TAmountText::Unknown;
+  mutable QChar FAmountSeparator;
+  // The classification of FValue, packed, and the number of the classifier's context it was made in (see
+  // TClassifications in PDFStatementParser_Elements.cpp); 0 when none is kept.
+  quint32 FClassification = 0;
+  quint32 FClassifiedIn = 0;
 };
 
 // One line of page text: references to the elements grouped into it (not owned) and their bounds.
@@ -255,6 +266,8 @@ public:
   }
   // A new empty line owned by the page (not yet in Lines).
   TLine *NewLine();
+  // Empties Chars and Lines and frees the lines; the elements stay the page's.
+  void DropLines();
 
 private:
   std::vector<std::unique_ptr<TTextElement>> elements_;

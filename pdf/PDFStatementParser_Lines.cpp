@@ -92,6 +92,13 @@ TLine *TPage::NewLine() {
   return lines_.back().get();
 }
 
+void TPage::DropLines() {
+  Chars.Clear();
+  Lines.Clear();
+  lines_.clear();
+  lines_.shrink_to_fit();
+}
+
 // --- Orderings ---
 
 int TextElementCharComparer(const TTextElement *a, const TTextElement *b) {

@@ -306,7 +306,7 @@ PDFKIT_API const wchar_t *DPLDAGetTextBlockText(int id, int list, int index) {
       in.fail(PDFKIT_ERROR_ARGUMENT);
       return in.handOut(std::wstring());
     }
-    return in.handOut((*blocks)[static_cast<std::size_t>(index - 1)].text);
+    return (*blocks)[static_cast<std::size_t>(index - 1)].text.c_str(); // lives as long as the list
   });
 }
 

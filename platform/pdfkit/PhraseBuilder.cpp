@@ -19,11 +19,16 @@ constexpr double kBlankGap = 0.1;          // a gap this wide between letters re
                                            // letters touch and stay one text across a change of font
 constexpr double kSizeTolerance = 0.01;    // relative size difference still counted as one font
 constexpr double kCoordinateLimit = 1.0e6; // glyphs beyond this are not on any page
+// Room made at once, so that blocks and their texts seldom grow step by step: a statement page has a few
+// hundred blocks, most of them under 32 characters.
+constexpr size_t kBlocksAtStart = 512;
+constexpr size_t kBlockTextAtStart = 32;
 } // namespace
 
 PhraseBuilder::PhraseBuilder(const TextOptions &options, DuplicateTable &duplicates)
     : options_(options), duplicates_(duplicates) {
   duplicates_.clear();
+  blocks_.reserve(kBlocksAtStart);
 }
 
 bool PhraseBuilder::isUpright(const Glyph &g) { return g.dirX > 0 && std::fabs(g.dirY) <= kUprightSlope; }
@@ -116,6 +121,7 @@ void PhraseBuilder::startBlock(const Glyph &g, bool upright) {
   open_.normY = open_.dirX;
   open_.originX = open_.penX = g.x;
   open_.originY = open_.penY = g.y;
+  open_.text.reserve(kBlockTextAtStart);
   open_.uMin = open_.vMin = std::numeric_limits<double>::max();
   open_.uMax = open_.vMax = std::numeric_limits<double>::lowest();
 }

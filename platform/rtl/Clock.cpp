@@ -1,6 +1,7 @@
 #include "platform/rtl/Clock.h"
 
 #include <QElapsedTimer>
+#include <ctime>
 #include <optional>
 
 #include "platform/rtl/UnitState.h"
@@ -11,6 +12,22 @@ namespace {
 std::optional<QDateTime> &fixedNow() {
   static std::optional<QDateTime> now;
   return now;
+}
+
+// Milliseconds of a monotonic clock of a few milliseconds' resolution: reading it costs a memory read where
+// the exact clock asks the processor's time counter, which a virtual machine may make slow.
+qint64 CoarseMilliseconds() {
+#ifdef CLOCK_MONOTONIC_COARSE
+  timespec ts{};
+  if (clock_gettime(CLOCK_MONOTONIC_COARSE, &ts) == 0)
+    return qint64(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+#endif
+  static QElapsedTimer timer = [] {
+    QElapsedTimer t;
+    t.start();
+    return t;
+  }();
+  return timer.elapsed();
 }
 } // namespace
 
@@ -25,11 +42,12 @@ TDateTime Today() { return DateOf(Now()); }
 int CurrentYear() {
   if (fixedNow())
     return fixedNow()->date().year();
-  static QElapsedTimer sinceRead;
+  static qint64 readAt = 0;
   static int year = 0;
-  if (!sinceRead.isValid() || sinceRead.elapsed() >= 1000) {
+  const qint64 now = CoarseMilliseconds();
+  if (year == 0 || now - readAt >= 1000) {
     year = QDateTime::currentDateTime().date().year();
-    sinceRead.start();
+    readAt = now;
   }
   return year;
 }

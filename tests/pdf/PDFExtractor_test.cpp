@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <array>
 
 #include "model/DateHelper.h"
 #include "model/applog.h"
@@ -122,6 +123,47 @@ TEST_F(PostParseTest, AFileReadsTheSameAfterOneWithDottedDates) {
   const TPageList dotted = Read(QStringLiteral("dotted-dates.pagefix"));
   EXPECT_TRUE(dotted[0]->Texts[0]->isDate());
   EXPECT_EQ(TextsOf(*Read(QStringLiteral("amounts.pagefix"))[0]), first);
+}
+
+// The reader lets the raw elements become its texts: the texts, their kinds and the date parser's votes and
+// dot rules must come out as with copies, and no line may still point at an element that became a text.
+TEST_F(PostParseTest, RawElementsBecomeTheTextsTheirCopiesWouldBe) {
+  struct Outcome {
+    std::vector<std::vector<Text>> texts;
+    std::array<int, 3> votes{};
+    QString confirmed;
+    bool dots = false;
+  };
+  const auto read = [](const char *fixture, TPDFExtractor::TRawElements raw) {
+    rtl::ResetAllUnitState();
+    FixStatementReadingSettings();
+    TPageList pages;
+    TPDFExtractorFixture extractor;
+    extractor.SetRawElements(raw);
+    extractor.Process(Fixtures + QString::fromUtf8(fixture), pages);
+    Outcome o;
+    for (const std::unique_ptr<TPage> &page : pages) {
+      o.texts.push_back(TextsOf(*page));
+      if (raw == TPDFExtractor::TRawElements::BecomeTexts) {
+        EXPECT_TRUE(page->Chars.IsEmpty()) << fixture;
+        EXPECT_TRUE(page->Lines.IsEmpty()) << fixture;
+      }
+    }
+    o.votes = TDateHelper::DateFormatWeights();
+    o.confirmed = TDateHelper::ConfirmedDateFormat();
+    o.dots = TDateHelper::IsDotConsideredAsSeparator();
+    return o;
+  };
+  for (const char *fixture : {"joins.pagefix", "duplicates.pagefix", "dashes.pagefix", "dotted-dates.pagefix",
+                              "amounts.pagefix", "statement.pagefix"}) {
+    SCOPED_TRACE(fixture);
+    const Outcome kept = read(fixture, TPDFExtractor::TRawElements::Keep);
+    const Outcome become = read(fixture, TPDFExtractor::TRawElements::BecomeTexts);
+    EXPECT_EQ(become.texts, kept.texts);
+    EXPECT_EQ(become.votes, kept.votes);
+    EXPECT_EQ(become.confirmed, kept.confirmed);
+    EXPECT_EQ(become.dots, kept.dots);
+  }
 }
 
 TEST_F(PostParseTest, APageWithoutElementsGetsNoLinesOrTexts) {

@@ -2,6 +2,8 @@
 // the fit tests, and splitting texts into words.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "model/DateHelper.h"
 #include "pdf/PDFStatementParser.h"
 #include "platform/rtl/UnitState.h"
@@ -131,6 +133,44 @@ TEST_F(TextElementTest, OrderOfDottedTextsDecidesTheirKinds) {
   }
 }
 
+// A text classified again in the same state is not read again: it must still cast its votes and set its dot
+// rules as a first reading does, and a change of the state it was read in must read it afresh.
+TEST_F(TextElementTest, ClassifyingAgainCastsTheSameVotesAndReadsAfreshAfterAChange) {
+  TTextElement e(QStringLiteral("25/12/2019"));
+  const std::array<int, 3> once = TDateHelper::DateFormatWeights();
+  ASSERT_GT(once[1], 0); // day first
+  EXPECT_FALSE(TDateHelper::IsDotConsideredAsSeparator());
+  e.SetValue(QStringLiteral("25/12/2019"));
+  TTextElement copy(e.Value());
+  EXPECT_EQ(TDateHelper::DateFormatWeights()[1], 3 * once[1]);
+  EXPECT_TRUE(copy.isDate());
+  // The last vote decides the confirmed order, also when the votes of a text come again.
+  TTextElement(QStringLiteral("12/25/2019"));
+  EXPECT_EQ(TDateHelper::ConfirmedDateFormat(), u"M/D/Y");
+  TTextElement(QStringLiteral("25/12/2019"));
+  EXPECT_EQ(TDateHelper::ConfirmedDateFormat(), u"D/M/Y");
+
+  // Dots separate dates again: the slashed date turns them off again.
+  TDateHelper::ConsiderDotAsSeparator(true);
+  e.SetValue(QStringLiteral("25/12/2019"));
+  EXPECT_FALSE(TDateHelper::IsDotConsideredAsSeparator());
+
+  // 12.05 is a date while dots separate dates, an amount once they do not.
+  TDateHelper::ConsiderDotAsSeparator(true);
+  TTextElement dotted(QStringLiteral("12.05"));
+  EXPECT_TRUE(dotted.isDate());
+  TDateHelper::ConsiderDotAsSeparator(false);
+  TDateHelper::DateDotSeparatorConfirmed(false); // the dotted date confirmed them
+  dotted.SetValue(QStringLiteral("12.05"));
+  EXPECT_EQ(dotted.ElementType, Type::tenumber);
+
+  // A date without a year needs the default year: refused once it is negative.
+  TDateHelper::SetDefaultYear(2019);
+  EXPECT_TRUE(TTextElement(QStringLiteral("15MAR")).isDate());
+  TDateHelper::SetDefaultYear(-1);
+  EXPECT_FALSE(TTextElement(QStringLiteral("15MAR")).isDate());
+}
+
 TEST_F(TextElementTest, WholeNumbersAndAmounts) {
   TDateHelper::ConsiderDotAsSeparator(false);
   struct Case {
@@ -144,12 +184,16 @@ TEST_F(TextElementTest, WholeNumbersAndAmounts) {
       {"12", true, false, 1},     {"123456", true, false, 1}, {"12.-5", false, false, 1},
       {"12.ab", false, false, 1}, {"0", true, false, 1},      {"COFFEE", false, false, 1},
   };
+  // One element given each text in turn answers as a new one does: no answer outlives its text.
+  TTextElement reused(QStringLiteral("12.50"));
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);
     TTextElement e(QString::fromUtf8(c.text));
     EXPECT_EQ(e.isWholeNumber(), c.whole);
     EXPECT_EQ(TTextElement::CheckIfAmount(e.Value()), c.checkIfAmount);
     EXPECT_EQ(e.Map(), c.map);
+    reused.SetValue(e.Value());
+    EXPECT_EQ(reused.Map(), c.map);
   }
 }
 
