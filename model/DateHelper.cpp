@@ -1041,7 +1041,8 @@ bool NoDateByItsParts(const QString &t) {
     return table;
   }();
   qsizetype slashes = 0, kept = 0, run = 0, runSigns = 0, runFrom = 0, longFrom = -1, longTo = -1;
-  bool shortRun = false, dot = false, letter = false;
+  bool shortRun = false;
+  quint8 seen = 0; // the flags of every character kept
   CharClass previous = CharClass::Separator;
   QChar first[3];
   const char16_t *const chars = reinterpret_cast<const char16_t *>(text.data());
@@ -1078,8 +1079,7 @@ bool NoDateByItsParts(const QString &t) {
       first[kept] = QChar(c);
     ++kept;
     const CharClass cls = kind.cls;
-    dot = dot || (kind.flags & kDot);
-    letter = letter || (kind.flags & kLetter);
+    seen |= kind.flags;
     if (cls == CharClass::Other) {
       if (run++ == 0) {
         runFrom = i;
@@ -1099,6 +1099,7 @@ bool NoDateByItsParts(const QString &t) {
     previous = cls;
   }
   shortRun = shortRun || (run > 0 && run <= 2);
+  const bool dot = seen & kDot, letter = seen & kLetter;
   // Where dots separate no dates, only a month name before a dot makes it a "/": without one the dot stays,
   // and a text that keeps a dot is no date.
   if (dot && !letter && !TDateHelper::IsDotConsideredAsSeparator())
