@@ -1013,49 +1013,79 @@ bool NoDateByItsParts(const QString &t) {
       return false;
     }
   };
+  // What the loop needs to know of each ASCII character, looked up once.
+  enum : quint8 { kCut = 1, kBlank = 2, kAhead = 4, kSlash = 8, kDot = 16, kLetter = 32 };
+  struct Kind {
+    CharClass cls = CharClass::Other;
+    quint8 flags = 0;
+  };
+  static const std::array<Kind, 128> kinds = [] {
+    std::array<Kind, 128> table{};
+    for (char16_t c = 0; c < 128; ++c) {
+      Kind &k = table[c];
+      k.cls = ClassOf(QChar(c));
+      if (c == u':' || c == u'(' || c == u'#' || c == u'*' || c == u'\'')
+        k.flags |= kCut;
+      if (c == u' ')
+        k.flags |= kBlank;
+      // The starts of the week-day and zone triples, digits (ordinal suffixes) and D (the word DE).
+      if (QStringView(u"ACDEFHKMPSTW").contains(QChar(c)) || (c >= u'0' && c <= u'9'))
+        k.flags |= kAhead;
+      if (c == u'/' || c == u',' || c == u'-')
+        k.flags |= kSlash;
+      if (c == u'.')
+        k.flags |= kDot;
+      if (IsAsciiLetter(QChar(c)))
+        k.flags |= kLetter;
+    }
+    return table;
+  }();
   qsizetype slashes = 0, kept = 0, run = 0, runSigns = 0, runFrom = 0, longFrom = -1, longTo = -1;
-  bool shortRun = false, dot = false, letter = false;
+  bool shortRun = false;
+  quint8 seen = 0; // the flags of every character kept
   CharClass previous = CharClass::Separator;
   QChar first[3];
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar c = text[i];
-    switch (c.unicode()) {
-    case u':':
-    case u'(':
-    case u'#':
-    case u'*':
-    case u'\'':
-    case u'\u00C2':
-    case u'\u00A0':
-      return false;
-    case u' ':
-      continue;
-    default:
-      break;
+  const char16_t *const chars = reinterpret_cast<const char16_t *>(text.data());
+  const qsizetype size = text.size();
+  for (qsizetype i = 0; i < size; ++i) {
+    const char16_t c = chars[i];
+    Kind kind;
+    if (c < 128) {
+      kind = kinds[c];
+    } else {
+      if (c == u'\u00C2' || c == u'\u00A0')
+        return false;
+      kind.flags = kLetter;
     }
-    if (i + 2 < text.size() && cleanedTriple(c.unicode(), text[i + 1].unicode(), text[i + 2].unicode()))
-      return false;
-    if (IsAsciiDigit(c) && i + 2 < text.size()) {
-      const char16_t a = text[i + 1].unicode(), b = text[i + 2].unicode();
-      if ((a == u'S' && b == u'T') || (a == u'N' && b == u'D') || (a == u'R' && b == u'D') ||
-          (a == u'T' && b == u'H'))
+    if (kind.flags & (kCut | kBlank)) {
+      if (kind.flags & kCut)
+        return false;
+      continue;
+    }
+    if (kind.flags & kAhead) {
+      if (i + 2 < size && cleanedTriple(c, chars[i + 1], chars[i + 2]))
+        return false;
+      if (c >= u'0' && c <= u'9' && i + 2 < size) {
+        const char16_t a = chars[i + 1], b = chars[i + 2];
+        if ((a == u'S' && b == u'T') || (a == u'N' && b == u'D') || (a == u'R' && b == u'D') ||
+            (a == u'T' && b == u'H'))
+          return false;
+      }
+      if (c == u'D' && i + 1 < size && chars[i + 1] == u'E' && (i == 0 || !text[i - 1].isLetter()) &&
+          (i + 2 == size || !text[i + 2].isLetter()))
         return false;
     }
-    if (c == u'D' && i + 1 < text.size() && text[i + 1] == u'E' && (i == 0 || !text[i - 1].isLetter()) &&
-        (i + 2 == text.size() || !text[i + 2].isLetter()))
-      return false;
     if (kept < 3)
-      first[kept] = c;
+      first[kept] = QChar(c);
     ++kept;
-    const CharClass cls = ClassOf(c);
-    dot = dot || c == u'.';
-    letter = letter || c.unicode() >= 128 || IsAsciiLetter(c);
+    const CharClass cls = kind.cls;
+    seen |= kind.flags;
     if (cls == CharClass::Other) {
       if (run++ == 0) {
         runFrom = i;
         runSigns = 0;
       }
-      runSigns += c.unicode() > u' ' ? 1 : 0;
+      runSigns += c > u' ' ? 1 : 0;
       if (runSigns > kLongRun && longFrom < 0)
         longFrom = runFrom;
       if (longFrom == runFrom)
@@ -1064,12 +1094,12 @@ bool NoDateByItsParts(const QString &t) {
       shortRun = shortRun || (run > 0 && run <= 2);
       run = 0;
     }
-    if (c == u'/' || c == u',' || c == u'-' || (previous == CharClass::Digit && cls == CharClass::Other) ||
-        (previous == CharClass::Other && cls == CharClass::Digit))
+    if ((kind.flags & kSlash) || (previous != cls && previous != CharClass::Separator && cls != CharClass::Separator))
       ++slashes;
     previous = cls;
   }
   shortRun = shortRun || (run > 0 && run <= 2);
+  const bool dot = seen & kDot, letter = seen & kLetter;
   // Where dots separate no dates, only a month name before a dot makes it a "/": without one the dot stays,
   // and a text that keeps a dot is no date.
   if (dot && !letter && !TDateHelper::IsDotConsideredAsSeparator())
