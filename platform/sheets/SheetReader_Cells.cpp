@@ -276,7 +276,7 @@ bool QuickDateSerial(double serial, bool withDate, bool withTime, TCellText &out
     return false;
   auto [day, seconds] = SplitSerial(serial);
   if (withDate && day >= kFirstSerialAfterYear9999)
-    return false; // past 9999, a year the slow way cuts short
+    return false; // past 9999: no date, the number's text
   if (withDate) {
     constexpr qint64 kSerialZeroFrom1970 = -25569; // 30 December 1899
     const double dayNumber = day < kFakeLeapDay ? day + 1 : day;
@@ -387,6 +387,9 @@ QString DateSerialText(double serial, bool withDate, bool withTime) {
   if (!IsDateSerial(serial, withDate))
     return QString();
   auto [day, seconds] = SplitSerial(serial);
+  // A serial whose time rounds up past 31 December 9999 has no date, as a serial past that day has none.
+  if (withDate && day >= kFirstSerialAfterYear9999)
+    return QString();
   QString text;
   if (withDate) {
     const double dayNumber = day < kFakeLeapDay ? day + 1 : day;

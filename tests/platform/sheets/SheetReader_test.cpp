@@ -297,6 +297,10 @@ TEST(SheetCells, ShowsNumbersAsTheirFormatDoes) {
       {"d-mmm", 60, "60"},
       {"d-mmm", 61, "1900-03-01"},
       {"yyyy-mm-dd", -1, "-1"},
+      {"yyyy-mm-dd", 2958465.5, "9999-12-31 12:00:00"},
+      // A time that rounds past the last day leaves no date, as a day past it does (was "10000-01-0").
+      {"yyyy-mm-dd", 2958465.999999999, "2958466"},
+      {"yyyy-mm-dd", 2958466, "2958466"},
   };
   for (const Case &c : cases)
     EXPECT_EQ(NumberCellText(c.value, ParseNumberFormat(QString::fromUtf8(c.format)), u'.').toStdString(),
