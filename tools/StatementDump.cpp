@@ -78,10 +78,17 @@ bool ParseArguments(const QStringList &args, DumpOptions &options, QString &prob
 void AppendField(QString &line, const QString &text) {
   const qsizetype at = line.size();
   line.append(text);
-  QChar *c = line.data() + at;
-  for (QChar *const end = line.data() + line.size(); c != end; ++c)
-    if (*c == QLatin1Char('\t') || *c == QLatin1Char('\r') || *c == QLatin1Char('\n'))
-      *c = QLatin1Char(' ');
+  // Most fields hold no control character at all: one plain test of every character finds that.
+  const char16_t *const units = reinterpret_cast<const char16_t *>(text.constData());
+  bool control = false;
+  for (qsizetype i = 0; i < text.size(); ++i)
+    control |= units[i] < u' ';
+  if (control) {
+    QChar *c = line.data() + at;
+    for (QChar *const end = line.data() + line.size(); c != end; ++c)
+      if (*c == QLatin1Char('\t') || *c == QLatin1Char('\r') || *c == QLatin1Char('\n'))
+        *c = QLatin1Char(' ');
+  }
   line.append(QLatin1Char('\t'));
 }
 
