@@ -201,7 +201,7 @@ private:
   // A program uses a few dozen list texts; the bounds only keep texts built at run time from piling up.
   static constexpr qsizetype kMaxLists = 256;
   static constexpr qsizetype kMaxAddresses = 256;
-  static constexpr std::size_t kFrontSlots = 64;
+  static constexpr std::size_t kFrontSlots = 512;
   std::array<AddressEntry, kFrontSlots> front_;
   QHash<const QChar *, AddressEntry> byAddress_;
   QHash<QString, ParsedKeywordListPtr> byText_;

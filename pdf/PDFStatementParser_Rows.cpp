@@ -179,9 +179,9 @@ void TRowScan::JoinMonthAndDay(TTextElement *t, int at) {
 void TRowScan::AmountBeforeMemo() {
   bool amountSeen = false;
   for (const TTextElement *h : H) {
-    if (IsWordOf(h->Value(), AmountColumnMatches))
+    if (!amountSeen && IsWordOf(h->Value(), AmountColumnMatches))
       amountSeen = true;
-    if (IsWordOf(h->Value(), MemoColumnMatches) && amountSeen) {
+    if (amountSeen && IsWordOf(h->Value(), MemoColumnMatches)) {
       amountBeforeMemo_ = true;
       return;
     }
