@@ -268,8 +268,8 @@ TTextElement *TRowScan::SplitLeading(TTextElement *t, const QString &lead, const
 // that stands at i_ afterwards.
 TTextElement *TRowScan::Repair(TTextElement *t) {
   TTextElement *n = T[i_ + 1];
-  if (IsNumber(t) && n && (n->Value() == u"-" || IsWordOf(n->Value(), KeywordText(SignWords))) &&
-      SameRowOrInside(t, n)) {
+  if (IsNumber(t) && n && SameRowOrInside(t, n) &&
+      (n->Value() == u"-" || IsWordOf(n->Value(), KeywordText(SignWords)))) {
     t->SetValue(u'-' + t->Value());
     T.Delete(i_ + 1);
     n = T[i_ + 1];
