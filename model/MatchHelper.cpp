@@ -201,7 +201,7 @@ private:
   // A program uses a few dozen list texts; the bounds only keep texts built at run time from piling up.
   static constexpr qsizetype kMaxLists = 256;
   static constexpr qsizetype kMaxAddresses = 256;
-  static constexpr std::size_t kFrontSlots = 64;
+  static constexpr std::size_t kFrontSlots = 512;
   std::array<AddressEntry, kFrontSlots> front_;
   QHash<const QChar *, AddressEntry> byAddress_;
   QHash<QString, ParsedKeywordListPtr> byText_;
@@ -257,6 +257,15 @@ QString TMatchHelper::NormalizeText(const QString &sValue) {
     ascii = ascii && c.unicode() < 128;
   }
   t.truncate(length);
+  if (ascii && !(length >= 6 && HasPaymentS(t))) {
+    // The usual case in one pass: blanks out, capitals in.
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < length; ++i)
+      if (out[i] != u' ')
+        out[kept++] = QChar(UpperOf(out[i]));
+    t.truncate(kept);
+    return t;
+  }
   if (t.size() >= 6 && HasPaymentS(t))
     t = rtl::StringReplace(t, QStringLiteral("payment s"), QStringLiteral("payment_s"),
                            rtl::rfReplaceAll | rtl::rfIgnoreCase);
@@ -290,7 +299,10 @@ QStringList TMatchHelper::KeywordItems(const QString &MatchesAsString) {
 namespace {
 
 // A reader matches one text against list after list, the texts of a row and its header's titles in turn: the
-// normalised forms of the last few texts are kept.
+// normalised forms of the last few texts are kept. In front of them stands a table of texts in allocated
+// blocks, whose slot the address of the characters chooses: an entry keeps its text's block referenced, so
+// that block can neither be freed nor changed in place (a change detaches its owner's copy), and an equal
+// address and length mean the same text. The page walk comes back to the same element texts that way.
 struct TRecentNormalized {
   struct TEntry {
     QString text;
@@ -299,6 +311,12 @@ struct TRecentNormalized {
   std::array<TEntry, 4> entries;
   std::size_t next = 0;
   std::size_t used = 0;
+  static constexpr std::size_t kAddressSlots = 256;
+  std::array<TEntry, kAddressSlots> byAddress;
+
+  static std::size_t AddressSlot(const QChar *address) {
+    return (reinterpret_cast<std::uintptr_t>(address) >> 4) % kAddressSlots;
+  }
 };
 
 TRecentNormalized &RecentNormalized() {
@@ -310,10 +328,22 @@ void ForgetRecentNormalized() { RecentNormalized() = TRecentNormalized(); }
 
 QString NormalizedRecent(const QString &s) {
   TRecentNormalized &recent = RecentNormalized();
+  TRecentNormalized::TEntry *slot = nullptr;
+  if (s.data_ptr().isMutable()) {
+    slot = &recent.byAddress[TRecentNormalized::AddressSlot(s.constData())];
+    if (slot->text.constData() == s.constData() && slot->text.size() == s.size() &&
+        slot->text.data_ptr().isMutable())
+      return slot->normalized;
+  }
   for (std::size_t i = 0; i < recent.used; ++i)
-    if (recent.entries[i].text == s)
+    if (recent.entries[i].text == s) {
+      if (slot)
+        *slot = {s, recent.entries[i].normalized};
       return recent.entries[i].normalized;
+    }
   QString normalized = TMatchHelper::NormalizeText(s);
+  if (slot)
+    *slot = {s, normalized};
   recent.entries[recent.next] = {s, normalized};
   recent.next = (recent.next + 1) % recent.entries.size();
   recent.used = std::min(recent.used + 1, recent.entries.size());

@@ -185,11 +185,12 @@ bool TPDFStatementParser::CheckWordsHead(const QString &lastheader) {
 bool TPDFStatementParser::HeaderMatchSure(const TTextElement *t, const TTextElement *tnext, int statement,
                                           const QString &lastheader) {
   const QString &v = t->Value();
-  if (v.size() >= 31 || StartsWith(v, HeaderExcludeList()))
+  // A header word never stands right before a date.
+  if (v.size() >= 31 || (tnext && tnext->isDate()) || StartsWith(v, HeaderExcludeList()))
     return false;
-  const bool checkWord = IsWordOf(v, CheckColumnMatches);
-  const bool candidate = StartsWith(v, HeaderPartMatches) || (checkWord && CheckWordsHead(lastheader)) ||
-                         (IsWordOf(v, BalanceColumnMatches) && statement == 11);
+  const bool candidate = StartsWith(v, HeaderPartMatches) ||
+                         (IsWordOf(v, CheckColumnMatches) && CheckWordsHead(lastheader)) ||
+                         (statement == 11 && IsWordOf(v, BalanceColumnMatches));
   bool accepted = candidate && !StartsWith(v, SectionTitleMatches);
   if (!accepted && tnext) {
     const QString &nv = tnext->Value();
@@ -197,7 +198,7 @@ bool TPDFStatementParser::HeaderMatchSure(const TTextElement *t, const TTextElem
                (IsWordOf(v, DebitColumnMatches) && IsWordOf(nv, CreditColumnMatches)) ||
                (IsWordOf(v, CreditColumnMatches) && IsWordOf(nv, DebitColumnMatches));
   }
-  return accepted && !(tnext && tnext->isDate());
+  return accepted;
 }
 
 namespace {

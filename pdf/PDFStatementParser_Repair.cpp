@@ -172,9 +172,9 @@ void RepairPageHeaderWords(TPage &page, int i) {
     return;
   // Header words glued into one text, or a value glued to its label, are cut apart; one whole header
   // phrase and section titles stay.
-  if (Match(t, HeaderPartMatches, false, true) && !Match(t, SectionTitleMatches, false, true) &&
-      !Match(t, NotHeaderMatches, false, true) && !Match(t, HeaderPartMatches, true, true) &&
-      t->Value().contains(u' '))
+  if (t->Value().contains(u' ') && Match(t, HeaderPartMatches, false, true) &&
+      !Match(t, SectionTitleMatches, false, true) && !Match(t, NotHeaderMatches, false, true) &&
+      !Match(t, HeaderPartMatches, true, true))
     TTextElement::BreakIt(t, i, page);
   // "01/05" "-" "01/07" on one line: one date range.
   t = c.t();
@@ -290,9 +290,9 @@ std::optional<TRepairStep> RepairAlone(const TCursor &c, TRepairTables &tables) 
     return TRepairStep::advance(1);
   if (t->Value() == u"-" && c.tn() && c.tn()->Top >= t->Top)
     return TRepairStep::advance(1);
-  if (Match(t, kDateLabels, true, true) && c.tn() && c.tn()->isDate() && SameLine(t, c.tn()))
+  if (c.tn() && SameLine(t, c.tn()) && c.tn()->isDate() && Match(t, kDateLabels, true, true))
     return TRepairStep::advance(2);
-  if (Match(t, kAmountLabels, true, true) && c.tn() && c.tn()->isAmount() && SameLine(t, c.tn()))
+  if (c.tn() && SameLine(t, c.tn()) && c.tn()->isAmount() && Match(t, kAmountLabels, true, true))
     return TRepairStep::advance(2);
 
   // Header words glued together, and check-number words under a deposits or checks title.
@@ -399,23 +399,23 @@ TRepairStep RepairTexts(TPage &page, int i, TRepairTables &tables) {
         return TRepairStep::again();
       }
   // A balance or date label and its value.
-  if (Match(t, kBalanceLabels, false, true) && SameLine(t, c.tn()) &&
-      (c.tn()->isDate() || c.tn()->isAmount() || c.tn()->isWholeNumber())) {
+  if (SameLine(t, c.tn()) && (c.tn()->isDate() || c.tn()->isAmount() || c.tn()->isWholeNumber()) &&
+      Match(t, kBalanceLabels, false, true)) {
     c.Join(sp, true);
     return TRepairStep::again();
   }
   // A section title in two texts.
-  if (TMatchHelper::Match(TPDFStatementParser::SectionCleanUp(t->Value() + sp + c.tn()->Value()),
-                          kSectionWords, false, true) &&
-      std::abs(t->Top - c.tn()->Top) < 2) {
+  if (std::abs(t->Top - c.tn()->Top) < 2 &&
+      TMatchHelper::Match(TPDFStatementParser::SectionCleanUp(t->Value() + sp + c.tn()->Value()),
+                          kSectionWords, false, true)) {
     if (!c.tn()->isText())
       return TRepairStep::advance(2);
     c.Join(sp, true);
     return TRepairStep::again();
   }
   // "POST" "DATE": one header phrase in two texts.
-  if (TMatchHelper::Match(t->Value() + c.tn()->Value(), HeaderPartMatches, true, true) &&
-      std::abs(t->Top - c.tn()->Top) < 2)
+  if (std::abs(t->Top - c.tn()->Top) < 2 &&
+      TMatchHelper::Match(t->Value() + c.tn()->Value(), HeaderPartMatches, true, true))
     c.Join(sp, true);
   if (PairMatch(c, kTransaction, kDetails)) {
     c.Join(sp, true);

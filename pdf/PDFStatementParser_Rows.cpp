@@ -179,9 +179,9 @@ void TRowScan::JoinMonthAndDay(TTextElement *t, int at) {
 void TRowScan::AmountBeforeMemo() {
   bool amountSeen = false;
   for (const TTextElement *h : H) {
-    if (IsWordOf(h->Value(), AmountColumnMatches))
+    if (!amountSeen && IsWordOf(h->Value(), AmountColumnMatches))
       amountSeen = true;
-    if (IsWordOf(h->Value(), MemoColumnMatches) && amountSeen) {
+    if (amountSeen && IsWordOf(h->Value(), MemoColumnMatches)) {
       amountBeforeMemo_ = true;
       return;
     }
@@ -192,30 +192,25 @@ void TRowScan::AmountBeforeMemo() {
 // from t: 1 past a lone amount (the next row starts at the element after it, its own date), 2 past a balance
 // line's label and amount; 0 when the row goes on.
 int TRowScan::EndsAtBalanceLine(const TTextElement *t) {
-  if (t->Top < L.Bottom)
+  if (t->Top < L.Bottom || !L.AmountText)
     return 0;
-  const bool hasAmount = L.AmountText != nullptr;
   const TTextElement *n = T[i_ + 1];
-  bool bal = false, total = false;
   if (t->isAmount()) {
-    if (n) {
-      bal = StartsWith(n->Value(), BalanceLineMatches);
-      if (hasAmount && n->Top > t->Bottom())
-        return 1;
-    }
-    total = bal;
-  } else {
-    bal = StartsWith(t->Value(), BalanceLineMatches) ||
-          (n && n->isAmount() && StartsWith(t->Value(), KeywordText(TotalWords)));
-    total = bal && hasAmount && TTextElement::AmountOnLine(t, i_, page_);
+    if (!n)
+      return 0;
+    if (n->Top > t->Bottom())
+      return 1;
+    return StartsWith(n->Value(), BalanceLineMatches) ? 2 : 0;
   }
-  return bal && hasAmount && total ? 2 : 0;
+  const bool bal = StartsWith(t->Value(), BalanceLineMatches) ||
+                   (n && n->isAmount() && StartsWith(t->Value(), KeywordText(TotalWords)));
+  return bal && TTextElement::AmountOnLine(t, i_, page_) ? 2 : 0;
 }
 
 // A section title at the start of a lower line: the row ends there.
 bool TRowScan::TitleBelow(const TTextElement *t) const {
-  return !L.Texts.IsEmpty() && !H.IsEmpty() && StartsWith(t->Value(), SectionTitleMatches) &&
-         t->Left <= L.Left && t->Top > L.Top;
+  return !L.Texts.IsEmpty() && !H.IsEmpty() && t->Left <= L.Left && t->Top > L.Top &&
+         StartsWith(t->Value(), SectionTitleMatches);
 }
 
 // Stops against the row so far (step 5).
@@ -224,20 +219,20 @@ TRowScan::TStep TRowScan::AgainstRowSoFar(const TTextElement *t) const {
     return TStep::Take;
   const TTextElement *lt = L.Texts.Last();
   const TTextElement *hl = H.Last();
-  if (t->isDate() && t->Top > lt->Top && IsNumber(lt) && IsWordOf(hl->Value(), BalanceColumnMatches) &&
-      lt->Right() > hl->Left)
+  if (t->isDate() && t->Top > lt->Top && IsNumber(lt) && lt->Right() > hl->Left &&
+      IsWordOf(hl->Value(), BalanceColumnMatches))
     return TStep::End; // the row's last value was its balance
-  if (StartsWith(t->Value(), BalanceStops()) && t->Top > lt->Top)
+  if (t->Top > lt->Top && StartsWith(t->Value(), BalanceStops()))
     return TStep::End;
   if (TitleBelow(t))
     return TStep::End;
   const TTextElement *n = T[i_ + 1];
-  if (n && StartsWith(t->Value() + n->Value(), SectionTitleMatches) && t->Left <= lt->Left &&
-      t->Top > lt->Top)
+  if (n && t->Left <= lt->Left && t->Top > lt->Top &&
+      StartsWith(t->Value() + n->Value(), SectionTitleMatches))
     return TStep::End;
   static const QString moneyOrBalance =
       TMatchHelper::KeywordList({keyword_items::AmountColumnMatches, keyword_items::BalanceColumnMatches});
-  if (t->Left > hl->Right() && Contains(hl->Value(), moneyOrBalance) && L.AmountText && !table_.checks)
+  if (t->Left > hl->Right() && L.AmountText && !table_.checks && Contains(hl->Value(), moneyOrBalance))
     return TStep::Pass;
   return TStep::Take;
 }
@@ -273,8 +268,8 @@ TTextElement *TRowScan::SplitLeading(TTextElement *t, const QString &lead, const
 // that stands at i_ afterwards.
 TTextElement *TRowScan::Repair(TTextElement *t) {
   TTextElement *n = T[i_ + 1];
-  if (IsNumber(t) && n && (n->Value() == u"-" || IsWordOf(n->Value(), KeywordText(SignWords))) &&
-      SameRowOrInside(t, n)) {
+  if (IsNumber(t) && n && SameRowOrInside(t, n) &&
+      (n->Value() == u"-" || IsWordOf(n->Value(), KeywordText(SignWords)))) {
     t->SetValue(u'-' + t->Value());
     T.Delete(i_ + 1);
     n = T[i_ + 1];
@@ -383,7 +378,7 @@ TRowScan::TStep TRowScan::Walk(TTextElement *t) {
   if (t->isText() && TitleBelow(t))
     return TStep::End;
   if (t->isText()) {
-    if (Contains(t->Value(), HeaderPartMatches) && !t->Value().contains(u' '))
+    if (!t->Value().contains(u' ') && Contains(t->Value(), HeaderPartMatches))
       t->SetValue(QString(t->Value()).replace(u'.', u' '));
     TTextElement::BreakIt(t, i_, page_);
     const TTextElement *n = T[i_ + 1], *nn = T[i_ + 2];
@@ -402,8 +397,9 @@ TRowScan::TStep TRowScan::Walk(TTextElement *t) {
                                  keyword_items::CreditColumnMatches, keyword_items::AmountColumnMatches,
                                  keyword_items::ReferenceColumnMatches, keyword_items::BalanceColumnMatches});
   const TLine &header = table_.Header;
-  if (hl && Contains(hl->Value(), valueColumns) && L.AmountText && !amountBeforeMemo_ &&
-      (t->Left > header.Right + hl->Width || (t->Left > header.Right && IsBank(kBanksDroppingFarRight))))
+  if (hl && L.AmountText && !amountBeforeMemo_ &&
+      (t->Left > header.Right + hl->Width || (t->Left > header.Right && IsBank(kBanksDroppingFarRight))) &&
+      Contains(hl->Value(), valueColumns))
     return TStep::Pass; // far right of the table
   if (IsTextKind(t) && L.Texts.Count() == 1 && first_->isDate())
     firstLeft_ = t->Left;

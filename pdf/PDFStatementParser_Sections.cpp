@@ -65,6 +65,17 @@ const QString &NotHeaderPhrases() {
   return list;
 }
 
+// Every list the title rules look for in a title with Starts or Contains: a title that contains none of
+// these words passes no such rule.
+const QString &TitleRuleWords() {
+  static const QString list = TMatchHelper::KeywordList(
+      {keyword_items::TotalsMatches, keyword_items::TableStopMatches, keyword_items::NonTransactionSectionMatches,
+       keyword_items::StatementInfoMatches, keyword_items::ActivitySectionMatches, kStatement, kTransfers,
+       keyword_items::WithdrawalSectionMatches, kPayments, kDebitCard, keyword_items::CardholderSummaryMatches,
+       keyword_items::CheckSectionMatches, kContinued, keyword_items::DepositSectionMatches});
+  return list;
+}
+
 int Len(const QString &s) { return static_cast<int>(s.size()); }
 
 bool SameLine(const TTextElement *a, const TTextElement *b) { return a && b && a->Top == b->Top; }
@@ -183,8 +194,9 @@ private:
   // A number, amount or date beside t on its line or above: the title is a summary row.
   bool ValueBeside() const { return tn() && !tn()->isText() && t()->Top >= tn()->Top; }
   bool Vetoed() const { return Match(U_, SectionVetoMatches, false, false); }
-  bool Starts(const QString &list) const { return Match(U_, list, false, true); }
-  bool Contains(const QString &list) const { return Match(U_, list, false, false); }
+  // list is one of TitleRuleWords.
+  bool Starts(const QString &list) const { return ruleWord_ && Match(U_, list, false, true); }
+  bool Contains(const QString &list) const { return ruleWord_ && Match(U_, list, false, false); }
   bool Payments() const { return Starts(KeywordText(kPayments)); }
   // The title text carries an amount ("DEPOSITS 3 1,234.56"): a section's total line, not its start.
   bool HoldsAmount() const {
@@ -219,6 +231,8 @@ private:
   const int i_;
   const int bank_ = BankOption();
   QString U_;
+  // Whether U_ contains a word of TitleRuleWords.
+  bool ruleWord_ = true;
 };
 
 // A title that the PDF cut into pieces on one line is put together.
@@ -386,6 +400,7 @@ TRepairStep TTitleRules::Run() {
   if (SideBySide())
     return TRepairStep::go();
   U_ = TPDFStatementParser::SectionCleanUp(t()->Value()).toUpper();
+  ruleWord_ = Match(U_, TitleRuleWords(), false, false);
   if (auto step = EndingRules())
     return *step;
   if (auto step = SectionRules())

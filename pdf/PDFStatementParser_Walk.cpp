@@ -208,7 +208,7 @@ void TPageWalk::PagePass(TPage &page) {
 void TPageWalk::DateLabelYear(const TTextElement *t) {
   if (!t)
     return;
-  if (!periodFound_ && Match(t, DateColumnMatches, false, true))
+  if (!periodFound_ && !dateLabelSeen_ && Match(t, DateColumnMatches, false, true))
     dateLabelSeen_ = true;
   if (!dateLabelSeen_ || !t->isDate())
     return;
@@ -468,8 +468,8 @@ int TPageWalk::HeaderOrRow(TPage &page, int i) {
   const bool amountBeside = tn && tn->isAmount() && SameLine(t, tn);
   if (!Match(t, kSerial, false, false) && !amountBeside) {
     // "DATE.DESCRIPTION.AMOUNT": header words joined by dots.
-    if (!Match(t, SectionTitleMatches, false, true) && !Match(t, NotHeaderMatches, false, true) &&
-        t->Value().contains(u'.') && !HasDigit(t->Value()) && Match(t, HeaderPartMatches, false, false))
+    if (t->Value().contains(u'.') && !HasDigit(t->Value()) && !Match(t, SectionTitleMatches, false, true) &&
+        !Match(t, NotHeaderMatches, false, true) && Match(t, HeaderPartMatches, false, false))
       t->SetValue(QString(t->Value()).replace(u'.', u' '));
     if (!(tn && tn->isAmount()))
       TTextElement::BreakHeader(t, i, page);

@@ -182,6 +182,32 @@ TEST(MatchHelper, GivesTheSameAnswerForEqualListTextsHeldApart) {
   }
 }
 
+TEST(MatchHelper, AnswersForTheTextAsItIsNowAfterItChanged) {
+  const QString list = QStringLiteral("\"AAAA\"");
+  // A text changed in place after a match.
+  QString text = QStringLiteral("aaaa");
+  text.detach();
+  EXPECT_TRUE(TMatchHelper::Match(text, list, true, false));
+  for (const char *other : {"c", "d", "e", "f", "g"}) // texts matched in between
+    EXPECT_FALSE(TMatchHelper::Match(QString::fromLatin1(other), list, true, false));
+  text[0] = u'b';
+  EXPECT_FALSE(TMatchHelper::Match(text, list, true, false));
+  text[0] = u'a';
+  EXPECT_TRUE(TMatchHelper::Match(text, list, true, false));
+  // Texts built in turn, each perhaps where the one before was freed.
+  for (int round = 0; round < 4; ++round) {
+    QString t = round % 2 ? QStringLiteral("aaaa") : QStringLiteral("bbbb");
+    t.detach();
+    EXPECT_EQ(TMatchHelper::Match(t, list, true, false), round % 2 == 1) << "round " << round;
+  }
+  // A text given as raw characters that then change in place.
+  char16_t buffer[] = u"aaaa";
+  const QString raw = QString::fromRawData(reinterpret_cast<const QChar *>(buffer), 4);
+  EXPECT_TRUE(TMatchHelper::Match(raw, list, true, false));
+  std::fill(buffer, buffer + 4, u'b');
+  EXPECT_FALSE(TMatchHelper::Match(raw, list, true, false));
+}
+
 TEST(MatchHelper, MatchListClaimsEachColumnOnce) {
   const QStringList captions = {"Date", "Amount #2", "Amount"};
   QStringList exclude;
