@@ -410,17 +410,42 @@ QString RemoveDigitGroups(const QString &s) {
   return out;
 }
 
+// Commas become blanks; then the text is trimmed, loses its leading dashes, has its runs of blanks made
+// single and is trimmed again, loses one final dash and is trimmed once more. All of it in one buffer.
 QString TidyPayee(QString s) {
-  s.replace(u',', u' ');
-  s = rtl::Trim(s);
-  qsizetype dashes = 0;
-  while (dashes < s.size() && s[dashes] == u'-')
-    ++dashes;
-  s.remove(0, dashes);
-  s = rtl::Trim(CollapseDoubleBlanks(s));
-  if (s.endsWith(u'-'))
-    s.chop(1);
-  return rtl::Trim(s);
+  const auto blank = [](QChar c) { return c.unicode() <= u' '; }; // as rtl::Trim cuts
+  QChar *const d = s.data();
+  qsizetype from = 0, to = s.size();
+  for (qsizetype i = 0; i < to; ++i)
+    if (d[i] == u',')
+      d[i] = u' ';
+  while (from < to && blank(d[from]))
+    ++from;
+  while (to > from && blank(d[to - 1]))
+    --to;
+  while (from < to && d[from] == u'-')
+    ++from;
+  qsizetype kept = 0;
+  for (qsizetype i = from; i < to; ++i)
+    if (d[i] != u' ' || kept == 0 || d[kept - 1] != u' ')
+      d[kept++] = d[i];
+  from = 0;
+  to = kept;
+  while (from < to && blank(d[from]))
+    ++from;
+  while (to > from && blank(d[to - 1]))
+    --to;
+  if (to > from && d[to - 1] == u'-')
+    --to;
+  while (from < to && blank(d[from]))
+    ++from;
+  while (to > from && blank(d[to - 1]))
+    --to;
+  if (from == to)
+    return QString();
+  s.truncate(to);
+  s.remove(0, from);
+  return s;
 }
 
 // A whole decimal number other than 0 within the 32-bit range.

@@ -244,6 +244,12 @@ QString TStatementDump::Line(const QString &fileName, const TParsedTransaction &
 
 int TStatementDump::Run(const QStringList &args, QTextStream &out, QTextStream &err, const QString &kitPath,
                         const TPDFAskForPassword &ask) {
+  TParsedTransactionList transactions;
+  return Run(args, out, err, kitPath, ask, transactions);
+}
+
+int TStatementDump::Run(const QStringList &args, QTextStream &out, QTextStream &err, const QString &kitPath,
+                        const TPDFAskForPassword &ask, TParsedTransactionList &transactions) {
   DumpOptions options;
   options.KitPath = kitPath;
   options.Ask = ask;
@@ -263,7 +269,6 @@ int TStatementDump::Run(const QStringList &args, QTextStream &out, QTextStream &
     mapping = loaded;
   }
   int status = 0;
-  TParsedTransactionList transactions;
   for (const QString &path : options.Files) {
     const int before = transactions.Count();
     const QString failure = ReadFile(path, options, mapping, transactions, out);

@@ -20,6 +20,10 @@ public:
   // needed; ".pagefix" fixtures are read as PDF pages.
   static int Run(const QStringList &args, QTextStream &out, QTextStream &err,
                  const QString &kitPath = QString(), const TPDFAskForPassword &ask = {});
+  // The same, the transactions read left in transactions (the program keeps them to its end: the system
+  // takes back their memory at once, where freeing them one by one costs time).
+  static int Run(const QStringList &args, QTextStream &out, QTextStream &err, const QString &kitPath,
+                 const TPDFAskForPassword &ask, TParsedTransactionList &transactions);
 
   // File name, date yyyy-mm-dd (empty for none), amount ("." and two decimals), payee, memo, check number,
   // reference; tabs and line breaks inside texts become blanks.

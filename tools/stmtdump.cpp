@@ -12,12 +12,16 @@ int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
   QTextStream out(stdout);
   QTextStream err(stderr);
+  // The transactions stay to the end of the program, whose end gives their memory back all at once.
+  static TParsedTransactionList *const transactions = new TParsedTransactionList;
   // PDF files are read through the kit the build makes, by its absolute path.
-  const int status =
-      TStatementDump::Run(app.arguments().mid(1), out, err, QStringLiteral(FERNWISE_PDFKIT_LIBRARY), [&err] {
+  const int status = TStatementDump::Run(
+      app.arguments().mid(1), out, err, QStringLiteral(FERNWISE_PDFKIT_LIBRARY),
+      [&err] {
         err.flush();
         return TPdfWalk::AskPassword();
-      });
+      },
+      *transactions);
   out.flush();
   err.flush();
   return status;
