@@ -2,6 +2,10 @@
 #include <QCoreApplication>
 #include <QTextStream>
 #include <cstdio>
+#ifdef __linux__
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include "platform/rtl/Heap.h"
 #include "tools/PdfWalk.h"
@@ -9,6 +13,11 @@
 
 int main(int argc, char **argv) {
   rtl::PrepareHeap();
+#ifdef __linux__
+  // Into a pipe, a big statement's lines go in fewer rounds of waiting for the reader with a wider pipe; a
+  // refusal (not a pipe, or past the system's bound) changes nothing.
+  (void)fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
+#endif
   QCoreApplication app(argc, argv);
   QTextStream out(stdout);
   QTextStream err(stderr);
