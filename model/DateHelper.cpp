@@ -290,41 +290,11 @@ int NumberIn(QStringView x, int fallback) {
   return TryWholeNumber(x, v) ? v : fallback;
 }
 
-// Where word first stands in text at or after from (0 <= from), as QString::indexOf finds it; -1 when
-// nowhere. Date texts and the words looked for are a few characters long: a plain search costs less here than
-// the library's, which first prepares the word. In a long text (a whole field of free text) the word's first
-// character is looked for by the library's search for one character, which takes many at a time.
-qsizetype IndexIn(QStringView text, QStringView word, qsizetype from = 0) {
-  constexpr qsizetype kPlainSearchLimit = 64;
-  const qsizetype n = word.size();
-  if (n == 0)
-    return from <= text.size() ? from : -1;
-  const qsizetype last = text.size() - n;
-  if (text.size() - from > kPlainSearchLimit) {
-    for (qsizetype i = text.indexOf(word.front(), from); i >= 0 && i <= last; i = text.indexOf(word.front(), i + 1))
-      if (text.sliced(i, n) == word)
-        return i;
-    return -1;
-  }
-  const char16_t *const t = reinterpret_cast<const char16_t *>(text.data());
-  const char16_t *const w = reinterpret_cast<const char16_t *>(word.data());
-  for (qsizetype i = from; i <= last; ++i) {
-    if (t[i] != w[0])
-      continue;
-    qsizetype k = 1;
-    while (k < n && t[i + k] == w[k])
-      ++k;
-    if (k == n)
-      return i;
-  }
-  return -1;
-}
-
-bool Holds(QStringView text, QStringView word) { return IndexIn(text, word) >= 0; }
+bool Holds(QStringView text, QStringView word) { return rtl::PlainIndexOf(text, word) >= 0; }
 
 // Both replacements say whether they changed t.
 bool ReplaceFirst(QString &t, QStringView find, QStringView with) {
-  const qsizetype i = IndexIn(t, find);
+  const qsizetype i = rtl::PlainIndexOf(t, find);
   if (i < 0)
     return false;
   t.replace(i, find.size(), with.data(), with.size());
@@ -333,7 +303,7 @@ bool ReplaceFirst(QString &t, QStringView find, QStringView with) {
 
 // Every occurrence, left to right, none overlapping.
 bool ReplaceEvery(QString &t, QStringView find, QStringView with) {
-  qsizetype i = IndexIn(t, find);
+  qsizetype i = rtl::PlainIndexOf(t, find);
   if (i < 0)
     return false;
   if (find.isEmpty()) {
@@ -344,7 +314,7 @@ bool ReplaceEvery(QString &t, QStringView find, QStringView with) {
     // Nothing grows: written over in place, behind the reading position.
     QChar *data = t.data();
     qsizetype kept = i, from = i;
-    for (; i >= 0; i = IndexIn(t, find, from)) {
+    for (; i >= 0; i = rtl::PlainIndexOf(t, find, from)) {
       for (; from < i; ++from)
         data[kept++] = data[from];
       for (QChar c : with)
@@ -359,7 +329,7 @@ bool ReplaceEvery(QString &t, QStringView find, QStringView with) {
   QString out;
   out.reserve(t.size() + 4 * std::max<qsizetype>(0, with.size() - find.size()));
   qsizetype from = 0;
-  for (; i >= 0; i = IndexIn(t, find, from)) {
+  for (; i >= 0; i = rtl::PlainIndexOf(t, find, from)) {
     out.append(QStringView(t).sliced(from, i - from));
     out.append(with);
     from = i + find.size();
@@ -447,7 +417,7 @@ UpperWord ToUpperWord(QStringView word) {
 void RemoveFirstUpper(QString &t, quint64 &textLetters, const UpperWord &word, bool withPunctuation = false) {
   if (!MayHold(textLetters, word.letters))
     return;
-  const qsizetype i = IndexIn(t, word.text);
+  const qsizetype i = rtl::PlainIndexOf(t, word.text);
   if (i < 0)
     return;
   qsizetype length = word.text.size();
@@ -549,7 +519,7 @@ void CutUtcComment(QString &t) {
   if (space < 0)
     return;
   const qsizetype paren = t.indexOf(u'(');
-  if (paren > space && IndexIn(t, u"UTC") > paren)
+  if (paren > space && rtl::PlainIndexOf(t, u"UTC") > paren)
     t.truncate(space);
 }
 
@@ -607,7 +577,7 @@ void RemoveTimeZoneWords(QString &t, quint64 &mask) {
 bool RemoveOrdinalSuffixes(QString &t, QStringView suffix) {
   bool changed = false;
   qsizetype from = 0;
-  for (qsizetype i; (i = IndexIn(t, suffix, from)) >= 0;) {
+  for (qsizetype i; (i = rtl::PlainIndexOf(t, suffix, from)) >= 0;) {
     if (i > 0 && IsAsciiDigit(t.at(i - 1))) {
       t.remove(i, suffix.size());
       changed = true;
@@ -622,7 +592,7 @@ bool RemoveOrdinalSuffixes(QString &t, QStringView suffix) {
 bool RemoveWholeWords(QString &t, QStringView word) {
   bool changed = false;
   qsizetype from = 0;
-  for (qsizetype i; (i = IndexIn(t, word, from)) >= 0;) {
+  for (qsizetype i; (i = rtl::PlainIndexOf(t, word, from)) >= 0;) {
     const qsizetype end = i + word.size();
     if ((i > 0 && t.at(i - 1).isLetter()) || (end < t.size() && t.at(end).isLetter())) {
       from = i + 1;
@@ -706,7 +676,7 @@ int LocateMonthIn(QStringView s) {
 
 // "JAN. 15" and "1. 15" (sep ". "), "1.15.2019" (sep "."): the separator becomes "/".
 void ReadDottedForm(QString &t, QStringView sep) {
-  const qsizetype p = IndexIn(t, sep);
+  const qsizetype p = rtl::PlainIndexOf(t, sep);
   if (p < 1 || t.contains(u'/') || t.contains(u','))
     return;
   const QStringView head = QStringView(t).left(p);
@@ -941,18 +911,29 @@ bool IsPlainNumericDate(const QString &t) {
   return separators == 2 && digitBefore;
 }
 
+// The foreign month words as MonthToEnglish looks for them, prepared once.
+struct PreparedMonthWord {
+  UpperWord foreign;
+  QStringView english;
+  QString englishUpper;
+  QStringView unless;
+};
+const std::vector<PreparedMonthWord> &ForeignMonthWords() {
+  static const std::vector<PreparedMonthWord> words = [] {
+    std::vector<PreparedMonthWord> list;
+    for (const MonthWord &w : kForeignMonthWords)
+      list.push_back({ToUpperWord(w.foreign), w.english, rtl::AnsiUpperCase(w.english.toString()), w.unless});
+    return list;
+  }();
+  return words;
+}
+
 // Whether the upper-cased text holds a foreign month name or abbreviation that MonthToEnglish puts in
 // English.
 bool HoldsForeignMonthWord(const QString &upper) {
-  static const std::vector<UpperWord> words = [] {
-    std::vector<UpperWord> list;
-    for (const MonthWord &w : kForeignMonthWords)
-      list.push_back(ToUpperWord(w.foreign));
-    return list;
-  }();
   const quint64 letters = CharMask(upper);
-  return std::any_of(words.cbegin(), words.cend(), [&](const UpperWord &w) {
-    return MayHold(letters, w.letters) && IndexIn(upper, w.text) >= 0;
+  return std::any_of(ForeignMonthWords().cbegin(), ForeignMonthWords().cend(), [&](const PreparedMonthWord &w) {
+    return MayHold(letters, w.foreign.letters) && rtl::PlainIndexOf(upper, w.foreign.text) >= 0;
   });
 }
 
@@ -969,6 +950,8 @@ bool &EarlyPartCount() {
   static bool on = true;
   return on;
 }
+void ResetEarlyPartCount() { EarlyPartCount() = true; }
+FERNWISE_UNIT_RESET(ResetEarlyPartCount);
 
 // Whether t, a whole upper-cased date text, already splits into more than three parts before the cleaning
 // passes, and none of them can change that: then it is no date. The passes cut a text only at a clock time
@@ -1300,7 +1283,7 @@ int RangeKeywordPos(QStringView keyword, const QString &t) {
   const bool dash = keyword == u"-";
   qsizetype from = 0;
   for (;;) {
-    const qsizetype i = IndexIn(t, keyword, from);
+    const qsizetype i = rtl::PlainIndexOf(t, keyword, from);
     if (i < 0)
       return 0;
     const qsizetype end = i + keyword.size();
@@ -1467,27 +1450,16 @@ bool TDateHelper::HasMonth(const QString &s) {
 }
 
 QString TDateHelper::MonthToEnglish(const QString &s) {
-  struct Prepared {
-    UpperWord foreign;
-    QStringView english;
-    QString englishUpper;
-    QStringView unless;
-  };
-  static const std::vector<Prepared> words = [] {
-    std::vector<Prepared> list;
-    for (const MonthWord &w : kForeignMonthWords)
-      list.push_back({ToUpperWord(w.foreign), w.english, rtl::AnsiUpperCase(w.english.toString()), w.unless});
-    return list;
-  }();
+  const std::vector<PreparedMonthWord> &words = ForeignMonthWords();
   if (!HasLetter(s))
     return s;
   QString t = s;
   QString upper = rtl::AnsiUpperCase(s);
   quint64 letters = CharMask(upper);
-  for (const Prepared &w : words) {
+  for (const PreparedMonthWord &w : words) {
     if (!MayHold(letters, w.foreign.letters) || (!w.unless.isEmpty() && Holds(upper, w.unless)))
       continue;
-    const qsizetype i = IndexIn(upper, w.foreign.text);
+    const qsizetype i = rtl::PlainIndexOf(upper, w.foreign.text);
     if (i < 0)
       continue;
     t.replace(i, w.foreign.text.size(), w.english.data(), w.english.size());

@@ -207,27 +207,6 @@ const QStringList CheckNumberNoise = {
 
 bool IsAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
-// Where word first stands in text at or after from, as QString::indexOf finds it (case-sensitive); -1 when
-// nowhere. The texts here are a description long, the words a few characters: a plain search costs less
-// than the library's, which first prepares the word.
-qsizetype PlainIndexOf(QStringView text, QStringView word, qsizetype from = 0) {
-  const qsizetype n = word.size();
-  if (n == 0)
-    return from <= text.size() ? from : -1;
-  const char16_t *const t = reinterpret_cast<const char16_t *>(text.data());
-  const char16_t *const w = reinterpret_cast<const char16_t *>(word.data());
-  for (qsizetype i = from; i + n <= text.size(); ++i) {
-    if (t[i] != w[0])
-      continue;
-    qsizetype k = 1;
-    while (k < n && t[i + k] == w[k])
-      ++k;
-    if (k == n)
-      return i;
-  }
-  return -1;
-}
-
 bool IsAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 
 // Every phrase list is searched in full for every description, but a description holds few of the
@@ -367,7 +346,7 @@ bool IsPrefixTail(const QString &s, qsizetype i, qsizetype start) {
 // Cuts the first occurrence of prefix in upper (the payee ASCII-upper-cased) together with what follows
 // it, when something follows. False when the payee stays as it was.
 bool CutPrefix(QString &payee, const QString &upper, const QString &prefix) {
-  const qsizetype at = PlainIndexOf(upper, prefix);
+  const qsizetype at = rtl::PlainIndexOf(upper, prefix);
   if (at < 0)
     return false;
   const qsizetype start = at + prefix.size();
@@ -663,7 +642,7 @@ QString ExtractCheckNumber(const QString &s) {
   // there after the noise is taken out only when it was there before.
   const QStringView upper(text);
   bool checkWord = false;
-  for (qsizetype i = PlainIndexOf(upper, u"CH"); i >= 0; i = PlainIndexOf(upper, u"CH", i + 1)) {
+  for (qsizetype i = rtl::PlainIndexOf(upper, u"CH"); i >= 0; i = rtl::PlainIndexOf(upper, u"CH", i + 1)) {
     if (i >= 5 && upper.sliced(i - 5).startsWith(u" FOR CHE"))
       return QString();
     const QStringView at = upper.sliced(i);

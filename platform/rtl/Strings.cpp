@@ -210,4 +210,32 @@ QString QuotedStr(const QString &s) {
   return u'\'' + out + u'\'';
 }
 
+// In a long text the word's first character is looked for by the library's search for one character, which
+// takes many at a time.
+qsizetype PlainIndexOf(QStringView text, QStringView word, qsizetype from) {
+  constexpr qsizetype kPlainSearchLimit = 64;
+  const qsizetype n = word.size();
+  if (n == 0)
+    return from <= text.size() ? from : -1;
+  const qsizetype last = text.size() - n;
+  if (text.size() - from > kPlainSearchLimit) {
+    for (qsizetype i = text.indexOf(word.front(), from); i >= 0 && i <= last; i = text.indexOf(word.front(), i + 1))
+      if (text.sliced(i, n) == word)
+        return i;
+    return -1;
+  }
+  const char16_t *const t = reinterpret_cast<const char16_t *>(text.data());
+  const char16_t *const w = reinterpret_cast<const char16_t *>(word.data());
+  for (qsizetype i = from; i <= last; ++i) {
+    if (t[i] != w[0])
+      continue;
+    qsizetype k = 1;
+    while (k < n && t[i + k] == w[k])
+      ++k;
+    if (k == n)
+      return i;
+  }
+  return -1;
+}
+
 } // namespace rtl

@@ -2,6 +2,7 @@
 // Text routines with the run-time library's rules: 1-based positions, trimming of characters up to
 // U+0020, ASCII-only UpperCase next to AnsiUpperCase for every letter. Callers index from 1.
 #include <QString>
+#include <QStringView>
 
 namespace rtl {
 
@@ -24,6 +25,11 @@ QString UpperCase(const QString &s);
 QString LowerCase(const QString &s);
 QString AnsiUpperCase(const QString &s);
 QString AnsiLowerCase(const QString &s);
+
+// Where word first stands in text at or after from (0 <= from), as QString::indexOf finds it (0-based,
+// case-sensitive); -1 when nowhere. For the short words of the recognisers: it does not prepare the word as
+// the library's search does, which costs more than the search itself in a text of a field's length.
+qsizetype PlainIndexOf(QStringView text, QStringView word, qsizetype from = 0);
 
 // Case-insensitive comparison (ASCII letters fold, others compare by code point).
 bool SameText(const QString &a, const QString &b);

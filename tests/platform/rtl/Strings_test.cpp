@@ -182,3 +182,19 @@ TEST_F(StringsTest, SmallHelpers) {
   EXPECT_EQ(StringOfChar('-', -1), "");
   EXPECT_EQ(QuotedStr("it's"), "'it''s'");
 }
+
+// The plain search finds what the library's finds, in short texts and in long ones (searched by their first
+// character), from any place, for words of every length.
+TEST_F(StringsTest, PlainIndexOfFindsWhatIndexOfFinds) {
+  const QString longText = QStringLiteral("CARD PURCHASE ").repeated(6) + QStringLiteral("CHECK 12 CHQ");
+  const QString texts[] = {QString(), QStringLiteral("A"), QStringLiteral("1ST JAN"), QStringLiteral("AAAB"),
+                           longText};
+  const QString words[] = {QString(), QStringLiteral("A"), QStringLiteral("AB"), QStringLiteral("ST"),
+                           QStringLiteral("CH"), QStringLiteral("CHQ"), QStringLiteral("PURCHASE "),
+                           longText + u'X'};
+  for (const QString &text : texts)
+    for (const QString &word : words)
+      for (qsizetype from = 0; from <= text.size() + 1; ++from)
+        ASSERT_EQ(PlainIndexOf(text, word, from), QStringView(text).indexOf(word, from))
+            << text.toStdString() << " / " << word.toStdString() << " from " << from;
+}

@@ -152,7 +152,7 @@ TEST_F(SheetReaderXlsTest, ReadsEveryCellAsXlrdDoes) {
 // The same lines without xlrd: the active (second) sheet, both date systems, formulas' cached results
 // (number, text, boolean, error), texts run on over CONTINUE records.
 TEST_F(SheetReaderXlsTest, ReadsTheActiveSheetWithFormulaResultsInBothDateSystems) {
-  const std::string cyrillic = "," + QStringLiteral("Выписка по счёту ").repeated(300).toStdString();
+  const std::string cyrillic = (u',' + QStringLiteral("Выписка по счёту ").repeated(300)).toStdString();
   for (const char *name : {"libreoffice.xls", "libreoffice-1904.xls", "xlwt.xls", "xlwt-1904.xls"}) {
     const TSheetReadResult read = ReadSheetLines(Fixture(name), {});
     ASSERT_EQ(read.Failure, TSheetReadFailure::None) << name;
