@@ -320,6 +320,14 @@ TEST_F(SheetReaderXlsTest, RefusesBrokenCompoundFilesAndStreamsWithTheirReason) 
     EXPECT_EQ(read.Failure, c.failure) << c.name << ": " << SheetReadFailureText(read.Failure).toStdString();
     EXPECT_TRUE(read.Lines.isEmpty()) << c.name;
   }
+  // A looping DIFAT whose header counts only the FAT sectors listed before the loop reads: the loop alone is
+  // what the cases above refuse.
+  TLayout looping = sound;
+  LoopDifat(looping, 2, 0);
+  looping.Set32(0x2C, 109 + 127 * 2);
+  const TSheetReadResult read = ReadSheetLines(Write(QStringLiteral("looping.xls"), looping.bytes), {});
+  ASSERT_EQ(read.Failure, TSheetReadFailure::None);
+  EXPECT_EQ(read.Lines.join(u'|'), QStringLiteral("Date,Memo|2024-05-01,Rent,-950"));
 }
 
 // Counts a hostile file may claim cost nothing: a string table of four billion strings, a stream over the
