@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "platform/rtl/Dates.h"
@@ -18,12 +19,22 @@ namespace {
 // run-time library's day numbers.
 constexpr double kFakeLeapDay = 60;
 constexpr double kFirstSerialAfterYear9999 = 2958466;
+// Day 0 of the 1904 system, 1 January 1904, is day 1462 of the 1900 one.
+constexpr double kDays1904To1900 = 1462;
 
 struct TFormatScan {
   bool general = false, date = false, time = false, month = false, percent = false, exponent = false;
   bool placeholders = false, elapsed = false;
   int decimals = 0;
 };
+
+// An elapsed-time unit in brackets: one of h, m and s, repeated ("h", "mm", "ss"); not a colour ("Magenta").
+bool IsElapsedUnit(QStringView inside) {
+  if (inside.isEmpty() || !QStringView(u"hms").contains(inside[0].toLower()))
+    return false;
+  return std::all_of(inside.begin(), inside.end(),
+                     [&](QChar c) { return c.toLower() == inside[0].toLower(); });
+}
 
 // Walks the first section of a format code, skipping quoted text, escapes, fills, widths and brackets other
 // than elapsed-time ones.
@@ -45,9 +56,7 @@ TFormatScan ScanFormat(QStringView code) {
     }
     if (c == u'[') {
       const qsizetype end = code.indexOf(u']', i);
-      const QStringView inside = code.mid(i + 1, (end < 0 ? code.size() : end) - i - 1);
-      if (!inside.isEmpty() && QStringLiteral("hms").contains(inside[0].toLower()))
-        scan.elapsed = true;
+      scan.elapsed = scan.elapsed || IsElapsedUnit(code.mid(i + 1, (end < 0 ? code.size() : end) - i - 1));
       i = end < 0 ? code.size() : end;
       continue;
     }
@@ -150,6 +159,14 @@ QString FixedNumberText(double value, int decimals, QChar decimalSeparator) {
 bool IsDateSerial(double serial, bool withDate) {
   return std::isfinite(serial) && serial >= 0 && serial < kFirstSerialAfterYear9999 &&
          (!withDate || (serial >= 1 && std::floor(serial) != kFakeLeapDay));
+}
+
+// A date of the workbook's date system as a serial of the 1900 system; not a number where it is no date (the
+// 1904 system has no days before its first).
+double Serial1900(double value, bool date1904) {
+  if (!date1904)
+    return value;
+  return value >= 0 ? value + kDays1904To1900 : std::numeric_limits<double>::quiet_NaN();
 }
 
 struct TDayAndSeconds {
@@ -340,9 +357,10 @@ TNumberFormat BuiltinNumberFormat(int id) {
   case 20:
   case 21:
   case 45:
-  case 46:
   case 47:
     return {TNumberFormat::Time, 0};
+  case 46: // [h]:mm:ss
+    return {TNumberFormat::Elapsed, 0};
   default:
     if ((id >= 27 && id <= 36) || (id >= 50 && id <= 58))
       return {TNumberFormat::Date, 0};
@@ -407,7 +425,7 @@ QString DateSerialText(double serial, bool withDate, bool withTime) {
   return text;
 }
 
-QString SlowNumberCellText(double value, const TNumberFormat &format, QChar decimalSeparator) {
+QString SlowNumberCellText(double value, const TNumberFormat &format, QChar decimalSeparator, bool date1904) {
   QString text;
   switch (format.kind) {
   case TNumberFormat::General:
@@ -420,7 +438,7 @@ QString SlowNumberCellText(double value, const TNumberFormat &format, QChar deci
     break;
   case TNumberFormat::Date:
   case TNumberFormat::DateTime:
-    text = DateSerialText(value, true, false);
+    text = DateSerialText(Serial1900(value, date1904), true, false);
     break;
   case TNumberFormat::Time:
     text = DateSerialText(value, false, true);
@@ -435,7 +453,8 @@ QString SlowNumberCellText(double value, const TNumberFormat &format, QChar deci
   return text.isEmpty() ? GeneralNumberText(value, decimalSeparator) : text;
 }
 
-bool QuickNumberCellText(double value, const TNumberFormat &format, QChar decimalSeparator, TCellText &out) {
+bool QuickNumberCellText(double value, const TNumberFormat &format, QChar decimalSeparator, TCellText &out,
+                         bool date1904) {
   out.Clear();
   switch (format.kind) {
   case TNumberFormat::General:
@@ -449,7 +468,7 @@ bool QuickNumberCellText(double value, const TNumberFormat &format, QChar decima
     return true;
   case TNumberFormat::Date:
   case TNumberFormat::DateTime:
-    return QuickDateSerial(value, true, false, out);
+    return QuickDateSerial(Serial1900(value, date1904), true, false, out);
   case TNumberFormat::Time:
     return QuickDateSerial(value, false, true, out);
   case TNumberFormat::Elapsed:
@@ -461,11 +480,11 @@ bool QuickNumberCellText(double value, const TNumberFormat &format, QChar decima
   return false;
 }
 
-QString NumberCellText(double value, const TNumberFormat &format, QChar decimalSeparator) {
+QString NumberCellText(double value, const TNumberFormat &format, QChar decimalSeparator, bool date1904) {
   TCellText text;
-  if (QuickNumberCellText(value, format, decimalSeparator, text))
+  if (QuickNumberCellText(value, format, decimalSeparator, text, date1904))
     return text.View().toString();
-  return SlowNumberCellText(value, format, decimalSeparator);
+  return SlowNumberCellText(value, format, decimalSeparator, date1904);
 }
 
 namespace {

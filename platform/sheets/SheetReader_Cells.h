@@ -47,16 +47,20 @@ private:
 
 // Up to 15 significant digits, no exponent between 1e-9 and 1e15, no grouping.
 QString GeneralNumberText(double value, QChar decimalSeparator);
-// A number cell's text: the quick way where it gives one, else the slow one.
-QString NumberCellText(double value, const TNumberFormat &format, QChar decimalSeparator);
+// A number cell's text: the quick way where it gives one, else the slow one. A date counts its days in the
+// workbook's date system (from 1 January 1904 when date1904); a number that is no date there shows itself.
+QString NumberCellText(double value, const TNumberFormat &format, QChar decimalSeparator,
+                       bool date1904 = false);
 // The slow way's text for the usual values (numbers below 1e12 that lie clearly off a rounding's halfway
 // point, General decimals of up to 15 digits, dates and times in range) written by hand into `out`; false,
 // `out` then unspecified, for the rest (ties, large or tiny magnitudes, non-finite values, serials that are
 // no date).
-bool QuickNumberCellText(double value, const TNumberFormat &format, QChar decimalSeparator, TCellText &out);
+bool QuickNumberCellText(double value, const TNumberFormat &format, QChar decimalSeparator, TCellText &out,
+                         bool date1904 = false);
 // Any value, through correctly rounded decimal digits and the calendar of QDate: the reference of the quick
 // way.
-QString SlowNumberCellText(double value, const TNumberFormat &format, QChar decimalSeparator);
+QString SlowNumberCellText(double value, const TNumberFormat &format, QChar decimalSeparator,
+                           bool date1904 = false);
 // A date serial of the 1900 system ("yyyy-mm-dd" or "yyyy-mm-dd hh:mm:ss"); empty when it is no date.
 QString DateSerialText(double serial, bool withDate, bool withTime);
 

@@ -21,7 +21,6 @@ namespace sheets::detail {
 namespace {
 
 constexpr qint64 kMaxColumns = 16384; // as an XLSX sheet
-constexpr double kDays1904To1900 = 1462;
 constexpr quint16 kBiff8 = 0x0600;
 constexpr quint16 kGlobalsSubstream = 0x0005;
 constexpr quint16 kAnySubstream = 0;
@@ -574,23 +573,16 @@ private:
   TNumberFormat Format(const TCell &cell) const {
     return cell.xf < globals_.cellFormats.size() ? globals_.cellFormats[cell.xf] : TNumberFormat{};
   }
-  // The value as the format reads it: a date of the 1904 system moved to the 1900 one.
-  double Value(const TCell &cell, const TNumberFormat &format) const {
-    const bool date = format.kind == TNumberFormat::Date || format.kind == TNumberFormat::DateTime;
-    return cell.value + (globals_.date1904 && date ? kDays1904To1900 : 0);
-  }
   // A number cell's text into number_, false when it takes the slow way.
   bool QuickNumberText(const TCell &cell) {
-    const TNumberFormat format = Format(cell);
-    return QuickNumberCellText(Value(cell, format), format, options_.DecimalSeparator, number_);
+    return QuickNumberCellText(cell.value, Format(cell), options_.DecimalSeparator, number_,
+                               globals_.date1904);
   }
 
   QString Text(const TCell &cell) const {
     switch (cell.kind) {
-    case TCell::Number: {
-      const TNumberFormat format = Format(cell);
-      return SlowNumberCellText(Value(cell, format), format, options_.DecimalSeparator);
-    }
+    case TCell::Number:
+      return SlowNumberCellText(cell.value, Format(cell), options_.DecimalSeparator, globals_.date1904);
     case TCell::Inline:
       return texts_[static_cast<qsizetype>(cell.value)];
     case TCell::Boolean:

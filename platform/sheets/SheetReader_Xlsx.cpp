@@ -22,7 +22,6 @@ namespace {
 
 constexpr qint64 kMaxRows = 1048576;
 constexpr qint64 kMaxColumns = 16384;
-constexpr qint64 kDays1904To1900 = 1462;
 
 struct TPartFailure {
   TSheetReadFailure failure;
@@ -376,9 +375,7 @@ QString CellText(QByteArrayView type, qint64 style, QByteArrayView value, const 
   const TNumberFormat format = style >= 0 && static_cast<size_t>(style) < context.formats.size()
                                    ? context.formats[static_cast<size_t>(style)]
                                    : TNumberFormat{};
-  if (context.date1904 && (format.kind == TNumberFormat::Date || format.kind == TNumberFormat::DateTime))
-    number += kDays1904To1900;
-  return NumberCellText(number, format, context.options.DecimalSeparator);
+  return NumberCellText(number, format, context.options.DecimalSeparator, context.date1904);
 }
 
 // One cell element's text; the reader stands on its start tag and ends past its end tag.

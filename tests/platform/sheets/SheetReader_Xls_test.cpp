@@ -145,7 +145,8 @@ TEST_F(SheetReaderXlsTest, ReadsEveryCellAsXlrdDoes) {
     GTEST_SKIP() << "python3-xlrd is not installed";
   for (const QString &path :
        {Fixture("libreoffice.xls"), Fixture("libreoffice-1904.xls"), Fixture("libreoffice-csv.xls"),
-        Fixture("xlwt.xls"), Fixture("xlwt-1904.xls"), Fixture("biff5.xls"), OwnWorkbook()})
+        Fixture("xlwt.xls"), Fixture("xlwt-1904.xls"), Fixture("biff5.xls"), Fixture("biff8.xls"),
+        Fixture("biff8-1904.xls"), OwnWorkbook()})
     EXPECT_EQ(CompareWithXlrd(path), "") << path.toStdString();
 }
 
@@ -168,6 +169,29 @@ TEST_F(SheetReaderXlsTest, ReadsTheActiveSheetWithFormulaResultsInBothDateSystem
     if (!xlwt) {
       EXPECT_EQ(read.Lines[9].toStdString(), ",,12346675.40,\"Coffee, large and tea\",TRUE,#DIV/0!") << name;
     }
+  }
+}
+
+// The same without xlrd: elapsed times past a day (built-in format 46 and custom codes), clock times, a
+// colour that is no elapsed unit, dates, and numbers that are no date of either system showing themselves;
+// shared texts whose characters change width from one CONTINUE record to the next.
+TEST_F(SheetReaderXlsTest, ShowsElapsedTimesNumbersThatAreNoDateAndTextsChangingWidth) {
+  const char *const numbers =
+      "36:00:00|36:00:00|01:30:00|54:00:00|1.50|18:00:00|06:00:00|12:00:00|2024-01-05|"
+      "2024-01-05 18:00:00|9999-12-31 12:00:00|";
+  const char *const texts =
+      "|Card payment Café 東京 コーヒー|Überweisung € Zürich crème|Standing order to savings";
+  const struct {
+    const char *name;
+    std::string lines;
+  } cases[] = {
+      {"biff8.xls", std::string(numbers) + "2958466.5|-45000.25" + texts},
+      {"biff8-1904.xls", std::string(numbers) + "2957004.5|-45000.25|-1" + texts},
+  };
+  for (const auto &c : cases) {
+    const TSheetReadResult read = ReadSheetLines(Fixture(c.name), {});
+    ASSERT_EQ(read.Failure, TSheetReadFailure::None) << c.name;
+    EXPECT_EQ(read.Lines.join(u'|').toStdString(), c.lines) << c.name;
   }
 }
 
@@ -211,6 +235,37 @@ TLayout SmallWorkbook(const QString &path) {
   return layout;
 }
 
+// A DIFAT chain of `length` sectors whose last leads back to the one at `loopTo`, in a file otherwise sound:
+// the header lists 109 FAT sectors and each DIFAT sector 127 more, every one a FAT sector the file holds (the
+// writer's, then sectors of free entries) and marked as such; the header counts one FAT sector more than they
+// list, so that reading goes round the loop, and only noticing a sector seen before stops it there.
+void LoopDifat(TLayout &l, int length, int loopTo) {
+  const qsizetype listed = 109 + 127 * length;
+  const auto firstAdded = static_cast<quint32>(l.bytes.size() / 512 - 1);
+  std::vector<quint32> fat = {qFromLittleEndian<quint32>(l.bytes.constData() + 0x4C)};
+  for (quint32 sector = firstAdded; qsizetype(fat.size()) < listed; ++sector)
+    fat.push_back(sector);
+  const quint32 difat = fat.back() + 1;
+  l.bytes.append((listed - 1 + length) * 512, '\xFF');
+  const auto sectorAt = [](quint32 sector) { return (qsizetype(sector) + 1) * 512; };
+  for (qsizetype i = 0; i < 109; ++i)
+    l.Set32(0x4C + 4 * i, fat[size_t(i)]);
+  for (int k = 0; k < length; ++k) {
+    for (qsizetype i = 0; i < 127; ++i)
+      l.Set32(sectorAt(difat + quint32(k)) + 4 * i, fat[size_t(109 + 127 * k + i)]);
+    l.Set32(sectorAt(difat + quint32(k)) + 4 * 127, difat + quint32(k + 1 < length ? k + 1 : loopTo));
+  }
+  const auto mark = [&](quint32 sector, quint32 kind) {
+    l.Set32(sectorAt(fat[sector / 128]) + 4 * (sector % 128), kind);
+  };
+  for (const quint32 sector : fat)
+    mark(sector, 0xFFFFFFFD);
+  for (int k = 0; k < length; ++k)
+    mark(difat + quint32(k), 0xFFFFFFFC);
+  l.Set32(0x2C, quint32(listed + 1));
+  l.Set32(0x44, difat);
+}
+
 TEST_F(SheetReaderXlsTest, RefusesBrokenCompoundFilesAndStreamsWithTheirReason) {
   const TLayout sound = SmallWorkbook(dir.filePath(QStringLiteral("sound.xls")));
   const qsizetype workbookEntry = sound.directory + 128;
@@ -220,20 +275,16 @@ TEST_F(SheetReaderXlsTest, RefusesBrokenCompoundFilesAndStreamsWithTheirReason) 
     TSheetReadFailure failure;
   } cases[] = {
       {"sector shift", [](TLayout &l) { l.Set16(0x1E, 10); }, TSheetReadFailure::Damaged},
-      {"FAT sectors past the file", [](TLayout &l) { l.Set32(0x2C, 0x0FFFFFFF); }, TSheetReadFailure::Damaged},
-      {"FAT sector out of range", [](TLayout &l) { l.Set32(0x4C, 0x00FFFFFF); }, TSheetReadFailure::Damaged},
-      {"DIFAT looping on itself",
-       [](TLayout &l) {
-         // 120 sectors more, so that the file could hold 110 FAT sectors; the first lists itself as next.
-         const auto difat = static_cast<quint32>(l.bytes.size() / 512 - 1);
-         l.bytes.append(120 * 512, '\0');
-         l.Set32(0x2C, 110);
-         l.Set32(0x44, difat);
-         for (qsizetype i = 0; i < 128; ++i)
-           l.Set32((difat + 1) * 512 + 4 * i, difat);
-       },
+      {"FAT sectors past the file", [](TLayout &l) { l.Set32(0x2C, 0x0FFFFFFF); },
        TSheetReadFailure::Damaged},
-      {"directory sector out of range", [](TLayout &l) { l.Set32(0x30, 1000000); }, TSheetReadFailure::Damaged},
+      {"FAT sector out of range", [](TLayout &l) { l.Set32(0x4C, 0x00FFFFFF); }, TSheetReadFailure::Damaged},
+      {"DIFAT looping on itself", [](TLayout &l) { LoopDifat(l, 1, 0); }, TSheetReadFailure::Damaged},
+      {"DIFAT looping to its first sector", [](TLayout &l) { LoopDifat(l, 2, 0); },
+       TSheetReadFailure::Damaged},
+      {"DIFAT looping to its second sector", [](TLayout &l) { LoopDifat(l, 3, 1); },
+       TSheetReadFailure::Damaged},
+      {"directory sector out of range", [](TLayout &l) { l.Set32(0x30, 1000000); },
+       TSheetReadFailure::Damaged},
       {"directory chain looping",
        [](TLayout &l) {
          const quint32 sector = qFromLittleEndian<quint32>(l.bytes.constData() + 0x30);
@@ -251,11 +302,12 @@ TEST_F(SheetReaderXlsTest, RefusesBrokenCompoundFilesAndStreamsWithTheirReason) 
        TSheetReadFailure::Damaged},
       {"entry name too long", [=](TLayout &l) { l.Set16(workbookEntry + 0x40, 5000); },
        TSheetReadFailure::Damaged},
-      {"no Workbook stream", [=](TLayout &l) { l.bytes[workbookEntry] = 'X'; }, TSheetReadFailure::NotAWorkbook},
+      {"no Workbook stream", [=](TLayout &l) { l.bytes[workbookEntry] = 'X'; },
+       TSheetReadFailure::NotAWorkbook},
       {"record past the stream", [](TLayout &l) { l.Set16(l.Record(0x00FC) + 2, 0xFFF0); },
        TSheetReadFailure::Damaged},
-      {"shared string index out of range",
-       [](TLayout &l) { l.Set32(l.Record(0x00FD) + 4 + 6, 1000); }, TSheetReadFailure::Damaged},
+      {"shared string index out of range", [](TLayout &l) { l.Set32(l.Record(0x00FD) + 4 + 6, 1000); },
+       TSheetReadFailure::Damaged},
       {"sheet past the stream", [](TLayout &l) { l.Set32(l.Record(0x0085) + 4, 0x7FFFFFF0); },
        TSheetReadFailure::Damaged},
       {"Excel 4 workbook", [](TLayout &l) { l.Set16(512, 0x0409); }, TSheetReadFailure::Unsupported},
@@ -268,6 +320,14 @@ TEST_F(SheetReaderXlsTest, RefusesBrokenCompoundFilesAndStreamsWithTheirReason) 
     EXPECT_EQ(read.Failure, c.failure) << c.name << ": " << SheetReadFailureText(read.Failure).toStdString();
     EXPECT_TRUE(read.Lines.isEmpty()) << c.name;
   }
+  // A looping DIFAT whose header counts only the FAT sectors listed before the loop reads: the loop alone is
+  // what the cases above refuse.
+  TLayout looping = sound;
+  LoopDifat(looping, 2, 0);
+  looping.Set32(0x2C, 109 + 127 * 2);
+  const TSheetReadResult read = ReadSheetLines(Write(QStringLiteral("looping.xls"), looping.bytes), {});
+  ASSERT_EQ(read.Failure, TSheetReadFailure::None);
+  EXPECT_EQ(read.Lines.join(u'|'), QStringLiteral("Date,Memo|2024-05-01,Rent,-950"));
 }
 
 // Counts a hostile file may claim cost nothing: a string table of four billion strings, a stream over the

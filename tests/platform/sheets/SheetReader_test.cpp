@@ -76,6 +76,19 @@ TEST_F(SheetReaderTest, ReadsDatesOfThe1904System) {
   EXPECT_EQ(Joined(result.Lines), Joined(expected));
 }
 
+// Elapsed times past a day (the built-in [h]:mm:ss and a custom code), a colour that is no elapsed unit, a
+// clock time, a date, and date-formatted numbers that are no date of the workbook's date system, which show
+// themselves: the same in both systems.
+TEST_F(SheetReaderTest, ShowsElapsedTimesAndNumbersThatAreNoDateInBothDateSystems) {
+  const std::string shown = "36:00:00|54:00:00|1.50|18:00:00|2024-01-05|9999-12-31 12:00:00|";
+  for (const auto &[name, lines] : {std::pair{"formats.xlsx", shown + "2958466.5|-45000.25|-1"},
+                                    std::pair{"formats-1904.xlsx", shown + "2957004.5|-45000.25|-1"}}) {
+    const TSheetReadResult result = ReadSheetLines(Fixture(name), {});
+    ASSERT_EQ(result.Failure, TSheetReadFailure::None) << name;
+    EXPECT_EQ(Joined(result.Lines), lines) << name;
+  }
+}
+
 // LibreOffice's save of the statement table as XLS reads as the XLSX does: formats, booleans, texts.
 TEST_F(SheetReaderTest, ReadsAnXlsAsAnXlsxWithItsFormats) {
   const TSheetReadResult result = ReadSheetLines(Fixture("statement.xls"), {});
@@ -293,6 +306,11 @@ TEST(SheetCells, ShowsNumbersAsTheirFormatDoes) {
       {"yyyy-mm-dd", 45296.99999999, "2024-01-06"},
       {"hh:mm", 0.75, "18:00:00"},
       {"[h]:mm:ss", 1.5, "36:00:00"},
+      {"[Red][mm]:ss", 0.0625, "01:30:00"},
+      {"[ss]", 2.25, "54:00:00"},
+      {"[Magenta]0.00", 1.5, "1.50"},
+      {"[Magenta]hh:mm", 1.75, "18:00:00"},
+      {"[hm]:ss", 1.5, "12:00:00"},
       {"d-mmm", 59, "1900-02-28"},
       {"d-mmm", 60, "60"},
       {"d-mmm", 61, "1900-03-01"},
@@ -363,6 +381,37 @@ TEST(SheetCells, KnowsTheBuiltInFormats) {
   EXPECT_EQ(NumberCellText(45296, BuiltinNumberFormat(14), u'.'), "2024-01-05");
   EXPECT_EQ(NumberCellText(45296.5, BuiltinNumberFormat(22), u'.'), "2024-01-05 12:00:00");
   EXPECT_EQ(NumberCellText(0.5, BuiltinNumberFormat(10), u'.'), "50.00%");
+  // [h]:mm:ss counts the hours past a day; mm:ss and mm:ss.0 are clock times, as h:mm:ss.
+  EXPECT_EQ(NumberCellText(1.5, BuiltinNumberFormat(46), u'.').toStdString(), "36:00:00");
+  EXPECT_EQ(NumberCellText(0.25, BuiltinNumberFormat(46), u'.').toStdString(), "06:00:00");
+  for (const int clock : {21, 45, 47})
+    EXPECT_EQ(NumberCellText(1.75, BuiltinNumberFormat(clock), u'.').toStdString(), "18:00:00") << clock;
+}
+
+// The 1904 system's dates are days from 1 January 1904; a number before that day or past 9999 is no date
+// there and shows itself, as in the 1900 system; times and elapsed times do not move.
+TEST(SheetCells, ShowsDatesOfThe1904System) {
+  const struct {
+    int format;
+    double value;
+    const char *text;
+  } cases[] = {
+      {14, 0, "1904-01-01"},
+      {14, 43834, "2024-01-05"},
+      {22, 43834.75, "2024-01-05 18:00:00"},
+      {14, 2957003.5, "9999-12-31 12:00:00"},
+      {14, 2957004.5, "2957004.5"},
+      {14, 2957003.999999999, "2957004"},
+      {14, -45000.25, "-45000.25"},
+      {14, -1, "-1"},
+      {14, -0.5, "-0.5"},
+      {21, 0.75, "18:00:00"},
+      {46, 1.5, "36:00:00"},
+      {0, 43834, "43834"},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(NumberCellText(c.value, BuiltinNumberFormat(c.format), u'.', true).toStdString(), c.text)
+        << c.format << " " << c.value;
 }
 
 // The formats a number cell can have, each kind with the decimals that matter.
@@ -380,14 +429,14 @@ std::vector<TNumberFormat> AllNumberFormats() {
 }
 
 // Where the quick way gives a text, it is the slow way's to the character; returns whether it gave one.
-bool QuickIsSlow(double value, const TNumberFormat &format, QChar decimalSeparator) {
+bool QuickIsSlow(double value, const TNumberFormat &format, QChar decimalSeparator, bool date1904 = false) {
   TCellText quick;
-  if (!QuickNumberCellText(value, format, decimalSeparator, quick))
+  if (!QuickNumberCellText(value, format, decimalSeparator, quick, date1904))
     return false;
-  const QString slow = SlowNumberCellText(value, format, decimalSeparator);
+  const QString slow = SlowNumberCellText(value, format, decimalSeparator, date1904);
   EXPECT_EQ(quick.View().toString().toStdString(), slow.toStdString())
       << "value " << std::setprecision(17) << value << " kind " << format.kind << " decimals "
-      << format.decimals;
+      << format.decimals << " 1904 " << date1904;
   return true;
 }
 
@@ -459,7 +508,8 @@ TEST(SheetCells, WritesTheSlowWaysTextTheQuickWay) {
   for (const TNumberFormat &format : AllNumberFormats())
     for (const double value : tricky)
       for (const QChar separator : {QChar(u'.'), QChar(u',')})
-        QuickIsSlow(value, format, separator);
+        for (const bool date1904 : {false, true})
+          QuickIsSlow(value, format, separator, date1904);
   // The usual cells do take the quick way.
   EXPECT_TRUE(QuickIsSlow(-2420.81, {TNumberFormat::Fixed, 2}, u'.'));
   EXPECT_TRUE(QuickIsSlow(10000 - 2420.81 + 0.07, {TNumberFormat::Fixed, 2}, u'.'));
