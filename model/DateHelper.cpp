@@ -1276,11 +1276,8 @@ bool ReadInFormats(const QString &s, const QString &t, const DateParts &parts, c
   return false;
 }
 
-// 1-based position of the first keyword that no letter touches (digits may), 0 when none. A dash only
-// needs no letter before it: "2019-DECEMBER 31" is a range, the dash of "E-STATEMENT" is not. A dash
-// between two digits is part of a date ("01-07-2023 - 24-07-2023" ranges at its blank-framed dash).
+// 1-based position of the first keyword that no letter touches (digits may), 0 when none.
 int RangeKeywordPos(QStringView keyword, const QString &t) {
-  const bool dash = keyword == u"-";
   qsizetype from = 0;
   for (;;) {
     const qsizetype i = rtl::PlainIndexOf(t, keyword, from);
@@ -1288,10 +1285,8 @@ int RangeKeywordPos(QStringView keyword, const QString &t) {
       return 0;
     const qsizetype end = i + keyword.size();
     const bool letterBefore = i > 0 && t.at(i - 1).isLetter();
-    const bool letterAfter = !dash && end < t.size() && t.at(end).isLetter();
-    const bool insideDate =
-        dash && i > 0 && end < t.size() && IsAsciiDigit(t.at(i - 1)) && IsAsciiDigit(t.at(end));
-    if (!letterBefore && !letterAfter && !insideDate)
+    const bool letterAfter = end < t.size() && t.at(end).isLetter();
+    if (!letterBefore && !letterAfter)
       return int(i) + 1;
     from = i + 1;
   }
@@ -1304,15 +1299,18 @@ void CutAfterKeyword(QString &t, QStringView keyword) {
     t = rtl::Trim(rtl::CopyFrom(t, p + int(keyword.size())));
 }
 
+// d1 from the text before 0-based position at, d2 from the text offset characters after it; true.
+bool ReadDatesAround(const QString &t, qsizetype at, int offset, TDateTime &d1, TDateTime &d2) {
+  TDateHelper::FindDate(t.left(at), d1);
+  TDateHelper::FindDate(t.mid(at + offset), d2);
+  return true;
+}
+
 // d1 from the text before the keyword, d2 from the text at offset after it; false when the keyword
 // is missing or starts the text.
 bool DatesAroundKeyword(const QString &t, QStringView keyword, int offset, TDateTime &d1, TDateTime &d2) {
   const int q = RangeKeywordPos(keyword, t);
-  if (q < 2)
-    return false;
-  TDateHelper::FindDate(rtl::Copy(t, 1, q - 1), d1);
-  TDateHelper::FindDate(rtl::CopyFrom(t, q + offset), d2);
-  return true;
+  return q >= 2 && ReadDatesAround(t, q - 1, offset, d1, d2);
 }
 
 bool EitherDateAround(const QString &t, QStringView keyword, int offset, TDateTime &d1, TDateTime &d2) {
@@ -1321,6 +1319,38 @@ bool EitherDateAround(const QString &t, QStringView keyword, int offset, TDateTi
 
 bool BothDatesAround(const QString &t, QStringView keyword, int offset, TDateTime &d1, TDateTime &d2) {
   return DatesAroundKeyword(t, keyword, offset, d1, d2) && d1 > 0 && d2 > 0;
+}
+
+// How many dashes that join two texts the range search reads around: a period heading has no more than a
+// few before its range dash, and each costs two reads of the text.
+constexpr int kJoinedDashesRead = 16;
+
+// Both dates around the range dash. A dash right after a letter joins a word ("E-STATEMENT") and is passed
+// over; the first dash with a blank beside it is the range dash, both dates needed. Any other dash joins two
+// texts and is the range dash only when both read as dates ("07/01/2023-07/31/2023", "DECEMBER 1,
+// 2019-DECEMBER 31, 2019", the third dash of "01-07-2023-24-07-2023"): a dash inside one date never is.
+// The reads of a dash passed over leave no votes behind.
+bool BothDatesAroundDash(const QString &t, TDateTime &d1, TDateTime &d2) {
+  int joinedRead = 0;
+  for (qsizetype i = t.indexOf(u'-'); i >= 0; i = t.indexOf(u'-', i + 1)) {
+    if (i > 0 && t.at(i - 1).isLetter())
+      continue;
+    const bool blankBeside = (i > 0 && t.at(i - 1).isSpace()) || (i + 1 < t.size() && t.at(i + 1).isSpace());
+    if (blankBeside)
+      return i > 0 && ReadDatesAround(t, i, 1, d1, d2) && d1 > 0 && d2 > 0;
+    if (++joinedRead > kJoinedDashesRead)
+      continue;
+    DateHelperState &st = State();
+    const QString confirmed = st.confirmed;
+    const std::array<int, 3> weights = st.weights;
+    if (ReadDatesAround(t, i, 1, d1, d2) && d1 > 0 && d2 > 0)
+      return true;
+    st.confirmed = confirmed;
+    st.weights = weights;
+  }
+  d1 = 0;
+  d2 = 0;
+  return false;
 }
 
 } // namespace
@@ -1661,7 +1691,7 @@ bool TDateHelper::FindDateRange(const QString &s, TDateTime &d1, TDateTime &d2) 
   if (!found) {
     CutAfterKeyword(t, u"DU");
     found = EitherDateAround(t, u"AU", 3, d1, d2) || BothDatesAround(t, u"THROUGH", 8, d1, d2) ||
-            BothDatesAround(t, u"THRU", 5, d1, d2) || BothDatesAround(t, u"-", 1, d1, d2) ||
+            BothDatesAround(t, u"THRU", 5, d1, d2) || BothDatesAroundDash(t, d1, d2) ||
             EitherDateAround(t, u"AU", 3, d1, d2);
   }
   if (!found) {

@@ -123,6 +123,9 @@ void NormalizeCSVLines(QStringList &Lines, QChar separator);
 QString UnquoteLine(const QString &line);
 // The line ends inside a quoted field.
 bool HasOpenQuote(const QString &line, QChar separator);
+// Every run of two or more blanks (spaces, TABs) outside quoted fields stands next to the separator or at an
+// end of the line: the blanks pad the separator's columns and make none of their own.
+bool BlanksOnlyPad(const QString &line, QChar separator);
 void DeleteLeadingEmptyLines(QStringList &Lines);
 // ",", TAB, ";", "|" with def first (the list remembers the last def).
 const QStringList &SeparatorCandidates(QChar def);

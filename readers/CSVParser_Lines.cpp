@@ -182,6 +182,28 @@ bool HasOpenQuote(const QString &line, QChar separator) {
   return open;
 }
 
+bool BlanksOnlyPad(const QString &line, QChar separator) {
+  const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
+  bool open = false;
+  QChar previous; // the last character outside the blanks, as HasOpenQuote keeps it
+  for (qsizetype i = 0; i < line.size(); ++i) {
+    const QChar c = line[i];
+    if (open || !blank(c)) {
+      if (c == kQuote && (open || previous.isNull() || previous == separator))
+        open = !open;
+      previous = c;
+      continue;
+    }
+    qsizetype end = i + 1;
+    while (end < line.size() && blank(line[end]))
+      ++end;
+    if (end - i >= 2 && i > 0 && end < line.size() && line[i - 1] != separator && line[end] != separator)
+      return false;
+    i = end - 1;
+  }
+  return true;
+}
+
 void NormalizeCSVLines(QStringList &Lines, QChar separator) {
   QStringList repaired;
   repaired.reserve(Lines.size());

@@ -167,7 +167,9 @@ public:
   // A line whose columns are aligned by runs of blanks, TAB-separated (lines holding a TAB stay).
   static QString SplitAlignedColumns(const QString &line);
   // The first lines (up to five that are not blank) split by a comma, or by a semicolon, into the same number
-  // of fields, at least three: a ".txt" file delimited as a CSV file is, whose blanks are padding and stay.
+  // of fields, at least three, and their runs of blanks only pad those fields: a ".txt" file delimited as a
+  // CSV file is, whose blanks are padding and stay. Columns that runs of blanks make between values, commas
+  // in their texts or not, are aligned columns.
   static bool SplitsLikeCSV(const QStringList &lines);
 
   // --- Workbooks: XLS, XLSX, XLSM (StatementLoader_Excel.cpp) ---

@@ -42,7 +42,9 @@ bool TStatementLoader::SplitsLikeCSV(const QStringList &lines) {
     return false;
   for (const QChar separator : {QChar(u','), QChar(u';')}) {
     const qsizetype fields = CSVFieldCount(first.front(), separator);
-    const auto same = [&](const QString &line) { return CSVFieldCount(line, separator) == fields; };
+    const auto same = [&](const QString &line) {
+      return CSVFieldCount(line, separator) == fields && BlanksOnlyPad(line, separator);
+    };
     if (fields >= 3 && std::all_of(first.cbegin(), first.cend(), same))
       return true;
   }

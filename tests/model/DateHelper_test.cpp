@@ -312,6 +312,7 @@ TEST_F(DateHelperTest, LongTextsGiveAResult) {
   EXPECT_TRUE(TDateHelper::FindDate(words, d1));
   EXPECT_DOUBLE_EQ(d1, At13(QDate(2019, 1, 31)));
   EXPECT_FALSE(TDateHelper::FindDateRange(QStringLiteral("TO- ").repeated(20000), d1, d2));
+  EXPECT_FALSE(TDateHelper::FindDateRange(QStringLiteral("01-07-").repeated(20000), d1, d2));
   EXPECT_FALSE(TDateHelper::ConvertDate(QStringLiteral("1").repeated(100000), d1, QString(), 0));
 }
 
@@ -714,23 +715,42 @@ TEST_F(DateHelperTest, FindsDateRangesInStatementHeadings) {
   }
 }
 
-// A dash between two digits belongs to a date; the range dash is the first other one.
-TEST_F(DateHelperTest, TheRangeDashIsNeverOneBetweenTwoDigits) {
+// The range dash stands between two texts that each read as a date; a dash inside one date never is one. A
+// dash with a blank beside it is the range dash without that test, one right after a letter never.
+TEST_F(DateHelperTest, TheRangeDashStandsBetweenTwoWholeDates) {
+  using Votes = std::array<int, 3>; // month first, day first, year first
   const struct {
     const char *text;
     const char *order;
     QDate from, to; // invalid: no range
+    Votes votes;    // cast by the range's dates only, never by a dash passed over
     const char *was;
   } cases[] = {
-      {"01-07-2023 - 24-07-2023", "d/m/y", QDate(2023, 7, 1), QDate(2023, 7, 24), "no range"},
+      {"07/01/2023-07/31/2023", "m/d/y", QDate(2023, 7, 1), QDate(2023, 7, 31), {1, 0, 0}, "no range"},
+      {"Statement period: 07/01/2023-07/31/2023", "m/d/y", QDate(2023, 7, 1), QDate(2023, 7, 31), {1, 0, 0},
+       "no range"},
+      {"E-STATEMENT 07/01/2023-07/31/2023", "m/d/y", QDate(2023, 7, 1), QDate(2023, 7, 31), {1, 0, 0},
+       "no range"},
+      {"01-07-2023 - 24-07-2023", "d/m/y", QDate(2023, 7, 1), QDate(2023, 7, 24), {0, 1, 0}, "the same"},
       // Month first, the first date reads as 7 January: the dash rule does not change the order.
-      {"01-07-2023 - 24-07-2023", "m/d/y", QDate(2023, 1, 7), QDate(2023, 7, 24), "no range"},
-      {"2019-12-01 - 2019-12-31", "m/d/y", QDate(2019, 12, 1), QDate(2019, 12, 31), "no range"},
-      {"Period 2019-12-01 - 2019-12-31", "m/d/y", QDate(2019, 12, 1), QDate(2019, 12, 31), "no range"},
-      {"December 1, 2019-December 31, 2019", "m/d/y", QDate(2019, 12, 1), QDate(2019, 12, 31), "the same"},
-      {"E-STATEMENT 01/31/2019", "m/d/y", QDate(), QDate(), "the same"},
-      {"Period 01/01/2019-01/31/2019", "m/d/y", QDate(), QDate(), "1 to 31 January 2019"},
-      {"2019-12-01", "m/d/y", QDate(), QDate(), "the same"},
+      {"01-07-2023 - 24-07-2023", "m/d/y", QDate(2023, 1, 7), QDate(2023, 7, 24), {0, 1, 0}, "the same"},
+      {"01-07-2023-24-07-2023", "d/m/y", QDate(2023, 7, 1), QDate(2023, 7, 24), {0, 1, 0}, "no range"},
+      {"01-JAN-2023-31-JAN-2023", "d/m/y", QDate(2023, 1, 1), QDate(2023, 1, 31), {0, 1, 0}, "no range"},
+      {"2019-12-01 - 2019-12-31", "m/d/y", QDate(2019, 12, 1), QDate(2019, 12, 31), {0, 0, 1}, "the same"},
+      {"Period 2019-12-01 - 2019-12-31", "m/d/y", QDate(2019, 12, 1), QDate(2019, 12, 31), {0, 0, 1},
+       "the same"},
+      {"2019-12-01-2019-12-31", "m/d/y", QDate(2019, 12, 1), QDate(2019, 12, 31), {0, 0, 1}, "no range"},
+      {"December 1, 2019-December 31, 2019", "m/d/y", QDate(2019, 12, 1), QDate(2019, 12, 31), {1, 0, 0},
+       "the same"},
+      {"Period 01/01/2019-01/31/2019", "m/d/y", QDate(2019, 1, 1), QDate(2019, 1, 31), {1, 0, 0}, "no range"},
+      {"E-STATEMENT", "m/d/y", QDate(), QDate(), {0, 0, 0}, "the same"},
+      {"E-STATEMENT 01/31/2019", "m/d/y", QDate(), QDate(), {0, 0, 0}, "the same"},
+      {"01-07-2023", "d/m/y", QDate(), QDate(), {0, 0, 0}, "the same"},
+      {"2019-12-01", "m/d/y", QDate(), QDate(), {0, 0, 0}, "the same"},
+      {"13-07-2023-REF", "d/m/y", QDate(), QDate(), {0, 0, 0}, "a day-first vote"},
+      {"07/31/2023-", "m/d/y", QDate(), QDate(), {0, 0, 0}, "the same"},
+      {"-07/31/2023", "m/d/y", QDate(), QDate(), {0, 0, 0}, "the same"},
+      {"Call 1-800-555-0199 by 07/31/2023", "m/d/y", QDate(), QDate(), {0, 0, 0}, "the same"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(testing::Message() << c.text << " in " << c.order << ", was: " << c.was);
@@ -739,6 +759,7 @@ TEST_F(DateHelperTest, TheRangeDashIsNeverOneBetweenTwoDigits) {
     EXPECT_EQ(TDateHelper::FindDateRange(QString::fromUtf8(c.text), d1, d2), c.from.isValid());
     EXPECT_DOUBLE_EQ(d1, c.from.isValid() ? At13(c.from) : 0);
     EXPECT_DOUBLE_EQ(d2, c.to.isValid() ? At13(c.to) : 0);
+    EXPECT_EQ(TDateHelper::DateFormatWeights(), c.votes);
   }
 }
 

@@ -154,6 +154,10 @@ TEST_F(WalkTest, TakesTheYearOfAPeriodOnlyWhenItIsPlausible) {
       // Dashes inside the dates; was: 2024, the first date's dash taken for the range's.
       {"01-07-2023 - 24-07-2023", 2023, false},
       {"2023-12-20 - 2024-01-19", 2023, true}, // was: 2024, not stored
+      // Dates joined by a bare dash; was: 2024, not stored (no range).
+      {"07/01/2023-07/31/2023", 2023, false},
+      {"12/20/2023-01/19/2024", 2023, true},
+      {"2023-12-20-2024-01-19", 2023, true},
   };
   for (const Case &c : cases) {
     TDateHelper::SetDefaultYear(2024);

@@ -227,12 +227,31 @@ TEST_F(EndToEndTest, TheLongStatementGivesItsTruthRows) {
   EXPECT_EQ(Read(QStringLiteral(FERNWISE_FIXTURES "/pdfkit/statement5.pdf")), want);
 }
 
-// A period printed as two dates written with dashes gives the year of year-less rows.
-TEST_F(EndToEndTest, APeriodOfDashedDatesGivesTheRowsItsYear) {
-  // was: 2024-07-02 and 2024-07-03, the clock's year
-  EXPECT_EQ(Read(QStringLiteral(FERNWISE_FIXTURES "/pdf/dash-dated-period.pagefix")),
-            (QStringList{QStringLiteral("2023-07-02|-4.20|COFFEE SHOP|||0.00"),
-                         QStringLiteral("2023-07-03|-11.90|BOOK STORE|||0.00")}));
+// A statement period gives the year of year-less rows, whether its dates stand apart or are joined by a
+// bare dash, and whatever separates their own parts.
+TEST_F(EndToEndTest, APeriodGivesTheRowsItsYear) {
+  const struct {
+    const char *file;
+    QStringList rows;
+    const char *was;
+  } cases[] = {
+      {"dash-dated-period.pagefix",
+       {"2023-07-02|-4.20|COFFEE SHOP|||0.00", "2023-07-03|-11.90|BOOK STORE|||0.00"},
+       "2024-07-02 and 2024-07-03, the clock's year"},
+      // "Statement Period: 07/01/2023-07/31/2023" in one text
+      {"slash-period.pagefix",
+       {"2023-07-05|-52.10|GROCERY MARKET|||0.00", "2023-07-18|1250.00|PAYROLL|||0.00"},
+       "2024-07-05 and 2024-07-18"},
+      // "01-07-2023-24-07-2023": the third dash joins the dates
+      {"joined-dash-period.pagefix",
+       {"2023-07-02|3.10|BAKERY|||0.00", "2023-07-03|2.50|BUS FARE|||0.00"},
+       "2024-02-07 and 2024-03-07, month first with the clock's year"},
+  };
+  for (const auto &c : cases) {
+    FixStatementReadingSettings(); // each file read first, without the date order the one before proved
+    EXPECT_EQ(Read(QStringLiteral(FERNWISE_FIXTURES "/pdf/") + QString::fromLatin1(c.file)), c.rows)
+        << c.file << ", was: " << c.was;
+  }
 }
 
 // An amount whose middle digit is drawn in another font, touching its neighbours, is one amount: the row

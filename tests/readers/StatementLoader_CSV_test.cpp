@@ -372,6 +372,21 @@ TEST_F(CSVLoadingTest, DelimitedTxtFilesKeepTheirPadding) {
        "m/d/y",
        {"2024-08-03 -23.10 GROCERY STORE", "2024-08-04 1200.00 PAYROLL DEPOSIT", "2024-08-05 4.25 COFFEE"},
        "the same"},
+      // Aligned by blanks, a comma in every description and every balance: the same count on every line.
+      {"aligned-comma-texts.txt",
+       "d/m/y",
+       {"2023-05-03 250.00 TRANSFER, J SMITH", "2023-05-04 61.40 FUEL, STATION 9",
+        "2023-05-06 12.00 BOOKS, CITY LIBRARY"},
+       "all dated today, 250.00, 188.60, 176.60"},
+      {"aligned-semicolon-texts.txt",
+       "d/m/y",
+       {"2023-05-03 -80.00 TAX; Q1; PAYMENT", "2023-05-04 15.50 REF; 7731; REFUND"},
+       "one row dated today, 0.00"},
+      // Padded comma-delimited columns whose quoted texts hold runs of blanks of their own.
+      {"padded-quoted.txt",
+       "d/m/y",
+       {"2023-05-03 -42.10 CARD  PAYMENT", "2023-05-05 1200.00 PAYROLL  MAY"},
+       "the same"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(testing::Message() << c.file << ", was: " << c.was);
@@ -392,6 +407,14 @@ TEST_F(CSVLoadingTest, DelimitedTxtFilesKeepTheirPadding) {
       {{"a,b,c", "1,2,3,4"}, false},
       {{"a,b,c", "1,2,3", "4,5,6", "7,8,9", "x,y,z", "a line without a comma"}, true}, // the first five
       {{}, false},
+      // Runs of blanks pad the fields, at the separator or at a line's ends, or make columns of their own.
+      {{" 03/05/23  ,UPI   ,  110.00  ", "05/05/23,UPI,0.00"}, true},
+      {{"a\t\t,b \t,c", "1,2,3"}, true},
+      {{"a,\"b  c\",d", "1,2,3"}, true}, // blanks inside a quoted text are the text's
+      {{"03/05/23  SALARY, ACME  110.00  12,000.00", "05/05/23  RENT, FLAT  237.00  11,763.00"}, false},
+      {{"a,b,c", "1,2  x,3"}, false},
+      {{"a,b,c", "1,2 \t x,3"}, false},
+      {{"a;b  x;c", "1;2;3"}, false},
   };
   for (const auto &c : lines)
     EXPECT_EQ(TStatementLoader::SplitsLikeCSV(c.lines), c.likeCSV) << c.lines.join(u'|').toStdString();
