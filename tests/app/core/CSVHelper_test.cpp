@@ -64,6 +64,35 @@ TEST(CSVHelper, TargetsInTheOrderOfTheirIds) {
   EXPECT_EQ(copy, list);
 }
 
+// A typed name that ends in the target's extension, in any letter case, is kept; any other extension is
+// replaced, a name without one gets it.
+TEST(CSVHelper, SaveFileNameKeepsTheTargetsExtensionAsTyped) {
+  const struct {
+    int target;
+    const char *typed, *written;
+  } cases[] = {
+      {H::RegularCSV, "/out/x.csv", "/out/x.csv"},
+      {H::RegularCSV, "/out/x.CSV", "/out/x.CSV"},
+      {H::Xero, "/out/x.Csv", "/out/x.Csv"},
+      {H::RegularCSV, "/out/out.txt", "/out/out.CSV"},
+      {H::FreeAgent, "/out/x.csv.txt", "/out/x.csv.CSV"},
+      {H::PositivePay, "/out/x.txt.csv", "/out/x.txt.csv"},
+      {H::RegularCSV, "/out/statement", "/out/statement.CSV"},
+      {H::RegularCSV, "/out/a.b/statement", "/out/a.b/statement.CSV"},
+      {H::RegularCSV, "/out/xcsv", "/out/xcsv.CSV"},
+      {H::RegularCSV, "/out/.csv", "/out/.csv"},
+      {H::XLSXExcel, "/out/book.XLSX", "/out/book.XLSX"},
+      {H::XLSXExcel, "/out/book.xls", "/out/book.xlsx"},
+      {H::XLSExcel, "/out/book.xlsx", "/out/book.xls"},
+      {H::XLSExcel, "/out/book.XLS", "/out/book.XLS"},
+      {H::Clipboard, "/out/x.txt", "/out/x.txt"},
+      {-1, "/out/x.txt", "/out/x.txt"},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(H::SaveFileName(c.target, QString::fromUtf8(c.typed)), QString::fromUtf8(c.written))
+        << c.typed << " for target " << c.target;
+}
+
 TEST(CSVHelper, LayoutsWithoutATargetAndUnknownIds) {
   for (int unused :
        {H::QBMacBatchChecks, H::QBMacBatchCCPayments, H::QBMacBatchDeposits, H::QBMacBatchCCard}) {
