@@ -18,11 +18,13 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 
 #include "app/core/CSVHelper.h"
@@ -39,8 +41,23 @@ namespace {
 // the window with its frame still fits a 1024 x 768 screen.
 constexpr int kDesignWidth = 1000;
 constexpr int kDesignHeight = 680;
-// The mapping column's first width; the splitter beside it moves it.
+// The mapping column's first width, when its rows need no more; the splitter beside it moves it.
 constexpr int kMappingColumnWidth = 270;
+
+// The mapping column: never narrower than its widest row beside its scroll bar, so that the bar covers no
+// control; the splitter beside it may still widen it.
+class TMappingColumn final : public QScrollArea {
+public:
+  using QScrollArea::QScrollArea;
+  QSize minimumSizeHint() const override {
+    const QSize least = QScrollArea::minimumSizeHint();
+    if (widget() == nullptr)
+      return least;
+    const int rows = widget()->minimumSizeHint().width();
+    return {std::max(least.width(), rows + verticalScrollBar()->sizeHint().width() + 2 * frameWidth()),
+            least.height()};
+  }
+};
 
 QComboBox *NewCombo(QWidget *parent, const char *name, const QStringList &items) {
   auto *combo = new QComboBox(parent);
@@ -135,7 +152,7 @@ void TfmMain::BuildWindow() {
 }
 
 QWidget *TfmMain::BuildLeftColumn() {
-  Scrollbox1 = Named(new QScrollArea(this), "Scrollbox1");
+  Scrollbox1 = Named(new TMappingColumn(this), "Scrollbox1");
   Scrollbox1->setWidgetResizable(true);
   Scrollbox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto *content = new QWidget(Scrollbox1);
@@ -174,7 +191,6 @@ QWidget *TfmMain::BuildLeftColumn() {
   layout->addLayout(mappingRows_);
   layout->addStretch(1);
   Scrollbox1->setWidget(content);
-  Scrollbox1->setMinimumWidth(180);
   return Scrollbox1;
 }
 

@@ -46,13 +46,6 @@ QStringView HintOf(int target) {
   return {};
 }
 
-// The name with its extension (from the last dot of its last part on) replaced by extension.
-QString ChangeFileExt(const QString &name, const QString &extension) {
-  const qsizetype slash = name.lastIndexOf(u'/');
-  const qsizetype dot = name.lastIndexOf(u'.');
-  return (dot > slash ? name.left(dot) : name) + extension;
-}
-
 // A question without a title; true for "Yes".
 bool AskReplace(QWidget *parent, const QString &path) {
   QMessageBox box(
@@ -115,9 +108,9 @@ void TfmMain::btSaveClick() {
     TFNCUI::OpenFile(fileName);
 }
 
-// The save dialog, starting beside the last file read with a name made from it. The name typed there gets the
-// target's extension; when that makes it another file that exists, the user is asked first. Empty: nothing is
-// to be written.
+// The save dialog, starting beside the last file read with a name made from it. A name typed there that ends
+// in the target's extension in any letter case is written as typed; any other gets the target's extension,
+// and when that makes it another file that exists, the user is asked first. Empty: nothing is to be written.
 QString TfmMain::AskSaveFileName(int CSVTarget) {
   const QString extension = OutputExtension(CSVTarget);
   const QString lastFile = edFileName->text();
@@ -132,7 +125,7 @@ QString TfmMain::AskSaveFileName(int CSVTarget) {
     return {};
   const QString chosen = SaveDialog1->selectedFiles().first();
   saveFileName_ = chosen;
-  const QString fileName = ChangeFileExt(chosen, extension);
+  const QString fileName = TCSVHelper::SaveFileName(CSVTarget, chosen);
   // The dialog asked about the name it was given, not about this one.
   if (fileName != chosen && QFileInfo::exists(fileName) && !AskReplace(this, fileName))
     return {};

@@ -107,6 +107,15 @@ bool TCSVHelper::HasHeader(int CSVTarget) {
   return target == nullptr || target->Header != nullptr;
 }
 
+QString TCSVHelper::SaveFileName(int CSVTarget, const QString &typed) {
+  const TCSVTarget *target = Target(CSVTarget);
+  if (target == nullptr || typed.endsWith(target->Extension, Qt::CaseInsensitive))
+    return typed;
+  const qsizetype slash = typed.lastIndexOf(u'/');
+  const qsizetype dot = typed.lastIndexOf(u'.');
+  return (dot > slash ? typed.left(dot) : typed) + target->Extension.toString();
+}
+
 bool TCSVHelper::CreateCSV(int CSVTarget, TTransactionRefs tlist, const QString &filename, int codePage,
                            TClipboardService &clipboard) {
   return WriteTarget(CSVTarget, tlist, filename, codePage, clipboard) == TCSVWriteResult::Written;

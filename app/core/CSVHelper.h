@@ -87,6 +87,12 @@ public:
   // False for "Positive Pay", the three batch targets and "FreeAgent"; true for every other id.
   static bool HasHeader(int CSVTarget);
 
+  // The file a name typed in the save dialog writes for the target: the name as typed when it ends in the
+  // target's extension in any letter case (book.XLSX stays book.XLSX), otherwise with its extension (from
+  // the last dot of its last part on; none when there is no dot there) replaced by the target's (out.txt
+  // becomes out.CSV). A target without an extension, or an id that names none, keeps the name.
+  static QString SaveFileName(int CSVTarget, const QString &typed);
+
   // Writes the transactions to the target: filename for files and workbooks (ignored for the clipboard),
   // codePage for text files. True when written; the window then shows FailureMessage otherwise.
   static bool CreateCSV(int CSVTarget, TTransactionRefs tlist, const QString &filename, int codePage,

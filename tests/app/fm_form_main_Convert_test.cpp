@@ -344,6 +344,45 @@ TEST_F(ConvertTest, TheDialogAsksAboutTheNameItIsGiven) {
   EXPECT_TRUE(ReadAll(target).startsWith("Row #,"));
 }
 
+// A typed name that ends in the target's extension in another letter case is the file written, replaced
+// after the dialog's own question only; no second file appears beside it. Another extension is replaced.
+TEST_F(ConvertTest, TheNameTypedKeepsTheTargetsExtension) {
+  auto window = StartWith(script, AppFixtures(), {QStringLiteral("checking.ofx")});
+  TfmMain &w = *window;
+  Child<QCheckBox>(w, "ckOpenAfterSave")->setChecked(false);
+  const struct {
+    int target;
+    QString typed;
+    bool present; // the name typed names a file holding "old"
+    QString written;
+    QByteArray starts; // what the written file starts with
+  } cases[] = {
+      {TCSVHelper::RegularCSV, QStringLiteral("x.csv"), true, QStringLiteral("x.csv"), "Row #,"},
+      {TCSVHelper::FreeAgent, QStringLiteral("agent.Csv"), false, QStringLiteral("agent.Csv"), "05/01/2020,"},
+      {TCSVHelper::RegularCSV, QStringLiteral("out.txt"), false, QStringLiteral("out.CSV"), "Row #,"},
+      {TCSVHelper::XLSXExcel, QStringLiteral("book.XLSX"), false, QStringLiteral("book.XLSX"), "PK"},
+      {TCSVHelper::XLSExcel, QStringLiteral("old.XLS"), true, QStringLiteral("old.XLS"), "\xD0\xCF\x11\xE0"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    QDir(home.Path(QStringLiteral("out"))).removeRecursively();
+    Out(c.typed); // the folder, empty
+    if (c.present)
+      OldFile(c.typed);
+    const qsizetype asked = script.Messages().size();
+    script.ThenSave(home.Path(QStringLiteral("out")), c.typed);
+    if (c.present)
+      script.ThenAnswer(QMessageBox::Yes);
+    Convert(w, script, c.target);
+    EXPECT_EQ(QDir(home.Path(QStringLiteral("out"))).entryList(QDir::Files), QStringList{c.written});
+    EXPECT_TRUE(ReadAll(Out(c.written)).startsWith(c.starts));
+    const QStringList questions = script.Messages().mid(asked);
+    EXPECT_EQ(questions, c.present ? QStringList{c.typed + QStringLiteral(" already exists.\nDo you want to "
+                                                                          "replace it?")}
+                                   : QStringList{});
+  }
+}
+
 // A target's hint shows after its first successful use only, also across a restart.
 TEST_F(ConvertTest, HintOncePerSettingsFile) {
   {

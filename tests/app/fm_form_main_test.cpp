@@ -1,13 +1,19 @@
 #include "app/fm_form_main.h"
 
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTableView>
 #include <sys/stat.h>
 
@@ -114,6 +120,83 @@ TEST(fm_form_main, FirstStartShowsTheDefaultsAndOpensTheDialogOnce) {
   EXPECT_EQ(script.Answered(), 1);
 }
 
+// The controls of the mapping column whose right edge lies past its visible area (the scroll area's
+// viewport, beside its scroll bar) or whose left edge lies before it, one a line.
+std::string CutControls(const TfmMain &w) {
+  const auto *area = Find<QScrollArea>(w, "Scrollbox1");
+  const QWidget *viewport = area->viewport();
+  QStringList cut;
+  for (const QWidget *control : area->widget()->findChildren<QWidget *>()) {
+    const bool isControl =
+        qobject_cast<const QLabel *>(control) || qobject_cast<const QComboBox *>(control) ||
+        qobject_cast<const QAbstractButton *>(control) || qobject_cast<const QAbstractSpinBox *>(control) ||
+        qobject_cast<const QLineEdit *>(control);
+    if (!isControl || !control->isVisibleTo(area->widget()))
+      continue;
+    const int left = control->mapTo(viewport, QPoint()).x();
+    if (left < 0 || left + control->width() > viewport->width()) {
+      const QVariant text = control->property("text");
+      const QVariant current = control->property("currentText");
+      cut << QStringLiteral("%1 \"%2\" at %3..%4 of %5")
+                 .arg(QLatin1String(control->metaObject()->className()),
+                      text.isValid() ? text.toString() : current.toString())
+                 .arg(left)
+                 .arg(left + control->width())
+                 .arg(viewport->width());
+    }
+  }
+  return cut.join(u'\n').toStdString();
+}
+
+// No control of the mapping column is cut by its scroll bar: at the first start's size, in a wide window,
+// with long source column names and a long mapping name in its drop-downs, and where the splitter tries to
+// narrow it; the splitter still widens it.
+TEST(fm_form_main, NoControlOfTheMappingColumnIsCut) {
+  TempHome home;
+  WriteBytes(
+      home.DataHome() +
+          QStringLiteral("/Kestrelton/CSV Mappings/The statements of the joint savings account.csvmap"),
+      "DATEFIELD=Date\n");
+  WriteBytes(
+      home.Path(QStringLiteral("long.csv")),
+      "Date,Description of the transaction as the bank prints it,Amount in the account's own currency\n"
+      "01/05/2020,Corner Grocery,-42.50\n");
+  ModalScript script;
+  script.ThenOpen(QString(), {});
+  Started started(script);
+  TfmMain &w = *started.window;
+  const auto *area = Find<QScrollArea>(w, "Scrollbox1");
+  auto *splitter = Find<QSplitter>(w, "spMain");
+  ASSERT_EQ(w.size(), QSize(1000, 680));
+  EXPECT_TRUE(area->verticalScrollBar()->isVisible());
+  EXPECT_EQ(CutControls(w), "") << "at the first start";
+
+  script.ThenOpen(home.Path(QString()), {QStringLiteral("long.csv")});
+  QTest::mouseClick(Find<QPushButton>(w, "btBrowse"), Qt::LeftButton);
+  ASSERT_TRUE(RunUntil([&] { return script.Done(); }));
+  ASSERT_EQ(w.GridModel()->rowCount(), 1);
+  ASSERT_TRUE(Find<QComboBox>(w, "CSVMappings")
+                  ->findText(QStringLiteral("The statements of the joint savings account")) >= 0);
+  QApplication::processEvents();
+  EXPECT_EQ(CutControls(w), "") << "with long names in the drop-downs";
+
+  w.resize(1800, 1000);
+  QApplication::processEvents();
+  EXPECT_EQ(CutControls(w), "") << "in a wide window";
+
+  const int narrowest = area->width();
+  splitter->setSizes({100, splitter->width() - 100});
+  QApplication::processEvents();
+  EXPECT_EQ(area->width(), narrowest) << "the splitter cannot narrow the column past its rows";
+  EXPECT_EQ(CutControls(w), "") << "narrowed by the splitter";
+
+  splitter->setSizes({narrowest + 300, splitter->width() - narrowest - 300});
+  QApplication::processEvents();
+  EXPECT_EQ(area->width(), narrowest + 300) << "the splitter widens the column";
+  EXPECT_EQ(area->widget()->width(), area->viewport()->width()) << "its rows take the room";
+  EXPECT_EQ(CutControls(w), "") << "widened by the splitter";
+}
+
 TEST(fm_form_main, OptionsAndGeometryComeBackAfterClose) {
   TempHome home;
   WriteBytes(home.DataHome() + QStringLiteral("/Kestrelton/CSV Mappings/Saved.csvmap"), "DATEFIELD=Date\n");
@@ -135,7 +218,7 @@ TEST(fm_form_main, OptionsAndGeometryComeBackAfterClose) {
     Find<QCheckBox>(w, "ckProcessAsIs")->setChecked(true);
     Find<QCheckBox>(w, "ckOpenAfterSave")->setChecked(false);
     Find<QCheckBox>(w, "DuplicatePayeeMemo")->setChecked(false);
-    w.setGeometry(30, 40, 700, 500);
+    w.setGeometry(30, 40, 900, 500); // wider than the least width the mapping column leaves the window
     w.close();
   }
   const QString loadpath = kFixtures + QStringLiteral("/checking.ofx");
@@ -145,7 +228,7 @@ TEST(fm_form_main, OptionsAndGeometryComeBackAfterClose) {
       QString::fromUtf8(
           "[main]\nCurrentProfile=Saved\ncsvtargetused=2\nloadpath=" + loadpath.toUtf8() +
           "\nsavepath=\npayeememoduplicate=0\ninputdateformat=Y/M/D\nshowdates=DD.MM.YYYY\nformleft=30\n"
-          "formtop=40\nformwidth=700\nformheight=500\nMaximized=0\nOpenAfterSave=0\nnobodydetection=1\n"
+          "formtop=40\nformwidth=900\nformheight=500\nMaximized=0\nOpenAfterSave=0\nnobodydetection=1\n"
           "encoding=Hebrew\ncsvtarget=CSV Xero\ncsvoutpudateformat=YYYY-MM-DD\n\n"
           "[main_csvtargetused]\n0=12\n1=5\n\n"));
 
@@ -163,7 +246,7 @@ TEST(fm_form_main, OptionsAndGeometryComeBackAfterClose) {
   EXPECT_TRUE(Checked(w, "ckProcessAsIs"));
   EXPECT_FALSE(Checked(w, "ckOpenAfterSave"));
   EXPECT_FALSE(Checked(w, "DuplicatePayeeMemo"));
-  EXPECT_EQ(w.geometry(), QRect(30, 40, 700, 500));
+  EXPECT_EQ(w.geometry(), QRect(30, 40, 900, 500));
 
   // Closing on the first mapping entry forgets the stored mapping.
   Find<QComboBox>(w, "CSVMappings")->setCurrentIndex(0);

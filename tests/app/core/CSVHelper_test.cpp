@@ -3,8 +3,10 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <fcntl.h>
+#include <memory>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -62,6 +64,35 @@ TEST(CSVHelper, TargetsInTheOrderOfTheirIds) {
   QStringList copy{"left over"};
   H::FillCSVTargets(&copy);
   EXPECT_EQ(copy, list);
+}
+
+// A typed name that ends in the target's extension, in any letter case, is kept; any other extension is
+// replaced, a name without one gets it.
+TEST(CSVHelper, SaveFileNameKeepsTheTargetsExtensionAsTyped) {
+  const struct {
+    int target;
+    const char *typed, *written;
+  } cases[] = {
+      {H::RegularCSV, "/out/x.csv", "/out/x.csv"},
+      {H::RegularCSV, "/out/x.CSV", "/out/x.CSV"},
+      {H::Xero, "/out/x.Csv", "/out/x.Csv"},
+      {H::RegularCSV, "/out/out.txt", "/out/out.CSV"},
+      {H::FreeAgent, "/out/x.csv.txt", "/out/x.csv.CSV"},
+      {H::PositivePay, "/out/x.txt.csv", "/out/x.txt.csv"},
+      {H::RegularCSV, "/out/statement", "/out/statement.CSV"},
+      {H::RegularCSV, "/out/a.b/statement", "/out/a.b/statement.CSV"},
+      {H::RegularCSV, "/out/xcsv", "/out/xcsv.CSV"},
+      {H::RegularCSV, "/out/.csv", "/out/.csv"},
+      {H::XLSXExcel, "/out/book.XLSX", "/out/book.XLSX"},
+      {H::XLSXExcel, "/out/book.xls", "/out/book.xlsx"},
+      {H::XLSExcel, "/out/book.xlsx", "/out/book.xls"},
+      {H::XLSExcel, "/out/book.XLS", "/out/book.XLS"},
+      {H::Clipboard, "/out/x.txt", "/out/x.txt"},
+      {-1, "/out/x.txt", "/out/x.txt"},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(H::SaveFileName(c.target, QString::fromUtf8(c.typed)), QString::fromUtf8(c.written))
+        << c.typed << " for target " << c.target;
 }
 
 TEST(CSVHelper, LayoutsWithoutATargetAndUnknownIds) {
@@ -488,12 +519,30 @@ TEST_F(CSVHelperTest, AWorkbookIsSavedOnlyWhenEveryWriteOfItsPartsSucceeded) {
   }
 }
 
+// A folder of the test's own that /tmp does not hold, so that a file system mounted over /tmp leaves it in
+// view: in the current folder, else in the shared memory or the home folder. Null when none can be made.
+std::unique_ptr<QTemporaryDir> FolderBesideTmp() {
+  const QString tmp = QFileInfo(QStringLiteral("/tmp")).canonicalFilePath();
+  for (const QString &place : {QDir::currentPath(), QStringLiteral("/dev/shm"), QDir::homePath()}) {
+    const QString path = QFileInfo(place).canonicalFilePath();
+    if (path.isEmpty() || (!tmp.isEmpty() && (path == tmp || path.startsWith(tmp + u'/'))))
+      continue;
+    auto dir = std::make_unique<QTemporaryDir>(path + QStringLiteral("/full-tmp-XXXXXX"));
+    if (dir->isValid())
+      return dir;
+  }
+  return nullptr;
+}
+
 // The system's temporary folder full (a 64 KB file system mounted over it in a mount namespace of a child
 // process) and the target folder elsewhere: a workbook is saved whole, as it needs no room there.
 TEST_F(CSVHelperTest, AFullSystemTemporaryFolderLeavesEveryWorkbookWhole) {
   AddFixtureList();
-  QTemporaryDir dir(QDir::currentPath() + QStringLiteral("/full-tmp-XXXXXX"));
-  ASSERT_TRUE(dir.isValid());
+  const std::unique_ptr<QTemporaryDir> folder = FolderBesideTmp();
+  if (!folder)
+    GTEST_SKIP() << "no folder outside /tmp for the workbooks (the current folder, /dev/shm and the home "
+                    "folder lie under /tmp or take no new folder)";
+  const QTemporaryDir &dir = *folder;
   for (int target : {H::XLSXExcel, H::XLSExcel}) {
     const QString path = dir.filePath(WithExtension(QStringLiteral("old"), target));
     WriteFile(path, "the old file\n");
