@@ -22,13 +22,13 @@ namespace {
 //
 // Lines are trimmed and joined without a separator, starting after the root element. Every tag is paired with
 // the text that follows it up to the next "<", which serves SGML leaves (no closing tag) and XML alike; a
-// CDATA section in a value gives the text inside it, whatever it holds, up to its "]]>". A section closes
-// only within its own element: when an OFX tag comes first (or the text ends), it never closed, and the
-// value ends at the first "<" after its opening, as a value without the section would; the rest of the file
-// reads as usual. The text is walked by offset in one
-// buffer that keeps its capacity: consumed text is dropped only when a line is appended and at least as much
-// was consumed as is left, so a file on one line or on a million lines reads in linear time without
-// allocating per line. The upper-cased tag and the value are kept in buffers of their own as well.
+// CDATA section in a value gives the text inside it, whatever markup it holds, up to its "]]>". A section
+// closes only within its own element: when a tag of the reader's vocabulary (a name it knows, in any letter
+// case, as "<NAME>" or "</NAME>") comes first, or the text ends, it never closed, and the value ends at that
+// tag; the rest of the file reads as usual. The text is walked by offset in one buffer that keeps its
+// capacity: consumed text is dropped only when a line is appended and at least as much was consumed as is
+// left, so a file on one line or on a million lines reads in linear time without allocating per line. The
+// upper-cased tag and the value are kept in buffers of their own as well.
 
 // Position of c in text, -1 when absent. A plain loop: the texts searched here are a line or two long, too
 // short for a library search to pay off.
@@ -38,6 +38,11 @@ qsizetype FindChar(QStringView text, char16_t c) {
   const char16_t *const at = std::find(begin, end, c);
   return at == end ? -1 : at - begin;
 }
+
+constexpr char16_t UpperAscii(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - (u'a' - u'A')) : c; }
+
+// Whether an upper-cased tag ("<NAME>" or "</NAME>") is of the reader's vocabulary; the tag table below.
+bool KnownTag(QStringView tag);
 
 constexpr QStringView kCDataOpen = u"<![CDATA[";
 constexpr QStringView kCDataClose = u"]]>";
@@ -142,7 +147,7 @@ private:
 
   void DropConsumed() {
     buffer_.erase(0, size_t(pos_));
-    for (qsizetype *memo : {&ltSearched_, &gtSearched_, &valueSearched_, &cdataBody_})
+    for (qsizetype *memo : {&ltSearched_, &gtSearched_, &valueSearched_})
       *memo = std::max<qsizetype>(0, *memo - pos_);
     pos_ = 0;
   }
@@ -160,14 +165,13 @@ private:
   void SetTag(QStringView text) {
     tag_.assign(text.utf16(), size_t(text.size()));
     for (char16_t &c : tag_)
-      if (c >= u'a' && c <= u'z')
-        c = char16_t(c - (u'a' - u'A'));
+      c = UpperAscii(c);
   }
 
   // The value with each CDATA section replaced by the text inside it, trimmed.
   void SetValue(QStringView text) {
     value_.clear();
-    if (FindChar(text, u'<') >= 0) { // a value holds "<" only where a CDATA section opens
+    if (FindChar(text, u'<') >= 0) { // a value holds "<" only from where a CDATA section opens
       for (qsizetype open = text.indexOf(kCDataOpen); open >= 0; open = text.indexOf(kCDataOpen)) {
         Append(value_, text.first(open));
         text = text.sliced(open + kCDataOpen.size());
@@ -199,9 +203,7 @@ private:
         }
         if (end.resumeAt >= 0 && linesRemain_)
           return WaitForLine(end.resumeAt);
-        // Never closed: the value ends where it would without the section.
-        const qsizetype lt = IndexOf(u'<', cdataBody_);
-        return lt >= 0 ? lt : Size();
+        return end.tag >= 0 ? end.tag : Size(); // never closed: the value ends at the tag
       }
       const qsizetype p = IndexOf(u'<', from);
       if (p < 0)
@@ -209,7 +211,7 @@ private:
       const QStringView rest = Text().sliced(p);
       if (rest.size() > 1 && rest[1] == u'!' && rest.startsWith(kCDataOpen)) {
         inCData_ = true;
-        from = cdataBody_ = p + kCDataOpen.size();
+        from = p + kCDataOpen.size();
         continue;
       }
       if (linesRemain_ && rest.size() < kCDataOpen.size() && kCDataOpen.startsWith(rest))
@@ -218,11 +220,12 @@ private:
     }
   }
 
-  // Inside a CDATA section from the offset: close is where its "]]>" stands, when that comes before any OFX
-  // tag; otherwise -1, and resumeAt is where the search goes on once a line is added (-1 when an OFX tag
-  // came first, so the section never closes).
+  // Inside a CDATA section from the offset: close is where its "]]>" stands, when that comes before any tag
+  // of the vocabulary; tag is where such a tag stands when it comes first, so the section never closes.
+  // Otherwise both are -1, and resumeAt is where the search goes on once a line is added.
   struct CDataEnd {
     qsizetype close = -1;
+    qsizetype tag = -1;
     qsizetype resumeAt = -1;
   };
   CDataEnd FindCDataEnd(qsizetype from) const {
@@ -234,38 +237,42 @@ private:
       const QStringView rest = text.sliced(i);
       if (c == u']') {
         if (rest.startsWith(kCDataClose))
-          return {i, -1};
+          return {i, -1, -1};
         if (kCDataClose.startsWith(rest))
-          return {-1, i}; // "]]>" may be broken over two lines
+          return {-1, -1, i}; // "]]>" may be broken over two lines
         continue;
       }
-      switch (OfxTagAt(rest)) {
-      case TagShape::Tag:
-        return {-1, -1};
+      switch (VocabularyTagAt(rest)) {
+      case TagShape::Known:
+        return {-1, i, -1};
       case TagShape::Unfinished:
-        return {-1, i};
+        return {-1, -1, i};
       case TagShape::Other:
         break;
       }
     }
-    return {-1, text.size()};
+    return {-1, -1, text.size()};
   }
 
-  // Whether text starts with an OFX element tag: "<" or "</", an upper-case letter, then upper-case
-  // letters, digits, "." or "_", then ">" (a name of at most kMaxTagName characters). Unfinished: the text
-  // ends before that is known.
-  enum class TagShape { Tag, Other, Unfinished };
+  // Whether text starts with a tag of the vocabulary: "<" or "</", a letter, then letters, digits, "." or
+  // "_" (a name of at most kMaxTagName characters), then ">", the name one the reader knows. Unfinished: the
+  // text ends before that is known.
+  enum class TagShape { Known, Other, Unfinished };
   static constexpr qsizetype kMaxTagName = 40;
-  static TagShape OfxTagAt(QStringView text) {
+  static TagShape VocabularyTagAt(QStringView text) {
+    std::array<char16_t, kMaxTagName + 3> tag{u'<', u'/'};
     qsizetype i = text.size() > 1 && text[1] == u'/' ? 2 : 1;
     const qsizetype nameStart = i;
     for (; i < text.size() && i - nameStart <= kMaxTagName; ++i) {
-      const char16_t c = text[i].unicode();
-      const bool upper = c >= u'A' && c <= u'Z';
-      if (c == u'>')
-        return i > nameStart ? TagShape::Tag : TagShape::Other;
-      if (!upper && (i == nameStart || !((c >= u'0' && c <= u'9') || c == u'.' || c == u'_')))
+      const char16_t c = UpperAscii(text[i].unicode());
+      if (c == u'>') {
+        tag[std::size_t(i)] = c;
+        return i > nameStart && KnownTag(QStringView(tag.data(), i + 1)) ? TagShape::Known : TagShape::Other;
+      }
+      const bool letter = c >= u'A' && c <= u'Z';
+      if (!letter && (i == nameStart || !((c >= u'0' && c <= u'9') || c == u'.' || c == u'_')))
         return TagShape::Other;
+      tag[std::size_t(i)] = c;
     }
     return i < text.size() || i - nameStart > kMaxTagName ? TagShape::Other : TagShape::Unfinished;
   }
@@ -307,7 +314,6 @@ private:
   qsizetype gtSearched_ = 0;
   qsizetype valueSearched_ = 0; // where the search for the end of a value goes on
   bool inCData_ = false;        // valueSearched_ stands inside a CDATA section
-  qsizetype cdataBody_ = 0;     // where the text of that section starts
   std::u16string tag_, value_;
   bool tagHeld_ = false;
   bool valueHeld_ = false;
@@ -465,42 +471,52 @@ struct TagMeaning {
   Field field = FieldCount;
 };
 
+// Names the reader knows though no rule takes them: the root, and the statement's period.
+constexpr std::array<std::u16string_view, 4> kPassedOverNames = {u"OFX", u"OFC", u"DTSTART", u"DTEND"};
+
 // Every tag the reader knows, upper-cased as the cutter gives them, in an open-addressed table: a tag is
-// looked up for every pair, and most tags of a file are not in it.
+// looked up for every pair, and most tags of a file are not in it. Each name is there in both forms, "<NAME>"
+// and "</NAME>", the one without a rule or field meaning nothing.
 class TagTable {
 public:
   TagTable() {
     for (const RuleTag &r : kRuleTags)
-      Insert(r.tag).rule = r.rule;
+      InsertBothForms(r.tag).rule = r.rule;
     for (const FieldTag &f : kFieldTags)
-      Insert(f.tag).field = f.field;
+      InsertBothForms(f.tag).field = f.field;
     for (const std::u16string_view name : kInvestmentTransactionNames) {
-      for (const Rule rule : {rInvestmentTrnOpen, rInvestmentTrnClose}) {
-        std::u16string tag(rule == rInvestmentTrnOpen ? u"<" : u"</");
-        tag.append(name);
-        tag.push_back(u'>');
-        Insert(tag).rule = rule;
-      }
+      Insert(Tagged(name, true)).rule = rInvestmentTrnOpen;
+      Insert(Tagged(name, false)).rule = rInvestmentTrnClose;
+    }
+    for (const std::u16string_view name : kPassedOverNames) {
+      Insert(Tagged(name, true));
+      Insert(Tagged(name, false));
     }
   }
 
   TagMeaning Find(QStringView tag) const {
-    const std::u16string_view key(tag.utf16(), std::size_t(tag.size()));
-    for (std::size_t i = Slot(key);; i = (i + 1) % kSlots) {
-      if (slots_[i].tag.empty())
-        return {};
-      if (Same(slots_[i].tag, key))
-        return slots_[i].meaning;
-    }
+    const Entry *entry = Lookup(tag);
+    return entry ? entry->meaning : TagMeaning{};
   }
+  bool Knows(QStringView tag) const { return Lookup(tag) != nullptr; }
 
 private:
-  static constexpr std::size_t kSlots = 512; // at most a quarter full
+  static constexpr std::size_t kSlots = 1024; // at most a quarter full
 
   struct Entry {
     std::u16string tag; // empty: a free slot
     TagMeaning meaning;
   };
+
+  const Entry *Lookup(QStringView tag) const {
+    const std::u16string_view key(tag.utf16(), std::size_t(tag.size()));
+    for (std::size_t i = Slot(key);; i = (i + 1) % kSlots) {
+      if (slots_[i].tag.empty())
+        return nullptr;
+      if (Same(slots_[i].tag, key))
+        return &slots_[i];
+    }
+  }
 
   // From the length and three characters: tags differ early, in the middle or at the end.
   static std::size_t Slot(std::u16string_view tag) {
@@ -514,6 +530,21 @@ private:
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
   }
 
+  static std::u16string Tagged(std::u16string_view name, bool opening) {
+    std::u16string tag(opening ? u"<" : u"</");
+    tag.append(name);
+    tag.push_back(u'>');
+    return tag;
+  }
+
+  // The tag as it is listed, and its name in the other form; the meaning is the listed one's.
+  TagMeaning &InsertBothForms(std::u16string_view tag) {
+    const bool opening = tag[1] != u'/';
+    const std::u16string_view name = tag.substr(opening ? 1 : 2, tag.size() - (opening ? 2 : 3));
+    Insert(Tagged(name, !opening));
+    return Insert(tag);
+  }
+
   TagMeaning &Insert(std::u16string_view tag) {
     std::size_t i = Slot(tag);
     while (!slots_[i].tag.empty() && !Same(slots_[i].tag, tag))
@@ -525,10 +556,14 @@ private:
   std::array<Entry, kSlots> slots_;
 };
 
-TagMeaning MeaningOf(QStringView tag) {
+const TagTable &Tags() {
   static const TagTable table;
-  return table.Find(tag);
+  return table;
 }
+
+TagMeaning MeaningOf(QStringView tag) { return Tags().Find(tag); }
+
+bool KnownTag(QStringView tag) { return Tags().Knows(tag); }
 
 // The text with every "&amp;" (in any letter case) turned into "&", read from left to right.
 QString DecodeAmpersands(QStringView s) {

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdio>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -67,7 +68,33 @@ QString TemporaryTemplate(const QByteArray &folder, const QString &name) {
   return QFile::decodeName(folder) + QStringLiteral("/.") + kept + QString::fromLatin1(kSuffix);
 }
 
+// The mask as Linux shows it, without changing it.
+std::optional<mode_t> UmaskShown() {
+  FILE *status = std::fopen("/proc/self/status", "r");
+  if (status == nullptr)
+    return std::nullopt;
+  std::optional<mode_t> mask;
+  char line[256];
+  while (!mask && std::fgets(line, sizeof line, status) != nullptr) {
+    unsigned value = 0;
+    if (std::sscanf(line, "Umask: %o", &value) == 1)
+      mask = mode_t(value & 0777);
+  }
+  std::fclose(status);
+  return mask;
+}
+
 } // namespace
+
+mode_t ProcessUmask() {
+  if (const std::optional<mode_t> shown = UmaskShown())
+    return *shown;
+  // Read by setting it: an owner-only mask meanwhile, so a file another thread makes in between is only the
+  // more private for it.
+  const mode_t mask = umask(0077);
+  umask(mask);
+  return mask;
+}
 
 bool MayFollowLink(uid_t linkOwner, uid_t folderOwner, mode_t folderMode, uid_t user) {
   return (folderMode & S_ISVTX) == 0 || linkOwner == user || linkOwner == folderOwner;
@@ -99,6 +126,8 @@ TFileReplacement::TFileReplacement(const QString &path) {
       return;
     }
     mode_ = entry.st_mode & 07777;
+  } else {
+    mode_ = 0666 & ~ProcessUmask(); // as a plain open() makes a file
   }
   temporary_ =
       std::make_unique<QTemporaryFile>(TemporaryTemplate(FolderOf(resolved), QFileInfo(target_).fileName()));

@@ -27,6 +27,8 @@ enum class TReplaceFailure {
   CannotReplace, // the temporary file could not be synced, given its permissions or renamed over the file
 };
 
+// The process's file mode creation mask, left as it is.
+mode_t ProcessUmask();
 // Whether a link may be followed: it lies in no sticky folder, or it belongs to the user or to the folder's
 // owner.
 bool MayFollowLink(uid_t linkOwner, uid_t folderOwner, mode_t folderMode, uid_t user);
@@ -55,9 +57,10 @@ public:
   // replacement failed or was committed.
   QFile *File();
 
-  // Closes the temporary file, syncs it to the disk, gives it the old file's permissions (a new file: read
-  // and write for the owner, read for the others) and renames it over the target. False when any step
-  // failed; the old file is then as it was and the temporary file is removed.
+  // Closes the temporary file, syncs it to the disk, gives it the old file's permissions (a new file: those
+  // a plain open(path, O_CREAT, 0666) gives under the process's umask, read when the replacement began) and
+  // renames it over the target. False when any step failed; the old file is then as it was and the
+  // temporary file is removed.
   bool Commit();
 
 private:
@@ -66,7 +69,7 @@ private:
   QString target_;
   QString temporaryPath_;
   std::unique_ptr<QTemporaryFile> temporary_;
-  mode_t mode_ = 0644;
+  mode_t mode_ = 0600; // the permissions the file gets
   TReplaceFailure failure_ = TReplaceFailure::None;
   bool committed_ = false;
 };

@@ -13,6 +13,7 @@
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/UnitState.h"
 #include "readers/OFXParser.h"
+#include "tests/support/ProcessUmask.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/WriterFixtures.h"
 
@@ -480,6 +481,16 @@ TEST(OFXWriter, ReportsAFileItCannotSave) {
   AddFixedList(book);
   EXPECT_FALSE(TOFXParser::CreateOFXFile(QStringLiteral("/nonexistent-folder/out.ofx"),
                                          QStringLiteral("UTF8"), 0, book.List, {}, {}, {}));
+}
+
+TEST(OFXWriter, MakesANewFileByTheUmaskAndKeepsAReplacedFilesBits) {
+  FixWriterSettings(WriterLocale::English);
+  WriterBook book;
+  AddFixedList(book);
+  QTemporaryDir dir;
+  ExpectSavesHonourTheUmask(dir.path(), QStringLiteral("out.ofx"), [&](const QString &path) {
+    return TOFXParser::CreateOFXFile(path, QStringLiteral("UTF8"), 0, book.List, {}, {}, {});
+  });
 }
 
 // ---------------------------------------------------------------------------------------------------------

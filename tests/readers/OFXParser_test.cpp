@@ -318,6 +318,13 @@ TEST_F(OFXParserTest, CDataSectionGivesTheTextInsideIt) {
       {"<NAME><![CD\nATA[Split marker]]>", "Split marker", ""},
       {"<NAME><![CDATA[x]]\n>y]]>", "xy]]>", ""}, // "]]>" broken over two lines still closes it
       {"<NAME><![CDATA[]]]]><![CDATA[>]]>", "]]>", ""},
+      // markup of any shape, tags the reader does not know among it
+      {"<MEMO><![CDATA[Line1<BR>Line2]]>", "", "Line1<BR>Line2"},
+      {"<MEMO><![CDATA[see <B>bold</B> text]]>", "", "see <B>bold</B> text"},
+      {"<NAME><![CDATA[<NAMES>x</NAMES> <PAYEE> <STMTTRN2> <INTU.XID>]]>",
+       "<NAMES>x</NAMES> <PAYEE> <STMTTRN2> <INTU.XID>", ""},
+      {"<MEMO><![CDATA[a <B>b\n</B> c]]>", "", "a <B>b</B> c"},
+      {"<MEMO><![CDATA[a <BR\n>b]]>", "", "a <BR>b"}, // a tag over two lines, not known
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.transaction);
@@ -330,8 +337,8 @@ TEST_F(OFXParserTest, CDataSectionGivesTheTextInsideIt) {
   }
 }
 
-// A section without its "]]>" before the next OFX tag never closed: its value ends at the first "<" after
-// the opening, as it would without the section, and the rest reads as usual.
+// A section without its "]]>" before the next tag of the reader's own never closed: its value ends at that
+// tag, and the rest reads as usual.
 TEST_F(OFXParserTest, UnclosedCDataSectionLosesOnlyItsOwnValue) {
   const struct {
     const char *transactions; // after "<OFX><STMTRS>", lines joined by "\n"
@@ -343,9 +350,13 @@ TEST_F(OFXParserTest, UnclosedCDataSectionLosesOnlyItsOwnValue) {
       {"<STMTTRN><MEMO><![CDATA[first\n<STMTTRN><NAME>B<STMTTRN><MEMO><![CDATA[c]]></STMTTRN>",
        "/first,B/,/c"},
       // was: 0 transactions here and in the four cases below; the last two held as they are
-      {"<STMTTRN><MEMO><![CDATA[a <b> x</MEMO><NAME>N</STMTTRN>", "N/a"}, // its own end tag ends it too
-      {"<STMTTRN><MEMO><![CDATA[x</STM\nTRN><STMTTRN><NAME>N</STMTTRN>", "/x,N/"}, // tag over two lines
-      {"<STMTTRN><NAME>A<![CDATA[b]]>c<![CDATA[d\n<MEMO>m</STMTTRN>", "Abcd/m"},   // only the unclosed ends
+      {"<STMTTRN><MEMO><![CDATA[a <b> x</MEMO><NAME>N</STMTTRN>", "N/a <b> x"}, // its own end tag ends it too
+      {"<STMTTRN><MEMO><![CDATA[x</STMT\nTRN><STMTTRN><NAME>N</STMTTRN>", "/x,N/"}, // tag over two lines
+      {"<STMTTRN><MEMO><![CDATA[x</STMTRN>\n<STMTTRN><NAME>N</STMTTRN>",
+       "/x</STMTRN>,N/"}, // a name not known
+      {"<STMTTRN><MEMO><![CDATA[x <B>y</stmttrn><STMTTRN><NAME>N</STMTTRN>", "/x <B>y,N/"}, // in any case
+      {"<STMTTRN><MEMO><![CDATA[to <name> x]]></STMTTRN>", "x]]>/to"}, // a known tag before "]]>" ends it
+      {"<STMTTRN><NAME>A<![CDATA[b]]>c<![CDATA[d\n<MEMO>m</STMTTRN>", "Abcd/m"}, // only the unclosed ends
       {"<STMTTRN><MEMO><![CDATA[x ]]\n</STMTTRN>", "/x ]]"},
       {"<STMTTRN><MEMO><![CDATA[x <\n/STMTTRN>", "/x"},
       {"<STMTTRN><MEMO><![CDATA[1 < 2]]></MEMO><NAME>N</STMTTRN>", "N/1 < 2"},     // "<" inside stays text
@@ -368,7 +379,43 @@ TEST_F(OFXParserTest, UnclosedCDataMemoBetweenWholeTransactions) {
   QStringList described;
   for (const auto &t : list)
     described << t->Reference() + u' ' + t->RawName() + u'/' + t->Memo();
-  EXPECT_EQ(described, (QStringList{"B1 FIRST/", "B2 /Note: x", "B3 THIRD/", "B4 FOURTH/ok", "B5 FIFTH/"}));
+  EXPECT_EQ(described,
+            (QStringList{"B1 FIRST/", "B2 /Note: x <- y", "B3 THIRD/", "B4 FOURTH/ok", "B5 FIFTH/"}));
+}
+
+// Closed sections keep the markup they hold; unclosed ones end at the next tag of the reader's own, an
+// element or an aggregate, in SGML and XML files and in lower-case tags alike.
+TEST_F(OFXParserTest, CDataSectionsInFilesKeepTheirMarkup) {
+  const struct {
+    const char *file;
+    std::vector<const char *> described; // "FITID payee/memo"
+  } cases[] = {
+      {"memo-cdata-markup.ofx",
+       {"M1 FIRST/Line1<BR>Line2", "M2 SECOND/see <B>bold</B> text", "M3 ACME <PAYEEID>77</PAYEEID>/plain",
+        "M4 FOURTH/Ref <NAMES> and <TRNAMT2>", "M5 FIFTH/open <BR> note", "M6 SIXTH/last <I>words</I>"}},
+      {"memo-cdata-markup-xml.ofx",
+       {"X1 FIRST/Line1<BR/>Line2<BR>Line3", "X2 <SRVRTID>A1</SRVRTID> Shop/<P>a & b</P>",
+        "X3 THIRD/open <B>bold", "X4 FOURTH/no end <U>tag", "X5 FIFTH/plain"}},
+      // was: 4 transactions, the third memo running over the whole fourth
+      {"memo-cdata-lowercase.ofx",
+       {"L1 FIRST/Line1<br>Line2", "L2 <payee>Shop</payee>/plain", "L3 THIRD/open <i>note",
+        "L4 FOURTH/here]]>", "L5 FIFTH/"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.file);
+    list.Clear();
+    ReadFixture(QString::fromLatin1(c.file));
+    QStringList described, expected;
+    for (const auto &t : list)
+      described << t->Reference() + u' ' + t->RawName() + u'/' + t->Memo();
+    for (const char *d : c.described)
+      expected << QString::fromUtf8(d);
+    EXPECT_EQ(described, expected);
+  }
+  // The ledger balance after the last, unclosed memo is still read.
+  list.Clear();
+  ASSERT_EQ(ReadFixture(QStringLiteral("memo-cdata-markup.ofx")), 6);
+  EXPECT_DOUBLE_EQ(list[5]->Balance(), 500.0);
 }
 
 TEST_F(OFXParserTest, InvestmentTagsOpenATransactionOnlyWithTheWholeName) {

@@ -15,6 +15,7 @@
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/UnitState.h"
 #include "readers/QIFParser.h"
+#include "tests/support/ProcessUmask.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/WriterFixtures.h"
 
@@ -409,6 +410,16 @@ TEST(QIFWriter, WritesTheFixedListAsTheGoldenFiles) {
         ComposeQIF(book.List, Target(QString::fromLatin1(target))).SaveToFile(path, rtl::CP_UTF8, false));
     ExpectGolden(path, Golden(QString::fromLatin1(golden)));
   }
+}
+
+TEST(QIFWriter, MakesANewFileByTheUmaskAndKeepsAReplacedFilesBits) {
+  FixWriterSettings(WriterLocale::English);
+  WriterBook book;
+  AddFixedList(book);
+  QTemporaryDir dir;
+  const rtl::TStringList file = ComposeQIF(book.List, Target(QStringLiteral("Quicken 2018+ Win")));
+  ExpectSavesHonourTheUmask(dir.path(), QStringLiteral("out.qif"),
+                            [&](const QString &path) { return file.SaveToFile(path, rtl::CP_UTF8, false); });
 }
 
 // ---------------------------------------------------------------------------------------------------------

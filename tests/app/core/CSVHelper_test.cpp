@@ -19,6 +19,7 @@
 #include "platform/sheets/SheetReader.h"
 #include "tests/app/core/OutputTestSupport.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/ProcessUmask.h"
 #include "tests/support/QtPrinters.h"
 
 namespace {
@@ -410,6 +411,16 @@ TEST_F(CSVHelperTest, AnExistingFileTheUserMayNotWriteIsRefusedByEveryTarget) {
       QFile::remove(path);
     }
   }
+}
+
+TEST_F(CSVHelperTest, EveryTargetMakesANewFileByTheUmaskAndKeepsAReplacedFilesBits) {
+  AddFixtureList();
+  QTemporaryDir dir;
+  for (int target : FileTargets())
+    ExpectSavesHonourTheUmask(dir.path(), WithExtension(QStringLiteral("statement"), target),
+                              [&](const QString &path) {
+                                return H::WriteTarget(target, Refs(), path, 1252) == TCSVWriteResult::Written;
+                              });
 }
 
 TEST_F(CSVHelperTest, TheLongestNameAFolderTakesIsSavedByEveryTarget) {

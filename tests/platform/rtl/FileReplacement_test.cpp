@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tests/support/ProcessUmask.h"
+
 namespace {
 
 using rtl::TFileReplacement;
@@ -99,6 +101,17 @@ TEST(FileReplacement, ReplacesOnlyOnCommitAndLeavesNothingBehind) {
   EXPECT_EQ(QFile::permissions(path),
             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadUser | QFile::WriteUser);
   EXPECT_EQ(Entries(dir.path()), QStringList{"out.txt"});
+}
+
+TEST(FileReplacement, ANewFileTakesTheUmaskAReplacedFileKeepsItsOwnBits) {
+  for (const mode_t mask : {mode_t(027), mode_t(0)}) {
+    const ScopedUmask scoped(mask);
+    EXPECT_EQ(rtl::ProcessUmask(), mask);
+    EXPECT_EQ(umask(mask), mask) << "reading it leaves it as it was";
+  }
+  QTemporaryDir dir;
+  ExpectSavesHonourTheUmask(dir.path(), QStringLiteral("out.txt"),
+                            [](const QString &path) { return Replace(path) == TReplaceFailure::None; });
 }
 
 TEST(FileReplacement, RefusesWhatIsNoFileAndLinksThatLeadRound) {
