@@ -593,6 +593,10 @@ public:
   // 0, so every row of the new page lies under them); NewHeaderText becomes its section title. Some banks
   // never carry the header or the flags.
   void FlushTable(bool keepheader, const QString &NewHeaderText, bool keepskip);
+  // FlushTable where the section may go on in the new table: at a header repeated on a new page, at a
+  // gap between rows. A skipped section stays skipped (the new table keeps its title and skip), so that
+  // only a section title ends it; any other table is flushed with the title given.
+  void FlushInSection(bool keepheader, const QString &NewHeaderText);
   // The title without a leading item count ("3 DEPOSITS" gives "DEPOSITS"; "0 DEPOSITS" stays).
   static QString SectionCleanUp(const QString &s);
   // The section-title rules for t = page.Texts[i] (tn must exist): a title cut into pieces is joined, a

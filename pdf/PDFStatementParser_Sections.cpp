@@ -134,6 +134,14 @@ void TPDFStatementParser::FlushTable(bool keepheader, const QString &NewHeaderTe
   CompleteTables.push_back(std::move(made));
 }
 
+void TPDFStatementParser::FlushInSection(bool keepheader, const QString &NewHeaderText) {
+  const TCompleteTable *old = CurrentTable;
+  if (old && old->skip && !old->HeaderText.isEmpty())
+    FlushTable(keepheader, old->HeaderText, true);
+  else
+    FlushTable(keepheader, NewHeaderText, false);
+}
+
 QString TPDFStatementParser::SectionCleanUp(const QString &s) {
   const qsizetype p = s.indexOf(u' ');
   if (p > 0 && rtl::StrToIntDef(s.left(p), 0) > 0)
@@ -289,7 +297,7 @@ std::optional<TRepairStep> TTitleRules::EndingRules() {
   // A gap of more than two rows below the last row: the same header goes on in a new table.
   const TLine *last = table ? table->Lines.Last() : nullptr;
   if (last && !last->Texts.IsEmpty() && t()->Top - last->Bottom > 2 * last->Texts.Last()->Height)
-    p_.FlushTable(true, QString(), false);
+    p_.FlushInSection(true, QString());
   if (Starts(NonTransactionSectionMatches) && !Vetoed()) {
     TCompleteTable &made = Flush(false, U_);
     made.skip = made.debits = made.credits = true;
