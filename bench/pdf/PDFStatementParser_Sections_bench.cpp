@@ -33,13 +33,17 @@ TPageList ChecksTitles(int n, int gap, bool lineBelow) {
 void WalkChecksTitles(benchmark::State &state, int gap, bool lineBelow) {
   const int n = static_cast<int>(state.range(0));
   size_t tables = 0;
+  // The walk edits its pages: a fresh page and parser each round, made and freed untimed.
+  std::unique_ptr<TPDFStatementParser> parser;
+  TPageList pages;
   for (auto _ : state) {
     state.PauseTiming();
-    TPageList pages = ChecksTitles(n, gap, lineBelow); // the walk edits its pages: a fresh one each round
-    TPDFStatementParser parser(std::make_unique<TPDFExtractorFixture>()); // the walk reads no file
+    parser.reset();
+    pages = ChecksTitles(n, gap, lineBelow);
+    parser = std::make_unique<TPDFStatementParser>(std::make_unique<TPDFExtractorFixture>()); // reads no file
     state.ResumeTiming();
-    parser.WalkPages(pages);
-    tables = parser.CompleteTables.size();
+    parser->WalkPages(pages);
+    tables = parser->CompleteTables.size();
     benchmark::DoNotOptimize(tables);
   }
   state.counters["tables"] = static_cast<double>(tables);
