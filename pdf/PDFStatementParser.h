@@ -19,12 +19,14 @@
 //   PDFStatementParser_Walk.cpp      Run: the page walk that cuts a file's pages into statement tables
 //   PDFStatementParser_Transactions.cpp  TablesToTransactions: columns, signs, rows to transactions
 //   PDFStatementParser.cpp           TPDFStatementParser's entry: Parse and the remembered password
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/rtl/Dates.h"
@@ -45,10 +47,20 @@ struct TPDFRect {
 };
 
 // An ordered list of references with checked reads: an index outside the list reads as nullptr.
-// It owns nothing; the page that created an element (or a line) keeps it alive. Edits() counts the calls
-// that may have changed the list (a mutable Items() included), so a reader can tell it is as it was.
+// It owns nothing; the page that created an element (or a line) keeps it alive.
+//
+// A reader that keeps positions of the list across its edits follows a run: the items from one position
+// on, as they were when it started following them. An item put in or taken out inside the run cuts off the
+// part of the run before that place, so what is left is always the tail of the items it started with, in
+// their order, with nothing put among them: today at positions begin to end - 1, less its first `cut`
+// items. A mutable Items() or Clear() ends the run (id 0).
 template <typename T> class TRefList {
 public:
+  struct TRun {
+    quint64 id = 0; // 0: no run is followed
+    int begin = 0, end = 0, cut = 0;
+  };
+
   int Count() const { return static_cast<int>(items_.size()); }
   bool IsEmpty() const { return items_.empty(); }
   T *At(int i) const { return i >= 0 && i < Count() ? items_[static_cast<size_t>(i)] : nullptr; }
@@ -59,38 +71,64 @@ public:
     const auto it = std::find(items_.begin(), items_.end(), item);
     return it == items_.end() ? -1 : static_cast<int>(it - items_.begin());
   }
-  void Add(T *item) {
-    ++edits_;
-    items_.push_back(item);
-  }
+  void Add(T *item) { items_.push_back(item); }
   // index is clamped into 0..Count().
   void Insert(int index, T *item) {
-    ++edits_;
-    items_.insert(items_.begin() + std::clamp(index, 0, Count()), item);
+    index = std::clamp(index, 0, Count());
+    items_.insert(items_.begin() + index, item);
+    if (!run_.id)
+      return;
+    if (index <= run_.begin) {
+      ++run_.begin;
+      ++run_.end;
+    } else if (index < run_.end) {
+      run_.cut += index - run_.begin;
+      run_.begin = index + 1;
+      ++run_.end;
+    }
   }
   // Takes the item at index out of the list (nothing happens outside the list); the item stays alive.
   void Delete(int index) {
-    ++edits_;
-    if (index >= 0 && index < Count())
-      items_.erase(items_.begin() + index);
+    if (index < 0 || index >= Count())
+      return;
+    items_.erase(items_.begin() + index);
+    if (!run_.id)
+      return;
+    if (index < run_.begin) {
+      --run_.begin;
+      --run_.end;
+    } else if (index < run_.end) {
+      run_.cut += index - run_.begin + 1;
+      run_.begin = index;
+      --run_.end;
+    }
   }
   void Remove(const T *item) { Delete(IndexOf(item)); }
   void Clear() {
-    ++edits_;
+    run_ = {};
     items_.clear();
   }
   auto begin() const { return items_.begin(); }
   auto end() const { return items_.end(); }
   std::vector<T *> &Items() {
-    ++edits_;
+    run_ = {};
     return items_;
   }
   const std::vector<T *> &Items() const { return items_; }
-  quint64 Edits() const { return edits_; }
+
+  // Starts following the items from position from (clamped into 0..Count()) on, in place of any run
+  // followed before. Following changes no item.
+  const TRun &FollowRun(int from) const {
+    from = std::clamp(from, 0, Count());
+    run_ = {++runs_, from, Count(), 0};
+    return run_;
+  }
+  const TRun &Run() const { return run_; }
 
 private:
   std::vector<T *> items_;
-  quint64 edits_ = 0;
+  mutable TRun run_;
+  mutable quint64 runs_ = 0;
 };
 
 class TTextElement;
@@ -109,9 +147,16 @@ public:
   // Stores the trimmed text and classifies it as text, number or date. Reads and changes the date
   // parser's dot state (see SetValue in PDFStatementParser_Elements.cpp).
   void SetValue(const QString &aValue);
-  // How many times SetValue has run on any element in this process: while it stays the same, no element
-  // has a new text.
+  // How many times SetValue has changed the text of a watched element in this process. An element is
+  // watched once WatchValue has run on it; a new element is not, so the texts the walk makes (made-up
+  // headers, empty cells) count no edit.
   static quint64 ValueEdits();
+  // The watched elements whose texts changed from edit number since (a ValueEdits() answer) on, oldest
+  // first, into edited. False when the record of edits no longer reaches back that far (it is kept for a
+  // bounded number of edits): then any watched text may have changed.
+  static bool ValueEditsSince(quint64 since, std::span<const TTextElement *const> &edited);
+  // From now on every new text of this element counts in ValueEdits.
+  void WatchValue() { FWatched = true; }
   int Year() const { return FYear; }
   void SetYear(int y) { FYear = y; }
   bool IsArtificial() const { return FIsArtificial; }
@@ -205,6 +250,7 @@ private:
   bool FIsArtificial : 1 = false;
   bool FTreatAsText : 1 = false;
   bool FBroken : 1 = false;
+  bool FWatched : 1 = false;
   // IsAmountText and CheckIfAmount of FValue under the decimal separator FAmountSeparator, once known.
   mutable TAmountText FAmountText : 2 = TAmountText::Unknown;
   mutable TAmountText FAmountAnswer : 2 = TAmountText::Unknown;
@@ -482,15 +528,30 @@ enum class TExtractFailure {
   PasswordCancelled, // the question for the password was answered with nothing
 };
 
-// The header-sure texts a checks title found on the rest of its page, at their positions in page.Texts:
-// good for later titles of the page while the page's texts are as they were (no list edit, no new text).
-struct THeaderBelow {
-  const TPage *page = nullptr;
-  quint64 listEdits = 0, valueEdits = 0;
-  int bank = -1;
-  bool checkWords = false; // the title makes check-number words header words
-  int from = 0;            // the first position looked at
-  std::vector<int> sure;   // ascending
+// The header-sure texts a checks title found on the rest of its page, kept for the later titles of the page:
+// the texts looked at are followed as a run of the page's list and watched, and only the texts the walk
+// gives a new text since are looked at again. Texts the walk makes off the page (a made-up header) or puts
+// in or takes out before the later titles change nothing here.
+class THeaderBelow {
+public:
+  // Whether a header text (HeaderMatchSure without a next text, under title) stands below bottom at
+  // positions from to Count - 2 of page.Texts.
+  bool Find(const TPage &page, int from, int bottom, int bank, const QString &title);
+
+private:
+  bool Holds(const TPage &page, int from, int bank, bool checkWords) const;
+  bool TakeEdits(const TPage &page, const QString &title);
+  void Read(const TPage &page, int from, const QString &title);
+  int Position(int offset) const { return run_.begin + offset - run_.cut; }
+
+  const TPage *page_ = nullptr;
+  TRefList<TTextElement>::TRun run_;
+  quint64 valueEdits_ = 0; // ValueEdits() up to which the texts' edits are taken in
+  int bank_ = -1;
+  bool checkWords_ = false; // the title makes check-number words header words
+  // Each text of the run at its offset from the run's first position, -1 for a text found twice.
+  QHash<const TTextElement *, int> offsets_;
+  std::vector<int> sure_; // offsets of the header-sure texts, ascending
 };
 
 class TPDFExtractor;
@@ -593,6 +654,10 @@ public:
   // 0, so every row of the new page lies under them); NewHeaderText becomes its section title. Some banks
   // never carry the header or the flags.
   void FlushTable(bool keepheader, const QString &NewHeaderText, bool keepskip);
+  // FlushTable where the section may go on in the new table: at a header repeated on a new page, at a
+  // gap between rows. A skipped section stays skipped (the new table keeps its title and skip), so that
+  // only a section title ends it; any other table is flushed with the title given.
+  void FlushInSection(bool keepheader, const QString &NewHeaderText);
   // The title without a leading item count ("3 DEPOSITS" gives "DEPOSITS"; "0 DEPOSITS" stays).
   static QString SectionCleanUp(const QString &s);
   // The section-title rules for t = page.Texts[i] (tn must exist): a title cut into pieces is joined, a
@@ -602,17 +667,21 @@ public:
   TRepairStep SectionTitles(TPage &page, int i);
   // Some table of CompleteTables is a register with a "Balance" column that holds rows, so the rows of a
   // withdrawals or checks section repeat its own. With moneyColumn, its header must also name a debit,
-  // credit or amount column.
+  // credit or amount column. A table before the last counts as it was when the table after it started
+  // (the walk changes only the last one).
   bool RegisterHoldsRows(bool moneyColumn) const;
   // Whether a header text (HeaderMatchSure without a next text, under the section title) stands below
   // bottom at positions from to Count - 2 of page.Texts. Linear over a page's titles: what one title
-  // found serves the next while the page's texts stay as they were.
+  // found serves the next, less the texts the walk changed in between (see THeaderBelow).
   bool HeaderBelow(const TPage &page, int from, int bottom, const QString &title);
 
 private:
   std::unique_ptr<TPDFExtractor> FPDFExtractor;
   TExtractFailure FFailure = TExtractFailure::None;
   THeaderBelow FHeaderBelow;
+  // The tables of CompleteTables that were registers with rows (RegisterHoldsRows) when the next table
+  // started, in creation order.
+  std::vector<const TCompleteTable *> FRegisters;
 };
 
 // The walk's tables as the text repairs see them. Every call reads parser.CurrentTable afresh, so a flush

@@ -14,9 +14,18 @@
 
 namespace {
 
-// Calls of SetValue in this process (see TTextElement::ValueEdits).
+// Calls of SetValue on watched elements in this process (see TTextElement::ValueEdits), and the elements
+// they changed, oldest first, from edit number gEditedFrom on. The record starts again once it holds
+// kEditedKept elements: who has not read it by then looks at every text again.
 quint64 gValueEdits = 0;
-void ResetValueEdits() { gValueEdits = 0; }
+constexpr size_t kEditedKept = 1 << 14;
+std::vector<const TTextElement *> gEdited;
+quint64 gEditedFrom = 0;
+void ResetValueEdits() {
+  gValueEdits = 0;
+  gEdited = {};
+  gEditedFrom = 0;
+}
 
 // The classifier reads every text several times (as the kit gives it, as word joining copies and joins it),
 // and asks each time whether it is a date; the walk asks again and reads the dates: those answers, and the
@@ -415,7 +424,14 @@ TTextElement::TTextElement(const QString &aValue, int aTop, int aLeft, int aHeig
 
 // The text is stored trimmed, also when it was recognised as a number without its first character.
 void TTextElement::SetValue(const QString &aValue) {
-  ++gValueEdits;
+  if (FWatched) {
+    if (gEdited.size() == kEditedKept) {
+      gEdited.clear();
+      gEditedFrom = gValueEdits;
+    }
+    gEdited.push_back(this);
+    ++gValueEdits;
+  }
   const QString s = rtl::Trim(aValue);
   TAmountText amountText = TAmountText::Unknown;
   ElementType = KnownClassifications().Classify(s, FValue, FClassification, FClassifiedIn, amountText);
@@ -430,6 +446,13 @@ void TTextElement::SetValue(const QString &aValue) {
 FERNWISE_UNIT_RESET(ResetValueEdits);
 
 quint64 TTextElement::ValueEdits() { return gValueEdits; }
+
+bool TTextElement::ValueEditsSince(quint64 since, std::span<const TTextElement *const> &edited) {
+  if (since < gEditedFrom || since > gValueEdits)
+    return false;
+  edited = std::span<const TTextElement *const>(gEdited).subspan(static_cast<size_t>(since - gEditedFrom));
+  return true;
+}
 
 void TTextElement::SetTreatAsText(bool v) {
   FTreatAsText = v;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <optional>
+#include <span>
 
 #include "model/MatchHelper.h"
 #include "model/ParserCommons.h"
@@ -84,6 +85,16 @@ void ClearSectionFlags(TCompleteTable &table) {
   table.skip = table.debits = table.credits = table.checks = table.alltransactions = false;
 }
 
+// A titled register with a "Balance" column that holds rows; with moneyColumn, its header also names a
+// debit, credit or amount column.
+bool RegisterWithRows(const TCompleteTable &table, bool moneyColumn) {
+  static const QString kMoneyColumns =
+      DebitColumnMatches + u',' + CreditColumnMatches + u',' + AmountColumnMatches;
+  return table.alltransactions && !table.HeaderText.isEmpty() && !table.skip &&
+         table.Header.HasText(QStringLiteral("Balance"), -1) && !table.Lines.IsEmpty() &&
+         (!moneyColumn || table.Header.HasTextMatch(kMoneyColumns, -1));
+}
+
 } // namespace
 
 // --- FlushTable ---
@@ -131,7 +142,17 @@ void TPDFStatementParser::FlushTable(bool keepheader, const QString &NewHeaderTe
   }
   table.HeaderText = NewHeaderText;
   CurrentTable = &table;
+  if (!CompleteTables.empty() && RegisterWithRows(*CompleteTables.back(), false))
+    FRegisters.push_back(CompleteTables.back().get());
   CompleteTables.push_back(std::move(made));
+}
+
+void TPDFStatementParser::FlushInSection(bool keepheader, const QString &NewHeaderText) {
+  const TCompleteTable *old = CurrentTable;
+  if (old && old->skip && !old->HeaderText.isEmpty())
+    FlushTable(keepheader, old->HeaderText, true);
+  else
+    FlushTable(keepheader, NewHeaderText, false);
 }
 
 QString TPDFStatementParser::SectionCleanUp(const QString &s) {
@@ -141,35 +162,92 @@ QString TPDFStatementParser::SectionCleanUp(const QString &s) {
   return s;
 }
 
+// Only the last table takes headers, rows and flags; an earlier one is read as it was when the next one
+// started (FRegisters), so that the question costs the registers of the file, not all of its tables.
 bool TPDFStatementParser::RegisterHoldsRows(bool moneyColumn) const {
-  static const QString kMoneyColumns =
-      DebitColumnMatches + u',' + CreditColumnMatches + u',' + AmountColumnMatches;
-  return std::any_of(CompleteTables.begin(), CompleteTables.end(), [&](const auto &table) {
-    return table->alltransactions && !table->HeaderText.isEmpty() && !table->skip &&
-           table->Header.HasText(QStringLiteral("Balance"), -1) && !table->Lines.IsEmpty() &&
-           (!moneyColumn || table->Header.HasTextMatch(kMoneyColumns, -1));
-  });
+  const auto holds = [moneyColumn](const TCompleteTable *table) {
+    return RegisterWithRows(*table, moneyColumn);
+  };
+  return (!CompleteTables.empty() && holds(CompleteTables.back().get())) ||
+         std::any_of(FRegisters.begin(), FRegisters.end(), holds);
 }
 
 bool TPDFStatementParser::HeaderBelow(const TPage &page, int from, int bottom, const QString &title) {
-  THeaderBelow &c = FHeaderBelow;
+  return FHeaderBelow.Find(page, from, bottom, BankOption(), title);
+}
+
+// Whether a text is header-sure depends on its own text, the bank and checkWords only. Tops are read afresh.
+bool THeaderBelow::Find(const TPage &page, int from, int bottom, int bank, const QString &title) {
   const TTextList &T = page.Texts;
-  const int bank = BankOption();
-  const bool checkWords = CheckWordsHead(title);
-  // Whether a text is header-sure depends on its own text, the bank and checkWords only; its position on
-  // the list only while the list is unedited. Tops are read afresh.
-  if (c.page != &page || c.listEdits != T.Edits() || c.valueEdits != TTextElement::ValueEdits() ||
-      c.bank != bank || c.checkWords != checkWords || from < c.from) {
-    std::vector<int> sure;
-    for (int j = from; j <= T.Count() - 2; ++j)
-      if (HeaderMatchSure(T[j], nullptr, bank, title))
-        sure.push_back(j);
-    c = {&page, T.Edits(), TTextElement::ValueEdits(), bank, checkWords, from, std::move(sure)};
+  const bool checkWords = TPDFStatementParser::CheckWordsHead(title);
+  if (!Holds(page, from, bank, checkWords) || !TakeEdits(page, title)) {
+    bank_ = bank;
+    checkWords_ = checkWords;
+    Read(page, from, title);
   }
-  for (auto j = std::lower_bound(c.sure.begin(), c.sure.end(), from); j != c.sure.end(); ++j)
-    if (T[*j]->Top > bottom)
+  const int first = from - run_.begin + run_.cut;
+  for (auto k = std::lower_bound(sure_.begin(), sure_.end(), first); k != sure_.end(); ++k) {
+    const int j = Position(*k);
+    if (j > T.Count() - 2)
+      break;
+    if (T[j]->Top > bottom)
       return true;
+  }
   return false;
+}
+
+// The run read last still covers positions from to Count - 2 of the same page, under the same bank and
+// check words.
+bool THeaderBelow::Holds(const TPage &page, int from, int bank, bool checkWords) const {
+  const TRefList<TTextElement>::TRun &run = page.Texts.Run();
+  return page_ == &page && run.id != 0 && run.id == run_.id && bank == bank_ && checkWords == checkWords_ &&
+         from >= run.begin && page.Texts.Count() - 2 < run.end;
+}
+
+// The run's texts that have a new text since are looked at again. False when that cannot be told.
+bool THeaderBelow::TakeEdits(const TPage &page, const QString &title) {
+  run_ = page.Texts.Run();
+  std::span<const TTextElement *const> edited;
+  if (!TTextElement::ValueEditsSince(valueEdits_, edited))
+    return false;
+  for (const TTextElement *e : edited) {
+    const auto found = offsets_.constFind(e);
+    if (found == offsets_.cend() || (*found >= 0 && *found < run_.cut))
+      continue; // not in the run (any more)
+    if (*found < 0 || page.Texts[Position(*found)] != e)
+      return false;
+    const bool sure = TPDFStatementParser::HeaderMatchSure(e, nullptr, bank_, title);
+    const auto at = std::lower_bound(sure_.begin(), sure_.end(), *found);
+    const bool was = at != sure_.end() && *at == *found;
+    if (sure && !was)
+      sure_.insert(at, *found);
+    else if (!sure && was)
+      sure_.erase(at);
+  }
+  valueEdits_ = TTextElement::ValueEdits();
+  return true;
+}
+
+// Looks at every text from position from on, and follows them from now on.
+void THeaderBelow::Read(const TPage &page, int from, const QString &title) {
+  const TTextList &T = page.Texts;
+  page_ = &page;
+  run_ = T.FollowRun(from);
+  offsets_.clear();
+  offsets_.reserve(run_.end - run_.begin);
+  sure_.clear();
+  for (int j = run_.begin; j < run_.end; ++j) {
+    TTextElement *e = T[j];
+    e->WatchValue();
+    const int offset = j - run_.begin;
+    if (const auto at = offsets_.find(e); at != offsets_.end())
+      *at = -1;
+    else
+      offsets_.insert(e, offset);
+    if (TPDFStatementParser::HeaderMatchSure(e, nullptr, bank_, title))
+      sure_.push_back(offset);
+  }
+  valueEdits_ = TTextElement::ValueEdits();
 }
 
 // --- Section titles ---
@@ -289,7 +367,7 @@ std::optional<TRepairStep> TTitleRules::EndingRules() {
   // A gap of more than two rows below the last row: the same header goes on in a new table.
   const TLine *last = table ? table->Lines.Last() : nullptr;
   if (last && !last->Texts.IsEmpty() && t()->Top - last->Bottom > 2 * last->Texts.Last()->Height)
-    p_.FlushTable(true, QString(), false);
+    p_.FlushInSection(true, QString());
   if (Starts(NonTransactionSectionMatches) && !Vetoed()) {
     TCompleteTable &made = Flush(false, U_);
     made.skip = made.debits = made.credits = true;

@@ -266,15 +266,15 @@ void TPageWalk::HandOver(TPage &page) {
   if (page.Number < 2)
     return;
   // A header repeated at the top of the page ends the table; a browser print (and one bank) keeps the
-  // old header line for the rows that follow.
+  // old header line for the rows that follow. A skipped section goes on skipped under it.
   for (int i = 0; i + 2 < page.Texts.Count(); ++i) {
     TTextElement *t = page.Texts[i];
     if (TPDFStatementParser::HeaderMatchSure(t, page.Texts[i + 1], BankOption(), QString()) &&
         TTextElement::TextOnlyOnLine(t, i, page)) {
       if (p_.WebPrinted || BankOption() == 31)
-        p_.FlushTable(true, Table().HeaderText, false);
+        p_.FlushInSection(true, Table().HeaderText);
       else
-        p_.FlushTable(false, QString(), false);
+        p_.FlushInSection(false, QString());
       return;
     }
   }

@@ -1,6 +1,10 @@
 // Lines, the element orderings and the insertion sort, and the checked lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <vector>
+
 #include "pdf/PDFStatementParser.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/StatementTestSettings.h"
@@ -79,6 +83,57 @@ TEST_F(LineTest, ListReadsOutsideTheListGiveNothing) {
   list.Insert(10, Make("b", 0, 0, 1, 1)); // past the end: appended
   EXPECT_EQ(list[1]->Value(), u"b");
   EXPECT_EQ(list.IndexOf(list[1]), 1);
+}
+
+// A followed run is always the tail of the items it started with, in their order and with nothing put among
+// them, at the positions it names, through any mix of additions, insertions and deletions inside, before and
+// after it; a mutable Items() or Clear() ends it.
+TEST_F(LineTest, ARunFollowsTheTailOfItsItemsThroughEdits) {
+  std::mt19937 random(36);
+  auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(std::max(n, 1))); };
+  for (int round = 0; round < 200; ++round) {
+    SCOPED_TRACE(round);
+    TTextList list;
+    for (int k = 0; k < 12; ++k)
+      list.Add(Make("x", k, 0, 1, 1));
+    const int from = pick(14) - 1; // -1 and past the end are clamped
+    const TTextList::TRun started = list.FollowRun(from);
+    const std::vector<TTextElement *> items(list.begin() + started.begin, list.end());
+    for (int edit = 0; edit < 10; ++edit) {
+      switch (pick(4)) {
+      case 0:
+        list.Insert(pick(list.Count() + 1), Make("new", 0, 0, 1, 1));
+        break;
+      case 1:
+        list.Delete(pick(list.Count() + 1)); // one past the end: nothing happens
+        break;
+      case 2:
+        list.Add(Make("new", 0, 0, 1, 1));
+        break;
+      default:
+        list.Remove(list[pick(list.Count())]);
+        break;
+      }
+      const TTextList::TRun &run = list.Run();
+      ASSERT_EQ(run.id, started.id);
+      ASSERT_LE(0, run.begin);
+      ASSERT_LE(run.begin, run.end);
+      ASSERT_LE(run.end, list.Count());
+      ASSERT_EQ(run.end - run.begin, static_cast<int>(items.size()) - run.cut);
+      for (int k = run.cut; k < static_cast<int>(items.size()); ++k)
+        ASSERT_EQ(list[run.begin + k - run.cut], items[static_cast<size_t>(k)]) << "offset " << k;
+    }
+  }
+  TTextList list;
+  list.Add(Make("a", 0, 0, 1, 1));
+  EXPECT_NE(list.FollowRun(0).id, 0u);
+  const quint64 first = list.FollowRun(0).id;
+  EXPECT_NE(list.FollowRun(0).id, first) << "each run is a new one";
+  list.Items();
+  EXPECT_EQ(list.Run().id, 0u);
+  list.FollowRun(0);
+  list.Clear();
+  EXPECT_EQ(list.Run().id, 0u);
 }
 
 TEST_F(LineTest, CharAndLeftOrderings) {

@@ -2,6 +2,7 @@
 // the repairs' view of the tables, and the section-title rules on small pages written in the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -919,8 +920,10 @@ TEST_F(SectionTest, RandomPagesEnd) {
 }
 
 // A checks title's look down its page for a header of its own answers as a plain look at every later text
-// would, also when the page's texts change between two titles: a new text, one inserted or taken out,
-// one moved down, another page, bank or title. Header words are few, so that one change may turn the answer.
+// would, also when the page's texts change between two titles: a new text, one inserted or taken out (after
+// the title or before it), one moved down, the list rewritten, texts made off the page (a made-up header)
+// or taken off it and written, another page, bank or title. Header words are few, so that one change may
+// turn the answer.
 TEST_F(SectionTest, HeaderBelowAnswersAsALookAtEveryLaterText) {
   const char *words[] = {"Coffee", "Coffee", "Coffee", "Coffee", "Coffee", "Coffee",
                          "01/05",  "4.50",   "Amount", "Check",  "Balance"};
@@ -939,7 +942,8 @@ TEST_F(SectionTest, HeaderBelowAnswersAsALookAtEveryLaterText) {
     for (int from = 0; from < 32; from += 1 + pick(3)) {
       TPage &p = pages[pick(4) == 0 ? 1 : 0];
       const int at = from + pick(std::max(p.Texts.Count() - from, 1));
-      switch (pick(7)) {
+      const int before = pick(from + 1);
+      switch (pick(12)) {
       case 0:
         if (p.Texts[at])
           p.Texts[at]->SetValue(word());
@@ -957,6 +961,30 @@ TEST_F(SectionTest, HeaderBelowAnswersAsALookAtEveryLaterText) {
       case 4:
         SetBankOption(pick(2) == 0 ? 0 : 11);
         break;
+      case 5:
+        if (p.Texts[before])
+          p.Texts[before]->SetValue(word());
+        break;
+      case 6:
+        if (pick(2) == 0)
+          p.Texts.Insert(before, p.NewElement(word(), 100 + 30 * pick(40), 10, 20, 50));
+        else
+          p.Texts.Delete(before);
+        break;
+      case 7:
+        for (int k = 0; k < 3; ++k) // the walk's own texts, on no page's list
+          p.NewElement(word(), 100 + 30 * pick(40), 10, 20, 50)->SetValue(word());
+        break;
+      case 8:
+        if (TTextElement *e = p.Texts[at]) {
+          p.Texts.Delete(at);
+          e->SetValue(word());
+        }
+        break;
+      case 9:
+        if (from < p.Texts.Count())
+          std::reverse(p.Texts.Items().begin() + from, p.Texts.Items().end());
+        break;
       default:
         break;
       }
@@ -972,4 +1000,20 @@ TEST_F(SectionTest, HeaderBelowAnswersAsALookAtEveryLaterText) {
   }
   EXPECT_GT(found, 500);
   EXPECT_GT(notFound, 500);
+}
+
+// A header word written under a title that has looked down its page is seen by the next title, also when so
+// many texts were written in between that their record was started again.
+TEST_F(SectionTest, HeaderBelowSeesAHeaderWrittenPastTheRecordOfEdits) {
+  TPage p;
+  for (int k = 0; k < 30; ++k)
+    p.Texts.Add(p.NewElement(QStringLiteral("Coffee"), 100 + 30 * k, 10, 20, 50));
+  const QString title = QStringLiteral("CHECKS");
+  ASSERT_FALSE(parser.HeaderBelow(p, 2, 119, title));
+  p.Texts[20]->SetValue(QStringLiteral("Amount"));
+  for (int k = 0; k < 20000; ++k)
+    p.Texts[10]->SetValue(k % 2 ? QStringLiteral("Coffee") : QStringLiteral("Tea"));
+  EXPECT_TRUE(parser.HeaderBelow(p, 4, 179, title));
+  p.Texts[20]->SetValue(QStringLiteral("Coffee"));
+  EXPECT_FALSE(parser.HeaderBelow(p, 6, 239, title));
 }

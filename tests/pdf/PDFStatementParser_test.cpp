@@ -308,8 +308,10 @@ TEST_F(EndToEndTest, StatementFixturesAndTheirPdfsGiveTheSameTransactions) {
   }
 }
 
-// Statements as printed: balance summaries are skipped, each row keeps its own date, and a section title
-// after a checks section opens its own table. Each case with what was read before beside it.
+// Statements as printed: balance summaries are skipped, also where they go on under their header repeated
+// on the next page or past a gap between their rows, until a section title opens a table that reads; each
+// row keeps its own date, and a section title after a checks section opens its own table. Each case with
+// what was read before beside it.
 TEST_F(EndToEndTest, SectionsAndRowsAsPrinted) {
   TDateHelper::SetCurrentYear(2026);
   struct Case {
@@ -337,6 +339,16 @@ TEST_F(EndToEndTest, SectionsAndRowsAsPrinted) {
         "2024-02-01|-53.71|POS Purchase Blue Door Cafe Omaha NE|||0.00",
         "2024-02-05|-35.54|POS Purchase Sunrise Gas Omaha NE|||0.00"},
        "was: checks \"#02/01 POS Purchase ...\" and \"#02/05 ...\", both on 2024-02-09"},
+      {"summary-pages.pagefix",
+       {"2026-12-03|-45.10|Grocery store|||0.00", "2026-12-08|-12.00|Pharmacy|||0.00"},
+       "was: the balances under the header repeated on page 2, 442.90 and 430.00, as deposits"},
+      {"summary-gap.pagefix",
+       {"2026-12-03|-45.10|Grocery store|||0.00", "2026-12-08|-12.00|Pharmacy|||0.00"},
+       "was: the balances after the gap, 442.90 and 430.00, as deposits"},
+      {"summary-then-deposits.pagefix",
+       {"2026-12-03|-45.10|Grocery store|||0.00", "2026-12-10|1200.00|Payroll|||0.00",
+        "2026-12-20|30.00|Refund|||0.00"},
+       "was: the balance 454.90 on page 2 as a deposit"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.fixture) + ", " + c.was);
