@@ -191,7 +191,7 @@ TEST_F(SheetReaderTest, RefusesWhatIsNoReadableWorkbookWithItsReason) {
        TSheetReadFailure::TooLarge,
        {}},
       // Past the XML reader's bounds (its time grows with the square of either): a cell of 300 attributes, a
-      // file of 300 namespace declarations.
+      // cell of 300 nested elements that each declare a namespace.
       {Write(QStringLiteral("attributes.xls"),
              "<?xml version=\"1.0\"?><Workbook "
              "xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"><Worksheet>"
@@ -202,8 +202,10 @@ TEST_F(SheetReaderTest, RefusesWhatIsNoReadableWorkbookWithItsReason) {
        TSheetReadFailure::Damaged,
        {}},
       {Write(QStringLiteral("namespaces.xls"),
-             "<?xml version=\"1.0\"?><Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\">" +
-                 QByteArray("<Worksheet xmlns:p=\"u\"/>").repeated(300) + "</Workbook>"),
+             "<?xml version=\"1.0\"?><Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\">"
+             "<Worksheet><Table><Row><Cell><Data Type=\"String\">" +
+                 QByteArray("<Font xmlns:p=\"u\">").repeated(300) + "x" +
+                 QByteArray("</Font>").repeated(300) + "</Data></Cell></Row></Table></Worksheet></Workbook>"),
        TSheetReadFailure::Damaged,
        {}},
   };
@@ -212,6 +214,56 @@ TEST_F(SheetReaderTest, RefusesWhatIsNoReadableWorkbookWithItsReason) {
     EXPECT_EQ(result.Failure, c.failure)
         << c.path.toStdString() << ": " << SheetReadFailureText(result.Failure).toStdString();
     EXPECT_TRUE(result.Lines.isEmpty()) << c.path.toStdString();
+  }
+}
+
+// The XML reader's bounds count the attributes of one element and the namespace declarations in scope at
+// once, never those of the whole file: office programs declare a namespace on every rich-text cell.
+TEST_F(SheetReaderTest, BoundsTheNamespacesInScopeNotThoseOfTheFile) {
+  const auto workbook = [](const QByteArray &rows) {
+    return "<?xml version=\"1.0\"?><Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\" "
+           "xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\"><Worksheet ss:Name=\"S\"><Table>" +
+           rows + "</Table></Worksheet></Workbook>";
+  };
+  QByteArray richRows;
+  QStringList richLines;
+  for (int i = 0; i < 1000; ++i) {
+    richRows +=
+        "<Row><Cell><ss:Data xmlns=\"http://www.w3.org/TR/REC-html40\" ss:Type=\"String\">Pay <B>ACME " +
+        QByteArray::number(i) + "</B></ss:Data></Cell><Cell xmlns:o=\"urn:o\"/></Row>";
+    richLines.append(QStringLiteral("Pay ACME %1").arg(i));
+  }
+  // Elements nested in one cell that each declare a namespace, with the workbook's two: 256 in scope, 257.
+  const auto nested = [&](int elements) {
+    return workbook("<Row><Cell><Data ss:Type=\"String\">" +
+                    QByteArray("<Font xmlns:p=\"u\">").repeated(elements) + "x" +
+                    QByteArray("</Font>").repeated(elements) + "</Data></Cell></Row>");
+  };
+  // One cell of 256 attributes (the bound), 257 namespace declarations.
+  QByteArray attributes, declarations;
+  for (int i = 0; i < 256; ++i)
+    attributes += " a" + QByteArray::number(i) + "=\"1\"";
+  for (int i = 0; i < 257; ++i)
+    declarations += " xmlns:p" + QByteArray::number(i) + "=\"u\"";
+  const auto cell = [&](const QByteArray &more) {
+    return workbook("<Row><Cell" + more + "><Data ss:Type=\"String\">x</Data></Cell></Row>");
+  };
+  struct Case {
+    const char *name;
+    QByteArray bytes;
+    TSheetReadFailure failure;
+    QStringList lines;
+  } cases[] = {
+      {"rich-text.xls", workbook(richRows), TSheetReadFailure::None, richLines},
+      {"nested-254.xls", nested(254), TSheetReadFailure::None, {QStringLiteral("x")}},
+      {"nested-255.xls", nested(255), TSheetReadFailure::Damaged, {}},
+      {"attributes-256.xls", cell(attributes), TSheetReadFailure::None, {QStringLiteral("x")}},
+      {"declarations-257.xls", cell(declarations), TSheetReadFailure::Damaged, {}},
+  };
+  for (const Case &c : cases) {
+    const TSheetReadResult result = ReadSheetLines(Write(QLatin1String(c.name), c.bytes), {});
+    EXPECT_EQ(result.Failure, c.failure) << c.name;
+    EXPECT_EQ(Joined(result.Lines), Joined(c.lines)) << c.name;
   }
 }
 
