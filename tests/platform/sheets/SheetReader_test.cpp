@@ -13,6 +13,7 @@
 #include "platform/sheets/SheetReader.h"
 #include "platform/sheets/SheetReader_Cells.h"
 #include "platform/sheets/SheetReader_FastXml.h"
+#include "platform/sheets/SheetWriter.h"
 
 using namespace sheets;
 
@@ -264,6 +265,70 @@ TEST_F(SheetReaderTest, BoundsTheNamespacesInScopeNotThoseOfTheFile) {
     const TSheetReadResult result = ReadSheetLines(Write(QLatin1String(c.name), c.bytes), {});
     EXPECT_EQ(result.Failure, c.failure) << c.name;
     EXPECT_EQ(Joined(result.Lines), Joined(c.lines)) << c.name;
+  }
+}
+
+// A sheet's text is bounded as its lines are built, a shared text counted at every use, in every form: one
+// text of 1,000 characters (8-bit or 16-bit in an XLS file's shared string table) as the description of 90
+// rows reads, of 110 rows is too large. A file that is one part (XML Spreadsheet 2003, plain text) larger
+// than a part, and any file larger than all parts together, is too large before it is read.
+TEST_F(SheetReaderTest, BoundsTheTextOfEveryFormAsItsLinesAreBuilt) {
+  TSheetReadOptions options;
+  options.MaxSheetChars = 100000;
+  const auto text = [](bool wide) { return QString(999, QLatin1Char('x')) + (wide ? u'Ж' : u'é'); };
+  const auto written = [&](const QString &name, int rows, bool wide) {
+    sheets::TSheetWriter sheet;
+    for (int row = 0; row < rows; ++row) {
+      sheet.SetText(row, 0, text(wide));
+      sheet.SetNumber(row, 1, row);
+    }
+    const QString path = dir.filePath(name);
+    EXPECT_EQ(sheet.Save(path), TSheetSaveFailure::None);
+    return path;
+  };
+  const auto xml = [&](int rows) {
+    return Write(QStringLiteral("long-%1.xls").arg(rows),
+                 "<?xml version=\"1.0\"?><Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\">"
+                 "<Worksheet><Table>" +
+                     ("<Row><Cell><Data Type=\"String\">" + text(false).toUtf8() + "</Data></Cell></Row>")
+                         .repeated(rows) +
+                     "</Table></Worksheet></Workbook>");
+  };
+  const auto plain = [&](int rows) {
+    return Write(QStringLiteral("long-%1.txt.xls").arg(rows), (text(false).toUtf8() + ",1\n").repeated(rows));
+  };
+  TSheetReadOptions smallParts = options;
+  smallParts.MaxPartBytes = 50000;
+  smallParts.MaxTotalBytes = 100000;
+  QFile statement(Fixture("statement.xlsx"));
+  EXPECT_TRUE(statement.open(QIODevice::ReadOnly));
+  const QByteArray package = statement.readAll();
+  struct Case {
+    QString path;
+    const TSheetReadOptions &options;
+    TSheetReadFailure failure;
+    int lines;
+  } cases[] = {
+      {written(QStringLiteral("long-90.xlsx"), 90, false), options, TSheetReadFailure::None, 90},
+      {written(QStringLiteral("long-110.xlsx"), 110, false), options, TSheetReadFailure::TooLarge, 0},
+      {written(QStringLiteral("long-90.xls"), 90, false), options, TSheetReadFailure::None, 90},
+      {written(QStringLiteral("long-110.xls"), 110, false), options, TSheetReadFailure::TooLarge, 0},
+      {written(QStringLiteral("wide-90.xls"), 90, true), options, TSheetReadFailure::None, 90},
+      {written(QStringLiteral("wide-110.xls"), 110, true), options, TSheetReadFailure::TooLarge, 0},
+      {xml(90), options, TSheetReadFailure::None, 90},
+      {xml(110), options, TSheetReadFailure::TooLarge, 0},
+      {plain(90), options, TSheetReadFailure::None, 90},
+      {plain(110), options, TSheetReadFailure::TooLarge, 0},
+      {xml(45), smallParts, TSheetReadFailure::None, 45},
+      {xml(60), smallParts, TSheetReadFailure::TooLarge, 0},
+      {plain(60), smallParts, TSheetReadFailure::TooLarge, 0},
+      {Write(QStringLiteral("padded.xlsx"), package + QByteArray(100000, '\0')), smallParts,
+       TSheetReadFailure::TooLarge, 0},
+  };
+  for (const Case &c : cases) {
+    const TSheetReadResult result = ReadSheetLines(c.path, c.options);
+    EXPECT_EQ(result.Failure, c.failure) << c.path.toStdString();
+    EXPECT_EQ(result.Lines.size(), c.lines) << c.path.toStdString();
   }
 }
 
