@@ -81,10 +81,11 @@ struct TLongTextWorkbook {
 
 // Each line: a date (10), the description, an amount (8), two separators and the line break.
 constexpr TLongTextWorkbook kLongTextWorkbooks[] = {
-    {"xlsx_long", "xlsx", 2090, 32000, false},      {"xls8_long", "xls", 2090, 32000, false},
-    {"xls16_long", "xls", 2090, 32000, true},       {"xml_long", "xml", 2090, 32000, false},
-    {"xlsx_over", "xlsx", 2200, 32000, false},      {"xlsx_rows", "xlsx", 499000, 80, false},
-    {"xlsx_rows_over", "xlsx", 1048000, 40, false},
+    {"xlsx_long", "xlsx", 2090, 32000, false}, {"xls8_long", "xls", 2090, 32000, false},
+    {"xls16_long", "xls", 2090, 32000, true},  {"xml_long", "xml", 2090, 32000, false},
+    {"xlsx_over", "xlsx", 2200, 32000, false}, {"xls8_over", "xls", 2200, 32000, false},
+    {"xls16_over", "xls", 2200, 32000, true},  {"xml_over", "xml", 2200, 32000, false},
+    {"xlsx_rows", "xlsx", 499000, 80, false},  {"xlsx_rows_over", "xlsx", 1048000, 40, false},
 };
 
 QString LongTextWorkbookPath(const TLongTextWorkbook &w) {
@@ -238,6 +239,9 @@ FERNWISE_WORKBOOK_BENCH(xls8_long);
 FERNWISE_WORKBOOK_BENCH(xls16_long);
 FERNWISE_WORKBOOK_BENCH(xml_long);
 FERNWISE_WORKBOOK_BENCH(xlsx_over);
+FERNWISE_WORKBOOK_BENCH(xls8_over);
+FERNWISE_WORKBOOK_BENCH(xls16_over);
+FERNWISE_WORKBOOK_BENCH(xml_over);
 FERNWISE_WORKBOOK_BENCH(xlsx_rows);
 FERNWISE_WORKBOOK_BENCH(xlsx_rows_over);
 FERNWISE_WORKBOOK_BENCH(file);
