@@ -72,6 +72,9 @@ struct TCSVReadOptions {
   // hundreds of megabytes is no statement's.
   qint64 MaxFileBytes = qint64(64) << 20;
   qsizetype MaxLineChars = qsizetype(1) << 20;
+  // Transactions the lines may make, each line counted with the splits of the layout (0: no bound). A
+  // transaction takes about a kilobyte whatever its text, so a million short rows take gigabytes.
+  qint64 MaxTransactions = 0;
   // False for a reader that shows no source text: each line is let go as soon as it is read, and the
   // result holds no lines.
   bool KeepLines = true;
@@ -141,11 +144,11 @@ public:
                                     const TCSVReadOptions &options);
 
   // Lines already decoded: repaired (separator found on the raw lines), ".txt" columns aligned with spaces
-  // split at TABs when alignedWithSpaces and the lines do not split like CSV, the given mapping (read in options.DateFormat's order when that is
-  // given: a mapping carries no date order) or a guessed layout, then ParseDelimitedLines. label names the
-  // accounts the rows create. Reading the same lines again with the same options gives the same rows,
-  // whatever was read in between.
-  // A line longer than options.MaxLineChars makes it read nothing (Load TooLarge).
+  // split at TABs when alignedWithSpaces and the lines do not split like CSV, the given mapping (read in
+  // options.DateFormat's order when that is given: a mapping carries no date order) or a guessed layout, then
+  // ParseDelimitedLines. label names the accounts the rows create. Reading the same lines again with the same
+  // options gives the same rows, whatever was read in between. A line longer than options.MaxLineChars, or
+  // more lines than options.MaxTransactions allows, makes it read nothing (Load TooLarge).
   static TCSVReadResult ReadDelimitedLines(QStringList lines, const QString &label, bool alignedWithSpaces,
                                            TParsedTransactionList &transactions,
                                            const TCSVReadOptions &options);
@@ -176,12 +179,16 @@ public:
 
   // True when the upper-case extension contains ".XLS" (".xls", ".xlsx", ".xlsm", ...).
   static bool IsExcelFile(const QString &path);
+  // The transactions a workbook's rows may make, splits counted: a full sheet of short rows would otherwise
+  // take the window past 2 GiB, though its text is within the sheet's bound.
+  static constexpr qint64 kMaxWorkbookTransactions = 500000;
 
   // A workbook: its sheet as delimited text (the format settings' list and decimal separators), then
   // ReadDelimitedLines with a layout guessed in options.DateFormat's order; stored mappings and the row
   // callback are not used. The rows are appended to transactions. A workbook that cannot be read reads
   // nothing: Load stays Unreadable, SheetFailure tells why (TooLarge too for a sheet line past the delimited
-  // road's bound), and the window shows CannotOpenText.
+  // road's bound, or rows that could make more than kMaxWorkbookTransactions), and the window shows
+  // CannotOpenText.
   static TExcelReadResult ReadExcelFile(const QString &path, TParsedTransactionList &transactions,
                                         const TCSVReadOptions &options);
 };

@@ -28,6 +28,14 @@ void TabBefore(QString &line, QStringView pattern) {
   }
 }
 
+// The transactions a line can make: its own and one for each split column of the layout.
+qint64 TransactionsPerLine(const TCSVConfig &config) {
+  qint64 count = 1;
+  for (int n = 1; n <= 8; ++n)
+    count += (config.*SplitFieldMember(n)).isEmpty() ? 0 : 1;
+  return count;
+}
+
 // The lines that tell how a file is delimited: its first few that are not blank.
 constexpr int kFirstLines = 5;
 
@@ -114,6 +122,12 @@ TCSVReadResult TStatementLoader::ReadDelimitedLines(QStringList lines, const QSt
     result.Config.CDateFormat = dateFormat;
   } else {
     result.Config = GuessDelimitedLayout(lines, dateFormat);
+  }
+  if (options.MaxTransactions > 0 &&
+      lines.size() * TransactionsPerLine(result.Config) > options.MaxTransactions) {
+    TCSVReadResult tooLarge;
+    tooLarge.Load = TStatementLoad::TooLarge;
+    return tooLarge;
   }
   TCSVReadOptions parse = options;
   parse.DateFormat = dateFormat;

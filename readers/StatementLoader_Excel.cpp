@@ -22,6 +22,7 @@ TExcelReadResult TStatementLoader::ReadExcelFile(const QString &path, TParsedTra
   TCSVReadOptions workbook = options;
   workbook.Mapping.reset();
   workbook.RowCallback = nullptr;
+  workbook.MaxTransactions = kMaxWorkbookTransactions;
   static_cast<TCSVReadResult &>(result) =
       ReadDelimitedLines(std::move(sheet.Lines), QFileInfo(path).fileName(), false, transactions, workbook);
   if (result.Load == TStatementLoad::TooLarge)

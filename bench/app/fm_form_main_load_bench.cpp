@@ -4,12 +4,17 @@
 // (TStatementLoader::ReadCSVFile); goal: within 1.5 times.
 #include <benchmark/benchmark.h>
 
+#include <QComboBox>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProcess>
 
 #include "app/fm_form_main.h"
 #include "bench/app/WindowBench.h"
 #include "bench/readers/GeneratedCSV.h"
 #include "model/ParsedTransaction.h"
+#include "platform/rtl/Dates.h"
+#include "platform/sheets/SheetWriter.h"
 #include "readers/StatementLoader.h"
 
 namespace {
@@ -49,3 +54,197 @@ BENCHMARK(BM_WindowOpensCSV100k)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_DumpToolReadsCSV100k)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
+
+// Memory of workbooks near the bounds, in the window and in the statement dump tool's road:
+// - one long text as the description of many rows, the text just under the bound of a workbook's text
+//   (TSheetReadOptions::MaxSheetChars, the CSV road's 64 MiB) or just past it;
+// - short rows just under the bound of the transactions a workbook may make
+//   (TStatementLoader::kMaxWorkbookTransactions) or past it.
+// The window must stay far below 2 GiB on any workbook. Each case reports the peak resident size of its own
+// read (peak_MiB: the process's high-water mark, reset before the read), the window's with its source view,
+// grid and kept lines. Or run one alone under /usr/bin/time -v:
+//   app_bench --benchmark_filter=BM_WindowOpensWorkbook/xls16_long/
+// A child process writes the files (BM_WriteLongTextWorkbooks), so that writing them does not count; they
+// stay in the temporary folder (fernwise-bench-workbook-*) for stmtdump. FERNWISE_BENCH_WORKBOOK names any
+// other workbook to open the same way (the "file" cases; "file_again" then reads it again as a change of
+// "Input Dates" does, the old lines and source text still held), such as the one make_wide_workbook.py
+// writes: rows of 22 short columns that the layout all maps, near both bounds at once.
+namespace {
+
+struct TLongTextWorkbook {
+  const char *name;   // of the case, and of its file: fernwise-bench-workbook-<name>.<extension>
+  const char *suffix; // xlsx, xls, or xml for XML Spreadsheet 2003 (named .xls)
+  int rows;           // below the header
+  int textChars;      // of the one description
+  bool wide;          // the description holds a character past Latin-1 (16-bit in an XLS file)
+};
+
+// Each line: a date (10), the description, an amount (8), two separators and the line break.
+constexpr TLongTextWorkbook kLongTextWorkbooks[] = {
+    {"xlsx_long", "xlsx", 2090, 32000, false}, {"xls8_long", "xls", 2090, 32000, false},
+    {"xls16_long", "xls", 2090, 32000, true},  {"xml_long", "xml", 2090, 32000, false},
+    {"xlsx_over", "xlsx", 2200, 32000, false}, {"xls8_over", "xls", 2200, 32000, false},
+    {"xls16_over", "xls", 2200, 32000, true},  {"xml_over", "xml", 2200, 32000, false},
+    {"xlsx_rows", "xlsx", 499000, 80, false},  {"xlsx_rows_over", "xlsx", 1048000, 40, false},
+};
+
+QString LongTextWorkbookPath(const TLongTextWorkbook &w) {
+  return QDir::temp().filePath(
+      QStringLiteral("fernwise-bench-workbook-%1.%2")
+          .arg(QLatin1String(w.name), QLatin1String(qstrcmp(w.suffix, "xml") == 0 ? "xls" : w.suffix)));
+}
+
+QString LongText(const TLongTextWorkbook &w) {
+  QString text = QStringLiteral("PAYMENT %1 ").arg(w.wide ? QStringLiteral("Ж") : QStringLiteral("é"));
+  while (text.size() < w.textChars)
+    text += QStringLiteral("LOREM IPSUM DOLOR SIT AMET ");
+  text.truncate(w.textChars);
+  return text;
+}
+
+bool WriteXmlSpreadsheet(const TLongTextWorkbook &w, const QString &path) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly))
+    return false;
+  const QByteArray text = LongText(w).toHtmlEscaped().toUtf8();
+  file.write(
+      "<?xml version=\"1.0\"?><Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\" "
+      "xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\"><Worksheet ss:Name=\"S\"><Table>"
+      "<Row><Cell><Data ss:Type=\"String\">Date</Data></Cell><Cell><Data ss:Type=\"String\">Description"
+      "</Data></Cell><Cell><Data ss:Type=\"String\">Amount</Data></Cell></Row>\n");
+  for (int i = 0; i < w.rows; ++i)
+    file.write("<Row><Cell><Data ss:Type=\"String\">2024-01-" + QByteArray::number(10 + i % 19) +
+               "</Data></Cell><Cell><Data ss:Type=\"String\">" + text +
+               "</Data></Cell><Cell><Data ss:Type=\"Number\">-" + QByteArray::number(1000 + i % 9000) +
+               ".25</Data></Cell></Row>\n");
+  file.write("</Table></Worksheet></Workbook>\n");
+  return file.error() == QFileDevice::NoError;
+}
+
+bool WriteLongTextWorkbook(const TLongTextWorkbook &w) {
+  const QString path = LongTextWorkbookPath(w);
+  if (qstrcmp(w.suffix, "xml") == 0)
+    return WriteXmlSpreadsheet(w, path);
+  sheets::TSheetWriter sheet;
+  sheet.SetText(0, 0, QStringLiteral("Date"));
+  sheet.SetText(0, 1, QStringLiteral("Description"));
+  sheet.SetText(0, 2, QStringLiteral("Amount"));
+  const QString text = LongText(w);
+  const sheets::TSheetFormat date = sheet.Format(QStringLiteral("yyyy-mm-dd"));
+  const sheets::TSheetFormat amount = sheet.Format(QStringLiteral("0.00"));
+  for (int i = 1; i <= w.rows; ++i) {
+    sheet.SetDate(i, 0, rtl::EncodeDate(2024, 1, 10 + i % 19), date);
+    sheet.SetText(i, 1, text);
+    sheet.SetNumber(i, 2, -(1000 + i % 9000) - 0.25, amount);
+  }
+  return sheet.Save(path) == sheets::TSheetSaveFailure::None;
+}
+
+void BM_WriteLongTextWorkbooks(benchmark::State &state) {
+  for (auto _ : state)
+    for (const TLongTextWorkbook &w : kLongTextWorkbooks)
+      if (!QFile::exists(LongTextWorkbookPath(w)) && !WriteLongTextWorkbook(w))
+        state.SkipWithError("a workbook could not be written");
+}
+BENCHMARK(BM_WriteLongTextWorkbooks)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The case's file, written by a child process when it is not there; FERNWISE_BENCH_WORKBOOK for "file".
+QString WorkbookFile(const std::string &name) {
+  if (name == "file")
+    return qEnvironmentVariable("FERNWISE_BENCH_WORKBOOK");
+  for (const TLongTextWorkbook &w : kLongTextWorkbooks)
+    if (name == w.name) {
+      if (!QFile::exists(LongTextWorkbookPath(w)))
+        QProcess::execute(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+                          {QStringLiteral("--benchmark_filter=^BM_WriteLongTextWorkbooks$")});
+      return LongTextWorkbookPath(w);
+    }
+  return QString();
+}
+
+// The process's peak resident size from now on is what PeakMiB gives.
+void ResetPeak() {
+  QFile clear(QStringLiteral("/proc/self/clear_refs"));
+  if (clear.open(QIODevice::WriteOnly))
+    clear.write("5");
+}
+
+double PeakMiB() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly))
+    return 0;
+  for (const QByteArray &line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:"))
+      return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+  return 0;
+}
+
+// Opened once; what the window or the tool found, and the peak.
+template <typename Read> void MeasureWorkbook(benchmark::State &state, const std::string &name, Read read) {
+  bench::TheWindowDesktop();
+  const QString path = WorkbookFile(name);
+  if (!QFile::exists(path)) {
+    state.SkipWithError("no workbook (FERNWISE_BENCH_WORKBOOK for \"file\")");
+    return;
+  }
+  int found = 0;
+  ResetPeak();
+  for (auto _ : state)
+    found = read(path);
+  state.counters["peak_MiB"] = PeakMiB();
+  state.counters["rows"] = found;
+}
+
+// A workbook the window refuses shows its message, which is answered (and given as the label).
+void BM_WindowOpensWorkbook(benchmark::State &state, const std::string &name, bool again) {
+  TfmMain &window = *bench::TheWindowDesktop().window;
+  window.ReadChoice({});
+  QString message;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+      message = box->text();
+      box->accept();
+    }
+  });
+  answer.start(20);
+  MeasureWorkbook(state, name, [&](const QString &path) {
+    window.ReadChoice({path});
+    if (again) {
+      auto *dates = window.findChild<QComboBox *>(QStringLiteral("InputDateFormat"));
+      dates->setCurrentIndex(1 - dates->currentIndex());
+    }
+    return window.GridModel()->rowCount();
+  });
+  state.SetLabel(message.toStdString());
+}
+
+void BM_DumpToolReadsWorkbook(benchmark::State &state, const std::string &name) {
+  TParsedTransactionList list;
+  MeasureWorkbook(state, name, [&](const QString &path) {
+    list.Clear();
+    return TStatementLoader::ReadExcelFile(path, list, {}).Found;
+  });
+}
+
+} // namespace
+
+#define FERNWISE_WORKBOOK_BENCH(name)                                                                        \
+  BENCHMARK_CAPTURE(BM_WindowOpensWorkbook, name, #name, false)                                              \
+      ->Unit(benchmark::kMillisecond)                                                                        \
+      ->Iterations(1);                                                                                       \
+  BENCHMARK_CAPTURE(BM_DumpToolReadsWorkbook, name, #name)->Unit(benchmark::kMillisecond)->Iterations(1)
+FERNWISE_WORKBOOK_BENCH(xlsx_long);
+FERNWISE_WORKBOOK_BENCH(xls8_long);
+FERNWISE_WORKBOOK_BENCH(xls16_long);
+FERNWISE_WORKBOOK_BENCH(xml_long);
+FERNWISE_WORKBOOK_BENCH(xlsx_over);
+FERNWISE_WORKBOOK_BENCH(xls8_over);
+FERNWISE_WORKBOOK_BENCH(xls16_over);
+FERNWISE_WORKBOOK_BENCH(xml_over);
+FERNWISE_WORKBOOK_BENCH(xlsx_rows);
+FERNWISE_WORKBOOK_BENCH(xlsx_rows_over);
+FERNWISE_WORKBOOK_BENCH(file);
+BENCHMARK_CAPTURE(BM_WindowOpensWorkbook, file_again, "file", true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);

@@ -44,24 +44,29 @@ TSheetReadResult ReadText(const QByteArray &bytes, const TSheetReadOptions &opti
     result.Failure = TSheetReadFailure::NotAWorkbook;
     return result;
   }
+  result.Kind = TSheetKind::Text;
+  if (text.size() > options.MaxSheetChars) {
+    result.Failure = TSheetReadFailure::TooLarge;
+    return result;
+  }
   rtl::TStringList list;
   list.SetText(text);
-  result.Kind = TSheetKind::Text;
   result.Lines = std::move(list.Items());
   result.Failure = TSheetReadFailure::None;
   return result;
 }
 
 // The file's bytes in one buffer of its size, where readAll would grow one step by step (and copy it as
-// often); what a file that grows meanwhile has past that size is read on.
-QByteArray ReadWholeFile(QFile &file) {
-  const qint64 size = file.isSequential() ? 0 : file.size();
+// often); what a file that grows meanwhile has past that size is read on. Of a file larger than limit, only
+// limit + 1 bytes are read: enough to tell that it is.
+QByteArray ReadWholeFile(QFile &file, qint64 limit) {
+  const qint64 size = file.isSequential() ? 0 : std::min(file.size(), limit + 1);
   if (size <= 0)
     return file.readAll();
   QByteArray bytes(size, Qt::Uninitialized);
   const qint64 read = file.read(bytes.data(), size);
   bytes.truncate(std::max<qint64>(read, 0));
-  if (read == size)
+  if (read == size && size <= limit)
     bytes += file.readAll();
   return bytes;
 }
@@ -79,14 +84,22 @@ TSheetReadResult ReadSheetLines(const QString &path, const TSheetReadOptions &op
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
     return {};
-  QByteArray bytes = ReadWholeFile(file);
+  QByteArray bytes = ReadWholeFile(file, options.MaxTotalBytes);
   if (file.error() != QFileDevice::NoError)
     return {};
   file.close();
+  // A package or compound file larger than all its parts may be; XML Spreadsheet 2003 or plain text, decoded
+  // whole, larger than one part.
+  TSheetReadResult tooLarge;
+  tooLarge.Failure = TSheetReadFailure::TooLarge;
+  if (bytes.size() > options.MaxTotalBytes)
+    return tooLarge;
   if (bytes.startsWith(kCompoundFileSignature))
     return detail::ReadXls(std::move(bytes), options);
   if (bytes.startsWith("PK\x03\x04") || bytes.startsWith("PK\x05\x06"))
     return detail::ReadXlsx(bytes, options);
+  if (bytes.size() > options.MaxPartBytes)
+    return tooLarge;
   return ReadText(bytes, options);
 }
 

@@ -21,7 +21,9 @@ enum class TSheetReadFailure {
   Unsupported,  // a workbook form not read here (the binary XLSB form)
   Encrypted,    // the workbook is protected by a password
   Damaged,      // the workbook's structure is broken or cut off
-  TooLarge, // a part expands past the size bound (a zip bomb), its entities would, or the sheet's text would
+  // The file, or a part of it, is larger than the size bound, or expands past it (a zip bomb); its entities
+  // would, or the sheet's text would.
+  TooLarge,
 };
 
 enum class TSheetKind { Unknown, Xls, Xlsx, XmlSpreadsheet, Text };
@@ -29,9 +31,12 @@ enum class TSheetKind { Unknown, Xls, Xlsx, XmlSpreadsheet, Text };
 struct TSheetReadOptions {
   QChar Separator = QLatin1Char(',');        // joins the cells of a row
   QChar DecimalSeparator = QLatin1Char('.'); // of number cells
-  qint64 MaxPartBytes = qint64(256) << 20;   // largest inflated zip part or XLS workbook stream read
-  qint64 MaxTotalBytes = qint64(1) << 30;    // all inflated zip parts together
-  qint64 MaxSheetChars = qint64(256) << 20;  // text of all lines together
+  // Largest inflated zip part, XLS workbook stream, or XML Spreadsheet 2003 or plain text file read.
+  qint64 MaxPartBytes = qint64(256) << 20;
+  qint64 MaxTotalBytes = qint64(1) << 30; // all inflated zip parts together
+  // Text of all lines together, counted as they are built (a shared text at every use; a plain text file's
+  // whole text): the bound of a CSV file's size, since the lines go the same way.
+  qint64 MaxSheetChars = qint64(64) << 20;
   qint64 MaxEntityChars = qint64(1) << 20;   // text that a part's references to its own entities expand to
 };
 

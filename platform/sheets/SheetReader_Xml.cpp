@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QXmlStreamReader>
 #include <cmath>
+#include <vector>
 
 #include "platform/sheets/SheetReader_Cells.h"
 #include "platform/sheets/SheetReader_FastXml.h"
@@ -157,28 +158,83 @@ QHash<QString, TNumberFormat> ReadStyles(QXmlStreamReader &xml) {
 
 // Qt's XML reader compares each attribute of an element with every other one, and looks a prefix up through
 // the namespace declarations in scope: time quadratic in either (a 900 KB element of 80,000 attributes took
-// 16 s). No spreadsheet comes near these bounds; a file past them is refused before it is parsed.
-constexpr int kMaxAttributes = 256;            // of one element
-constexpr int kMaxNamespaceDeclarations = 256; // in the whole file
+// 16 s). Declarations go out of scope with their element, so those of sibling elements cost nothing more
+// (office programs write one on every rich-text cell). No spreadsheet comes near these bounds; a file past
+// them is refused before it is parsed.
+constexpr int kMaxAttributes = 256;          // of one element, its namespace declarations included
+constexpr int kMaxDeclarationsInScope = 256; // of an element and the elements it lies in, together
 
-bool WithinReaderBounds(QStringView text) {
-  if (text.count(u"xmlns") > kMaxNamespaceDeclarations)
-    return false;
+// Scans markup from the "<" at `at` to the ">" that ends it, outside quoted values; the position after it,
+// or the text's size when it is cut off. Counts the attributes of a start tag and its namespace declarations.
+struct TTagScan {
+  qsizetype end = 0;
   int attributes = 0;
-  bool inTag = false;
+  int declarations = 0;
+  bool selfClosing = false;
+};
+
+TTagScan ScanTag(QStringView text, qsizetype at) {
+  TTagScan scan;
   QChar quote; // null outside a quoted value
-  for (const QChar c : text) {
+  QChar last;  // the last character outside a quoted value
+  bool blank = false;
+  for (qsizetype i = at + 1; i < text.size(); ++i) {
+    const QChar c = text[i];
     if (!quote.isNull()) {
       quote = c == quote ? QChar() : quote;
-    } else if (!inTag) {
-      inTag = c == u'<';
-      attributes = 0;
-    } else if (c == u'"' || c == u'\'') {
+      continue;
+    }
+    if (c == u'>') {
+      scan.end = i + 1;
+      scan.selfClosing = last == u'/';
+      return scan;
+    }
+    if (c == u'"' || c == u'\'')
       quote = c;
-    } else if (c == u'=' && ++attributes > kMaxAttributes) {
-      return false;
-    } else if (c == u'>') {
-      inTag = false;
+    else if (c == u'=')
+      ++scan.attributes;
+    else if (blank && text.sliced(i).startsWith(u"xmlns") && i + 5 < text.size() &&
+             (text[i + 5] == u':' || text[i + 5] == u'=' || text[i + 5].isSpace()))
+      ++scan.declarations;
+    blank = c.isSpace();
+    last = c;
+  }
+  scan.end = text.size();
+  return scan;
+}
+
+// The position after the terminator that closes what starts at `from`; the text's size when none does.
+qsizetype After(QStringView text, qsizetype from, QStringView terminator) {
+  const qsizetype at = text.indexOf(terminator, from);
+  return at < 0 ? text.size() : at + terminator.size();
+}
+
+bool WithinReaderBounds(QStringView text) {
+  std::vector<int> declared; // of each element open, its namespace declarations
+  int inScope = 0;
+  for (qsizetype at = text.indexOf(u'<'); at >= 0 && at < text.size(); at = text.indexOf(u'<', at)) {
+    const QStringView rest = text.sliced(at);
+    if (rest.startsWith(u"<!--")) {
+      at = After(text, at + 4, u"-->");
+    } else if (rest.startsWith(u"<![CDATA[")) {
+      at = After(text, at + 9, u"]]>");
+    } else if (rest.startsWith(u"<?")) {
+      at = After(text, at + 2, u"?>");
+    } else if (rest.startsWith(u"<!") || rest.startsWith(u"</")) {
+      at = ScanTag(text, at).end; // a declaration's own markup, or an end tag
+      if (rest.startsWith(u"</") && !declared.empty()) {
+        inScope -= declared.back();
+        declared.pop_back();
+      }
+    } else {
+      const TTagScan tag = ScanTag(text, at);
+      if (tag.attributes > kMaxAttributes || inScope + tag.declarations > kMaxDeclarationsInScope)
+        return false;
+      if (!tag.selfClosing) {
+        declared.push_back(tag.declarations);
+        inScope += tag.declarations;
+      }
+      at = tag.end;
     }
   }
   return true;

@@ -19,6 +19,7 @@
 #include "app/core/settings_helper.h"
 #include "app/fm_form_main.h"
 #include "model/ParsedTransactionColumnNames.h"
+#include "platform/sheets/SheetWriter.h"
 #include "tests/app/WindowTestSupport.h"
 #include "tests/support/QtPrinters.h"
 #include "tools/StatementDump.h"
@@ -537,6 +538,20 @@ TEST(fm_form_main_load, AWorkbookThatCannotBeReadIsToldWhy) {
              "Date,Description,Amount\n01/02/2020," + QByteArray((1 << 20) + 10, 'x') + ",-3.00\n");
   w.Choose(home.Path(QString()), {QStringLiteral("comma.csv"), QStringLiteral("long.csv")}, 1);
   EXPECT_EQ(w.script.Messages().last(), opening + u"\"long.csv\" is too large to be read."_s);
+  EXPECT_EQ(w->GridModel()->rowCount(), 3);
+
+  // A workbook of 70 KB whose one shared text of 32,000 characters is the description of 2,200 rows: its text
+  // passes the bound of a CSV file's, as the lines are built.
+  sheets::TSheetWriter sheet;
+  const QString text(32000, u'x');
+  for (int row = 0; row < 2200; ++row) {
+    sheet.SetText(row, 0, QStringLiteral("01/02/2020"));
+    sheet.SetText(row, 1, text);
+    sheet.SetNumber(row, 2, -3);
+  }
+  ASSERT_EQ(sheet.Save(home.Path(QStringLiteral("long.xlsx"))), sheets::TSheetSaveFailure::None);
+  w.Choose(home.Path(QString()), {QStringLiteral("comma.csv"), QStringLiteral("long.xlsx")}, 1);
+  EXPECT_EQ(w.script.Messages().last(), opening + u"\"long.xlsx\" is too large to be read."_s);
   EXPECT_EQ(w->GridModel()->rowCount(), 3);
 }
 

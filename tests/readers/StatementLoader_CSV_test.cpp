@@ -322,6 +322,37 @@ TEST_F(CSVLoadingTest, RefusesTextLargerThanAStatementEverIs) {
   EXPECT_EQ(transactions.Count(), 5);
 }
 
+// A bound on the transactions the lines may make counts each line once, and once more for each split column
+// of the layout: ten lines, three with two split columns.
+TEST_F(CSVLoadingTest, RefusesLinesThatWouldMakeMoreTransactionsThanTheBound) {
+  const QString row = QStringLiteral("01/02/2020,Coffee,-3.50");
+  const QStringList plain = QStringList{QStringLiteral("Date,Description,Amount")} + QStringList(9, row);
+  const QStringList split = QStringList{QStringLiteral("Date,Description,Amount,Split1,Split2")} +
+                            QStringList(9, row + u",-1.00,-2.50"_s);
+  const struct {
+    const char *name;
+    const QStringList &lines;
+    qint64 bound;
+    TStatementLoad load;
+  } cases[] = {
+      {"plain", plain, 10, TStatementLoad::Loaded},
+      {"plain", plain, 9, TStatementLoad::TooLarge},
+      {"split", split, 30, TStatementLoad::Loaded},
+      {"split", split, 29, TStatementLoad::TooLarge},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " within " + std::to_string(c.bound));
+    transactions.Clear();
+    TCSVReadOptions options;
+    options.MaxTransactions = c.bound;
+    const TCSVReadResult result = TStatementLoader::ReadDelimitedLines(c.lines, QStringLiteral("sheet.xlsx"),
+                                                                       false, transactions, options);
+    EXPECT_EQ(result.Load, c.load);
+    EXPECT_EQ(transactions.Count(), c.load == TStatementLoad::Loaded ? 9 : 0);
+    EXPECT_EQ(result.Lines.isEmpty(), c.load != TStatementLoad::Loaded);
+  }
+}
+
 TEST_F(CSVLoadingTest, TxtColumnsAlignedWithBlanksAreSplitAtTabs) {
   const struct {
     const char *line;

@@ -2,6 +2,9 @@
 // appended to what earlier files gave; a workbook that cannot be read gives nothing and says why.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "model/ParsedTransaction.h"
 #include "platform/rtl/Dates.h"
 #include "platform/rtl/FormatSettings.h"
@@ -95,6 +98,30 @@ TEST_F(StatementLoaderExcelTest, AWorkbookThatCannotBeReadGivesNothingAndSaysWhy
     EXPECT_TRUE(result.Lines.isEmpty()) << c.name;
     EXPECT_EQ(transactions.Count(), before) << c.name;
   }
+}
+
+// A workbook is bounded as a CSV file is: its text by the CSV file's size bound; and its rows, each counted
+// with the splits of the layout, by the transactions a workbook may make (a sheet of 55,556 short rows with
+// eight split columns could make 500,004).
+TEST_F(StatementLoaderExcelTest, BoundsAWorkbookAsACSVFileAndByTheTransactionsItCouldMake) {
+  EXPECT_EQ(sheets::TSheetReadOptions().MaxSheetChars, TCSVReadOptions().MaxFileBytes);
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const auto write = [&](int lines) {
+    const QString path = dir.filePath(QStringLiteral("splits-%1.xls").arg(lines));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Date,Amount,Split1,Split2,Split3,Split4,Split5,Split6,Split7,Split8\n" +
+               QByteArray("01/02/2020,-8,-1,-1,-1,-1,-1,-1,-1,-1\n").repeated(lines - 1));
+    return path;
+  };
+  ASSERT_EQ(TStatementLoader::kMaxWorkbookTransactions, 500000);
+  TParsedTransactionList transactions;
+  const TExcelReadResult result = TStatementLoader::ReadExcelFile(write(55556), transactions, {});
+  EXPECT_EQ(result.SheetFailure, sheets::TSheetReadFailure::TooLarge);
+  EXPECT_EQ(result.Load, TStatementLoad::TooLarge);
+  EXPECT_EQ(transactions.Count(), 0);
+  EXPECT_TRUE(result.Lines.isEmpty());
 }
 
 } // namespace

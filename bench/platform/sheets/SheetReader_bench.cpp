@@ -110,6 +110,53 @@ BENCHMARK(BM_XmlSpreadsheetManyAttributes)
     ->Arg(80000)
     ->Complexity(benchmark::oN);
 
+// An XML Spreadsheet of n namespace declarations: one on each of n rich-text cells, as office programs write
+// them (read, linear in n), or on n elements nested in one cell (refused before it is parsed, as are n on one
+// element; the XML reader's time grows with the square of the declarations in scope).
+void BM_XmlSpreadsheetNamespaces(benchmark::State &state, bool nested) {
+  const qint64 declarations = state.range(0);
+  const QString path = QDir::temp().filePath(
+      QStringLiteral("fernwise-bench-namespaces-%1-%2.xls").arg(nested).arg(declarations));
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) {
+    state.SkipWithError("cannot write the input");
+    return;
+  }
+  file.write("<?xml version=\"1.0\"?><Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\" "
+             "xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\"><Worksheet><Table>");
+  if (nested)
+    file.write("<Row><Cell><Data ss:Type=\"String\">" +
+               QByteArray("<Font xmlns:p=\"u\">").repeated(declarations) + "x" +
+               QByteArray("</Font>").repeated(declarations) + "</Data></Cell></Row>");
+  else
+    for (qint64 i = 0; i < declarations; ++i)
+      file.write("<Row><Cell><ss:Data xmlns=\"http://www.w3.org/TR/REC-html40\" ss:Type=\"String\">Pay <B>" +
+                 QByteArray::number(i) + "</B></ss:Data></Cell></Row>");
+  file.write("</Table></Worksheet></Workbook>");
+  file.close();
+  const sheets::TSheetReadFailure expected =
+      nested ? sheets::TSheetReadFailure::Damaged : sheets::TSheetReadFailure::None;
+  for (auto _ : state)
+    if (sheets::ReadSheetLines(path, {}).Failure != expected) {
+      state.SkipWithError("read otherwise than expected");
+      break;
+    }
+  state.SetComplexityN(declarations);
+  QFile::remove(path);
+}
+BENCHMARK_CAPTURE(BM_XmlSpreadsheetNamespaces, siblings, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(20000)
+    ->Arg(40000)
+    ->Arg(80000)
+    ->Complexity(benchmark::oN);
+BENCHMARK_CAPTURE(BM_XmlSpreadsheetNamespaces, nested, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(20000)
+    ->Arg(40000)
+    ->Arg(80000)
+    ->Complexity(benchmark::oN);
+
 // An XLSX whose n rows each hold one number in the last column (XFD): linear in n.
 void BM_XlsxCellsInTheLastColumn(benchmark::State &state) {
   const int rows = static_cast<int>(state.range(0));

@@ -13,6 +13,7 @@
 #include "platform/sheets/SheetReader.h"
 #include "platform/sheets/SheetReader_Cells.h"
 #include "platform/sheets/SheetReader_FastXml.h"
+#include "platform/sheets/SheetWriter.h"
 
 using namespace sheets;
 
@@ -204,7 +205,7 @@ TEST_F(SheetReaderTest, RefusesWhatIsNoReadableWorkbookWithItsReason) {
        TSheetReadFailure::TooLarge,
        {}},
       // Past the XML reader's bounds (its time grows with the square of either): a cell of 300 attributes, a
-      // file of 300 namespace declarations.
+      // cell of 300 nested elements that each declare a namespace.
       {Write(QStringLiteral("attributes.xls"),
              "<?xml version=\"1.0\"?><Workbook "
              "xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"><Worksheet>"
@@ -215,8 +216,10 @@ TEST_F(SheetReaderTest, RefusesWhatIsNoReadableWorkbookWithItsReason) {
        TSheetReadFailure::Damaged,
        {}},
       {Write(QStringLiteral("namespaces.xls"),
-             "<?xml version=\"1.0\"?><Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\">" +
-                 QByteArray("<Worksheet xmlns:p=\"u\"/>").repeated(300) + "</Workbook>"),
+             "<?xml version=\"1.0\"?><Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\">"
+             "<Worksheet><Table><Row><Cell><Data Type=\"String\">" +
+                 QByteArray("<Font xmlns:p=\"u\">").repeated(300) + "x" +
+                 QByteArray("</Font>").repeated(300) + "</Data></Cell></Row></Table></Worksheet></Workbook>"),
        TSheetReadFailure::Damaged,
        {}},
   };
@@ -225,6 +228,120 @@ TEST_F(SheetReaderTest, RefusesWhatIsNoReadableWorkbookWithItsReason) {
     EXPECT_EQ(result.Failure, c.failure)
         << c.path.toStdString() << ": " << SheetReadFailureText(result.Failure).toStdString();
     EXPECT_TRUE(result.Lines.isEmpty()) << c.path.toStdString();
+  }
+}
+
+// The XML reader's bounds count the attributes of one element and the namespace declarations in scope at
+// once, never those of the whole file: office programs declare a namespace on every rich-text cell.
+TEST_F(SheetReaderTest, BoundsTheNamespacesInScopeNotThoseOfTheFile) {
+  const auto workbook = [](const QByteArray &rows) {
+    return "<?xml version=\"1.0\"?><Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\" "
+           "xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\"><Worksheet ss:Name=\"S\"><Table>" +
+           rows + "</Table></Worksheet></Workbook>";
+  };
+  QByteArray richRows;
+  QStringList richLines;
+  for (int i = 0; i < 1000; ++i) {
+    richRows +=
+        "<Row><Cell><ss:Data xmlns=\"http://www.w3.org/TR/REC-html40\" ss:Type=\"String\">Pay <B>ACME " +
+        QByteArray::number(i) + "</B></ss:Data></Cell><Cell xmlns:o=\"urn:o\"/></Row>";
+    richLines.append(QStringLiteral("Pay ACME %1").arg(i));
+  }
+  // Elements nested in one cell that each declare a namespace, with the workbook's two: 256 in scope, 257.
+  const auto nested = [&](int elements) {
+    return workbook("<Row><Cell><Data ss:Type=\"String\">" +
+                    QByteArray("<Font xmlns:p=\"u\">").repeated(elements) + "x" +
+                    QByteArray("</Font>").repeated(elements) + "</Data></Cell></Row>");
+  };
+  // One cell of 256 attributes (the bound), 257 namespace declarations.
+  QByteArray attributes, declarations;
+  for (int i = 0; i < 256; ++i)
+    attributes += " a" + QByteArray::number(i) + "=\"1\"";
+  for (int i = 0; i < 257; ++i)
+    declarations += " xmlns:p" + QByteArray::number(i) + "=\"u\"";
+  const auto cell = [&](const QByteArray &more) {
+    return workbook("<Row><Cell" + more + "><Data ss:Type=\"String\">x</Data></Cell></Row>");
+  };
+  struct Case {
+    const char *name;
+    QByteArray bytes;
+    TSheetReadFailure failure;
+    QStringList lines;
+  } cases[] = {
+      {"rich-text.xls", workbook(richRows), TSheetReadFailure::None, richLines},
+      {"nested-254.xls", nested(254), TSheetReadFailure::None, {QStringLiteral("x")}},
+      {"nested-255.xls", nested(255), TSheetReadFailure::Damaged, {}},
+      {"attributes-256.xls", cell(attributes), TSheetReadFailure::None, {QStringLiteral("x")}},
+      {"declarations-257.xls", cell(declarations), TSheetReadFailure::Damaged, {}},
+  };
+  for (const Case &c : cases) {
+    const TSheetReadResult result = ReadSheetLines(Write(QLatin1String(c.name), c.bytes), {});
+    EXPECT_EQ(result.Failure, c.failure) << c.name;
+    EXPECT_EQ(Joined(result.Lines), Joined(c.lines)) << c.name;
+  }
+}
+
+// A sheet's text is bounded as its lines are built, a shared text counted at every use, in every form: one
+// text of 1,000 characters (8-bit or 16-bit in an XLS file's shared string table) as the description of 90
+// rows reads, of 110 rows is too large. A file that is one part (XML Spreadsheet 2003, plain text) larger
+// than a part, and any file larger than all parts together, is too large before it is read.
+TEST_F(SheetReaderTest, BoundsTheTextOfEveryFormAsItsLinesAreBuilt) {
+  TSheetReadOptions options;
+  options.MaxSheetChars = 100000;
+  const auto text = [](bool wide) { return QString(999, QLatin1Char('x')) + (wide ? u'Ж' : u'é'); };
+  const auto written = [&](const QString &name, int rows, bool wide) {
+    sheets::TSheetWriter sheet;
+    for (int row = 0; row < rows; ++row) {
+      sheet.SetText(row, 0, text(wide));
+      sheet.SetNumber(row, 1, row);
+    }
+    const QString path = dir.filePath(name);
+    EXPECT_EQ(sheet.Save(path), TSheetSaveFailure::None);
+    return path;
+  };
+  const auto xml = [&](int rows) {
+    return Write(QStringLiteral("long-%1.xls").arg(rows),
+                 "<?xml version=\"1.0\"?><Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\">"
+                 "<Worksheet><Table>" +
+                     ("<Row><Cell><Data Type=\"String\">" + text(false).toUtf8() + "</Data></Cell></Row>")
+                         .repeated(rows) +
+                     "</Table></Worksheet></Workbook>");
+  };
+  const auto plain = [&](int rows) {
+    return Write(QStringLiteral("long-%1.txt.xls").arg(rows), (text(false).toUtf8() + ",1\n").repeated(rows));
+  };
+  TSheetReadOptions smallParts = options;
+  smallParts.MaxPartBytes = 50000;
+  smallParts.MaxTotalBytes = 100000;
+  QFile statement(Fixture("statement.xlsx"));
+  EXPECT_TRUE(statement.open(QIODevice::ReadOnly));
+  const QByteArray package = statement.readAll();
+  struct Case {
+    QString path;
+    const TSheetReadOptions &options;
+    TSheetReadFailure failure;
+    int lines;
+  } cases[] = {
+      {written(QStringLiteral("long-90.xlsx"), 90, false), options, TSheetReadFailure::None, 90},
+      {written(QStringLiteral("long-110.xlsx"), 110, false), options, TSheetReadFailure::TooLarge, 0},
+      {written(QStringLiteral("long-90.xls"), 90, false), options, TSheetReadFailure::None, 90},
+      {written(QStringLiteral("long-110.xls"), 110, false), options, TSheetReadFailure::TooLarge, 0},
+      {written(QStringLiteral("wide-90.xls"), 90, true), options, TSheetReadFailure::None, 90},
+      {written(QStringLiteral("wide-110.xls"), 110, true), options, TSheetReadFailure::TooLarge, 0},
+      {xml(90), options, TSheetReadFailure::None, 90},
+      {xml(110), options, TSheetReadFailure::TooLarge, 0},
+      {plain(90), options, TSheetReadFailure::None, 90},
+      {plain(110), options, TSheetReadFailure::TooLarge, 0},
+      {xml(45), smallParts, TSheetReadFailure::None, 45},
+      {xml(60), smallParts, TSheetReadFailure::TooLarge, 0},
+      {plain(60), smallParts, TSheetReadFailure::TooLarge, 0},
+      {Write(QStringLiteral("padded.xlsx"), package + QByteArray(100000, '\0')), smallParts,
+       TSheetReadFailure::TooLarge, 0},
+  };
+  for (const Case &c : cases) {
+    const TSheetReadResult result = ReadSheetLines(c.path, c.options);
+    EXPECT_EQ(result.Failure, c.failure) << c.path.toStdString();
+    EXPECT_EQ(result.Lines.size(), c.lines) << c.path.toStdString();
   }
 }
 
