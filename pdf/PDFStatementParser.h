@@ -472,6 +472,8 @@ public:
 
   // An element made up by the table, kept as long as the table.
   TTextElement *NewElement(const QString &value, int top, int left, int height, int width);
+  // Whether the table made the element up (a title it added to its header) rather than took it from a page.
+  bool MadeUp(const TTextElement *e) const;
   // A new empty line owned by the table (not yet in Lines).
   TLine *NewLine();
 

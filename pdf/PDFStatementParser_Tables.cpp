@@ -71,6 +71,10 @@ TTextElement *TCompleteTable::NewElement(const QString &value, int top, int left
   return elements_.back().get();
 }
 
+bool TCompleteTable::MadeUp(const TTextElement *e) const {
+  return std::any_of(elements_.begin(), elements_.end(), [e](const auto &made) { return made.get() == e; });
+}
+
 TLine *TCompleteTable::NewLine() {
   lines_.push_back(std::make_unique<TLine>());
   return lines_.back().get();

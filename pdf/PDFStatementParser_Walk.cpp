@@ -76,6 +76,7 @@ private:
   bool PeriodYear(rtl::TDateTime d1, rtl::TDateTime d2, TPeriodForm form);
 
   void HandOver(TPage &page);
+  static bool RepeatsHeader(const TCompleteTable &table, const TPage &page, int first);
   void MainLoop(TPage &page);
   int Iteration(TPage &page, int i);
   void PageStartUnderHeader(TPage &page, int i);
@@ -266,18 +267,51 @@ void TPageWalk::HandOver(TPage &page) {
   if (page.Number < 2)
     return;
   // A header repeated at the top of the page ends the table; a browser print (and one bank) keeps the
-  // old header line for the rows that follow. A skipped section goes on skipped under it.
+  // old header line for the rows that follow. A skipped section goes on skipped under its own header
+  // repeated; another header starts a table of its own.
   for (int i = 0; i + 2 < page.Texts.Count(); ++i) {
     TTextElement *t = page.Texts[i];
     if (TPDFStatementParser::HeaderMatchSure(t, page.Texts[i + 1], BankOption(), QString()) &&
         TTextElement::TextOnlyOnLine(t, i, page)) {
-      if (p_.WebPrinted || BankOption() == 31)
-        p_.FlushInSection(true, Table().HeaderText);
-      else
+      const bool inSection = RepeatsHeader(Table(), page, i);
+      if (p_.WebPrinted || BankOption() == 31) {
+        if (inSection)
+          p_.FlushInSection(true, Table().HeaderText);
+        else
+          p_.FlushTable(true, Table().HeaderText, false);
+      } else if (inSection) {
         p_.FlushInSection(false, QString());
+      } else {
+        p_.FlushTable(false, QString(), false);
+      }
       return;
     }
   }
+}
+
+// The header line at the top of the page is the table's own header again: its texts are the titles the
+// header was built from (the walk's made-up titles aside), letters alone counting, so that
+// "DATE.........BALANCE" on the page is the title "DATE         BALANCE #2" of the second such column.
+bool TPageWalk::RepeatsHeader(const TCompleteTable &table, const TPage &page, int first) {
+  const auto letters = [](const QString &s) {
+    QString out;
+    out.reserve(s.size());
+    for (const QChar c : s)
+      if (c.isLetter())
+        out.append(c.toUpper());
+    return out;
+  };
+  QSet<QString> titles;
+  for (const TTextElement *e : table.Header.Texts)
+    if (!table.MadeUp(e))
+      titles.insert(letters(e->Value()));
+  QSet<QString> line;
+  const TTextElement *t = page.Texts[first];
+  for (int j = first; j < page.Texts.Count() && page.Texts[j]->Top <= t->Top + t->Height / 2; ++j)
+    line.insert(letters(page.Texts[j]->Value()));
+  titles.remove(QString());
+  line.remove(QString());
+  return !line.isEmpty() && line == titles;
 }
 
 // --- The main loop ---

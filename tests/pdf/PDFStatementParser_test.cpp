@@ -349,6 +349,10 @@ TEST_F(EndToEndTest, SectionsAndRowsAsPrinted) {
        {"2026-12-03|-45.10|Grocery store|||0.00", "2026-12-10|1200.00|Payroll|||0.00",
         "2026-12-20|30.00|Refund|||0.00"},
        "was: the balance 454.90 on page 2 as a deposit"},
+      {"summary-then-header.pagefix",
+       {"2026-12-03|-45.10|Grocery store|||0.00", "2026-12-09|-20.00|Bookshop|||434.90",
+        "2026-12-12|900.00|Salary|||1334.90"},
+       "a header of another table at the top of page 2 ends the skipped summary"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.fixture) + ", " + c.was);
