@@ -124,7 +124,7 @@ TCSVReadResult TStatementLoader::ReadDelimitedLines(QStringList lines, const QSt
     result.Config = GuessDelimitedLayout(lines, dateFormat);
   }
   if (options.MaxTransactions > 0 &&
-      lines.size() * TransactionsPerLine(result.Config) > options.MaxTransactions) {
+      qint64(CountRowLines(lines, result.Config)) * TransactionsPerLine(result.Config) > options.MaxTransactions) {
     TCSVReadResult tooLarge;
     tooLarge.Load = TStatementLoad::TooLarge;
     return tooLarge;

@@ -322,11 +322,15 @@ TEST_F(CSVLoadingTest, RefusesTextLargerThanAStatementEverIs) {
   EXPECT_EQ(transactions.Count(), 5);
 }
 
-// A bound on the transactions the lines may make counts each line once, and once more for each split column
-// of the layout: ten lines, three with two split columns.
+// A bound on the transactions the lines may make counts each line that can make one once, and once more for
+// each split column of the layout: nine rows, each with two split columns in the second file. The caption
+// line, a title above it and a line of separators only make no transaction and do not count.
 TEST_F(CSVLoadingTest, RefusesLinesThatWouldMakeMoreTransactionsThanTheBound) {
   const QString row = QStringLiteral("01/02/2020,Coffee,-3.50");
   const QStringList plain = QStringList{QStringLiteral("Date,Description,Amount")} + QStringList(9, row);
+  const QStringList titled = QStringList{QStringLiteral("Account 1234 statement"),
+                                         QStringLiteral("Date,Description,Amount"), QStringLiteral(",,")} +
+                             QStringList(9, row) + QStringList{QStringLiteral(" , , ")};
   const QStringList split = QStringList{QStringLiteral("Date,Description,Amount,Split1,Split2")} +
                             QStringList(9, row + u",-1.00,-2.50"_s);
   const struct {
@@ -335,10 +339,9 @@ TEST_F(CSVLoadingTest, RefusesLinesThatWouldMakeMoreTransactionsThanTheBound) {
     qint64 bound;
     TStatementLoad load;
   } cases[] = {
-      {"plain", plain, 10, TStatementLoad::Loaded},
-      {"plain", plain, 9, TStatementLoad::TooLarge},
-      {"split", split, 30, TStatementLoad::Loaded},
-      {"split", split, 29, TStatementLoad::TooLarge},
+      {"plain", plain, 9, TStatementLoad::Loaded},     {"plain", plain, 8, TStatementLoad::TooLarge},
+      {"titled", titled, 9, TStatementLoad::Loaded},   {"titled", titled, 8, TStatementLoad::TooLarge},
+      {"split", split, 27, TStatementLoad::Loaded},    {"split", split, 26, TStatementLoad::TooLarge},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(std::string(c.name) + " within " + std::to_string(c.bound));
