@@ -59,6 +59,10 @@ bool TStatementLoader::SplitsLikeCSV(const QStringList &lines) {
   return false;
 }
 
+bool TStatementLoader::ExceedsTransactionBound(const QStringList &lines, const TCSVConfig &config, qint64 bound) {
+  return bound > 0 && qint64(CountRowLines(lines, config)) * TransactionsPerLine(config) > bound;
+}
+
 bool TStatementLoader::IsDelimitedFile(const QString &path) {
   const QString suffix = rtl::UpperCase(QFileInfo(path).suffix());
   return suffix == u"CSV" || suffix == u"TXT";
@@ -123,8 +127,7 @@ TCSVReadResult TStatementLoader::ReadDelimitedLines(QStringList lines, const QSt
   } else {
     result.Config = GuessDelimitedLayout(lines, dateFormat);
   }
-  if (options.MaxTransactions > 0 &&
-      qint64(CountRowLines(lines, result.Config)) * TransactionsPerLine(result.Config) > options.MaxTransactions) {
+  if (ExceedsTransactionBound(lines, result.Config, options.MaxTransactions)) {
     TCSVReadResult tooLarge;
     tooLarge.Load = TStatementLoad::TooLarge;
     return tooLarge;

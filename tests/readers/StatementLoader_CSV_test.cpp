@@ -356,6 +356,27 @@ TEST_F(CSVLoadingTest, RefusesLinesThatWouldMakeMoreTransactionsThanTheBound) {
   }
 }
 
+// CSV and TXT files are bounded by the transactions their lines may make as workbooks are, whatever the
+// options' other bounds: 55,556 rows with eight split columns could make 500,004 and are too large, before a
+// row is read; a plain file of a caption and 499,999 rows reads whole.
+TEST_F(CSVLoadingTest, BoundsTheTransactionsOfACSVOrTxtFileAsAWorkbooks) {
+  ASSERT_EQ(TCSVReadOptions().MaxTransactions, TCSVReadOptions::kMaxTransactions);
+  ASSERT_EQ(TCSVReadOptions::kMaxTransactions, 500000);
+  const QByteArray splits = "Date,Amount,Split1,Split2,Split3,Split4,Split5,Split6,Split7,Split8\n" +
+                            QByteArray("01/02/2020,-8,-1,-1,-1,-1,-1,-1,-1,-1\n").repeated(55556);
+  for (const char *name : {"splits.csv", "splits.txt"}) {
+    SCOPED_TRACE(name);
+    const TCSVReadResult result = Read(Write(QLatin1String(name), splits), u"UTF8"_s);
+    EXPECT_EQ(result.Load, TStatementLoad::TooLarge);
+    EXPECT_EQ(transactions.Count(), 0);
+    EXPECT_TRUE(result.Lines.isEmpty());
+  }
+  const TCSVReadResult plain =
+      Read(Write(u"plain.csv"_s, "Date,Amount\n" + QByteArray("01/02/2020,-8\n").repeated(499999)), u"UTF8"_s);
+  EXPECT_EQ(plain.Load, TStatementLoad::Loaded);
+  EXPECT_EQ(plain.Found, 499999);
+}
+
 TEST_F(CSVLoadingTest, TxtColumnsAlignedWithBlanksAreSplitAtTabs) {
   const struct {
     const char *line;

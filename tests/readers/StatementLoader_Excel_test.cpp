@@ -114,7 +114,7 @@ TEST_F(StatementLoaderExcelTest, BoundsAWorkbookAsACSVFileAndByTheTransactionsIt
     file.write(caption + '\n' + (row + '\n').repeated(rows));
     return path;
   };
-  ASSERT_EQ(TStatementLoader::kMaxWorkbookTransactions, 500000);
+  ASSERT_EQ(TCSVReadOptions::kMaxTransactions, 500000);
   TParsedTransactionList transactions;
   const TExcelReadResult split =
       TStatementLoader::ReadExcelFile(write("splits.xls", "Date,Amount,Split1,Split2,Split3,Split4,Split5,Split6,"
@@ -136,7 +136,7 @@ TEST_F(StatementLoaderExcelTest, ReadsExactlyTheBoundOfRowsUnderACaption) {
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write("Date,Amount\n" + QByteArray("01/02/2020,-8\n").repeated(500000));
   file.close();
-  ASSERT_EQ(TStatementLoader::kMaxWorkbookTransactions, 500000);
+  ASSERT_EQ(TCSVReadOptions::kMaxTransactions, 500000);
   TParsedTransactionList transactions;
   const TExcelReadResult full = TStatementLoader::ReadExcelFile(path, transactions, {});
   EXPECT_EQ(full.SheetFailure, sheets::TSheetReadFailure::None);
