@@ -354,21 +354,21 @@ TEST(fm_form_main_load, MappingChangesAfterAnOfxFileLeaveItsRows) {
 
 // A stored mapping whose split columns would make the kept lines more transactions than a file may make is
 // told as a file too large: the file's rows go, the other file's stay, and a mapping within the bound reads
-// the lines again.
+// the lines again. The lines that give no transaction count too: they could, under another mapping.
 TEST(fm_form_main_load, AMappingPastTheTransactionBoundIsToldAsTooLarge) {
   TempHome home;
   QFile::copy(kFixtures + QStringLiteral("/comma.csv"), home.Path(QStringLiteral("comma.csv")));
   WriteBytes(home.DataHome() + QStringLiteral("/Kestrelton/CSV Mappings/Splits.csvmap"),
              "\xEF\xBB\xBF"
-             "DATE=Date\nAMOUNT=Amount\nSPLIT1=P1\nSPLIT2=P2\nSPLIT3=P3\nSPLIT4=P4\nSPLIT5=P5\nSPLIT6=P6\n"
-             "SPLIT7=P7\nSPLIT8=P8\nHASHEADER=1\nSTARTLINE=1\nFIELDSEPARATOR=,\n");
-  // 55,556 rows: as many transactions under the guessed layout, 500,004 with the eight split columns.
-  WriteBytes(home.Path(QStringLiteral("parts.csv")),
-             "Date,Amount,P1,P2,P3,P4,P5,P6,P7,P8\n" +
-                 QByteArray("01/02/2020,-8,x,x,x,x,x,x,x,x\n").repeated(55556));
+             "DATE=Date\nAMOUNT=Amount\nSPLIT1=Part\nSPLIT2=Part\nSPLIT3=Part\nSPLIT4=Part\nSPLIT5=Part\n"
+             "SPLIT6=Part\nSPLIT7=Part\nSPLIT8=Part\nHASHEADER=1\nSTARTLINE=1\nFIELDSEPARATOR=,\n");
+  // 55,556 rows, three of them transactions under the guessed layout: 500,004 with eight split columns.
+  WriteBytes(home.Path(QStringLiteral("parts.csv")), "Date,Amount,Part\n" +
+                                                         QByteArray("01/02/2020,-8,-1\n").repeated(3) +
+                                                         QByteArray("-,-,-\n").repeated(55553));
   Window w;
   w.Choose(home.Path(QString()), {QStringLiteral("comma.csv"), QStringLiteral("parts.csv")});
-  ASSERT_EQ(w->GridModel()->rowCount(), 3 + 55556);
+  ASSERT_EQ(w->GridModel()->rowCount(), 6);
   w.script.ThenMessage();
   Find<QComboBox>(*w, "CSVMappings")->setCurrentText(QStringLiteral("Splits"));
   ASSERT_TRUE(w.script.Done());
@@ -377,7 +377,7 @@ TEST(fm_form_main_load, AMappingPastTheTransactionBoundIsToldAsTooLarge) {
                         u"\n\n\"parts.csv\" is too large to be read."_s});
   EXPECT_EQ(w->GridModel()->rowCount(), 3);
   Find<QComboBox>(*w, "CSVMappings")->setCurrentText(QStringLiteral("[auto]"));
-  EXPECT_EQ(w->GridModel()->rowCount(), 3 + 55556);
+  EXPECT_EQ(w->GridModel()->rowCount(), 6);
   EXPECT_EQ(w.script.Messages().size(), 1);
 }
 

@@ -356,9 +356,9 @@ TEST_F(CSVLoadingTest, RefusesLinesThatWouldMakeMoreTransactionsThanTheBound) {
   }
 }
 
-// CSV and TXT files are bounded by the transactions their lines may make as workbooks are, whatever the
-// options' other bounds: 55,556 rows with eight split columns could make 500,004 and are too large, before a
-// row is read; a plain file of a caption and 499,999 rows reads whole.
+// CSV and TXT files are bounded by the transactions their lines may make as workbooks are: 55,556 rows with
+// eight split columns could make 500,004 and are too large, before a row is read; a plain file of a caption
+// and 500,000 rows is within the bound, one more row is not (a workbook test reads such rows whole).
 TEST_F(CSVLoadingTest, BoundsTheTransactionsOfACSVOrTxtFileAsAWorkbooks) {
   ASSERT_EQ(TCSVReadOptions().MaxTransactions, TCSVReadOptions::kMaxTransactions);
   ASSERT_EQ(TCSVReadOptions::kMaxTransactions, 500000);
@@ -371,10 +371,11 @@ TEST_F(CSVLoadingTest, BoundsTheTransactionsOfACSVOrTxtFileAsAWorkbooks) {
     EXPECT_EQ(transactions.Count(), 0);
     EXPECT_TRUE(result.Lines.isEmpty());
   }
-  const TCSVReadResult plain =
-      Read(Write(u"plain.csv"_s, "Date,Amount\n" + QByteArray("01/02/2020,-8\n").repeated(499999)), u"UTF8"_s);
-  EXPECT_EQ(plain.Load, TStatementLoad::Loaded);
-  EXPECT_EQ(plain.Found, 499999);
+  const QStringList plain = QStringList{u"Date,Amount"_s} + QStringList(500000, u"01/02/2020,-8"_s);
+  const TCSVConfig layout = TStatementLoader::GuessDelimitedLayout(plain, u"m/d/y"_s);
+  EXPECT_FALSE(TStatementLoader::ExceedsTransactionBound(plain, layout, TCSVReadOptions::kMaxTransactions));
+  EXPECT_TRUE(TStatementLoader::ExceedsTransactionBound(plain + QStringList{u"01/02/2020,-8"_s}, layout,
+                                                        TCSVReadOptions::kMaxTransactions));
 }
 
 TEST_F(CSVLoadingTest, TxtColumnsAlignedWithBlanksAreSplitAtTabs) {
