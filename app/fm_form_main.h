@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "app/core/CSVHelper.h"
@@ -187,6 +188,7 @@ private:
   bool FirstTime = false;
   TParsedTransactionList transactions;
   QStringList lines;
+  std::optional<QChar> linesSeparator_; // the separator the read settled for lines (a blank-aligned TXT's TAB)
   QString openFileName_; // the open dialog's file name: restored from "loadpath", the first file chosen
   QString saveFileName_; // the save dialog's file name ("savepath")
   bool settingsFaultTold_ = false;

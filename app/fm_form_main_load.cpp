@@ -110,6 +110,7 @@ void TfmMain::ShowDelimitedResult(const TCSVReadResult &result, const QString &f
     return;
   }
   lines = result.Lines;
+  linesSeparator_ = result.Separator;
   conf = result.Config;
   keptFile_ = currentFile_;
   meSource->setPlainText(lines.join(u'\n'));

@@ -86,6 +86,15 @@ struct TCSVReadResult {
   QStringList Lines;  // the repaired lines (the window's source view and its re-parses); none without KeepLines
   QStringList Header; // column names, without the window's "Do not use"
   TCSVConfig Config;  // the layout used
+  // The separator the read settled for the lines, which a guess of their layout must keep: TAB for a ".txt"
+  // file split at its runs of blanks. None when the lines' own content tells it.
+  std::optional<QChar> Separator;
+};
+
+// How the lines of a ".txt" file split into fields, chosen once for the whole file.
+enum class TTxtSplit {
+  Delimiter, // at the separator the lines' content gives, quotes respected; blanks inside a field are its text
+  Blanks,    // at runs of blanks (columns aligned with spaces), whatever commas or semicolons the texts hold
 };
 
 // A workbook read: the delimited-text road's result, and why the sheet could not be read when it could not.
@@ -143,9 +152,10 @@ public:
   static TCSVReadResult ReadCSVFile(const QString &path, TParsedTransactionList &transactions,
                                     const TCSVReadOptions &options);
 
-  // Lines already decoded: repaired (separator found on the raw lines), ".txt" columns aligned with spaces
-  // split at TABs when alignedWithSpaces and the lines do not split like CSV, the given mapping (read in
-  // options.DateFormat's order when that is given: a mapping carries no date order) or a guessed layout, then
+  // Lines already decoded: repaired (separator found on the raw lines); when alignedWithSpaces (a ".txt"
+  // file) and ChooseTxtSplit says Blanks, the columns aligned with spaces split at TABs, TAB being then the
+  // separator; the given mapping (read in options.DateFormat's order when that is given: a mapping carries no
+  // date order) or a guessed layout, then
   // ParseDelimitedLines. label names the accounts the rows create. Reading the same lines again with the same
   // options gives the same rows, whatever was read in between. A line longer than options.MaxLineChars, or
   // more lines than options.MaxTransactions allows, makes it read nothing (Load TooLarge).
@@ -154,8 +164,10 @@ public:
                                            const TCSVReadOptions &options);
 
   // The layout of repaired lines guessed as a read guesses it: from the date state that every read starts
-  // from (TDateHelper::ResetDateOrder), in dateFormat's order.
-  static TCSVConfig GuessDelimitedLayout(const QStringList &lines, const QString &dateFormat);
+  // from (TDateHelper::ResetDateOrder), in dateFormat's order, with the separator the read settled (a
+  // result's Separator) or, when none, the one the lines' content gives.
+  static TCSVConfig GuessDelimitedLayout(const QStringList &lines, const QString &dateFormat,
+                                         std::optional<QChar> separator = std::nullopt);
   // Repaired lines parsed with config as a read parses them, and parsed again alike (a new mapping, "Process
   // as is"): from the date state every read starts from, in options.DateFormat's order (empty: the current
   // one), the rows appended to transactions and PostParse on the rows added; header gets the column names.
@@ -169,11 +181,11 @@ public:
   static void RepairDelimitedLines(QStringList &lines);
   // A line whose columns are aligned by runs of blanks, TAB-separated (lines holding a TAB stay).
   static QString SplitAlignedColumns(const QString &line);
-  // The first lines (up to five that are not blank) split by a comma, or by a semicolon, into the same number
-  // of fields, at least three, and their runs of blanks only pad those fields: a ".txt" file delimited as a
-  // CSV file is, whose blanks are padding and stay. Columns that runs of blanks make between values, commas
-  // in their texts or not, are aligned columns.
-  static bool SplitsLikeCSV(const QStringList &lines);
+  // How repaired ".txt" lines split, chosen once from the whole file: each line is split both ways, at the
+  // separator a layout guess finds (DetectFieldSeparator) and at runs of blanks (SplitAlignedColumns), and
+  // the way whose fields read, each whole, as a date in one column and as an amount in another on more lines
+  // wins; a tie goes to the separator. The dates are read in the current order and leave no votes behind.
+  static TTxtSplit ChooseTxtSplit(const QStringList &lines);
 
   // --- Workbooks: XLS, XLSX, XLSM (StatementLoader_Excel.cpp) ---
 

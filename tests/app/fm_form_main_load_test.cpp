@@ -458,6 +458,25 @@ TEST(fm_form_main_load, AutoGuessesAndUnreadableMappingsAreNamed) {
   EXPECT_EQ(w.script.Messages().size(), 6);
 }
 
+// "[auto]" guesses the kept lines of a TXT file split at its runs of blanks with the TAB its read settled:
+// the columns are not split again at the commas of their texts.
+TEST(fm_form_main_load, AutoKeepsTheColumnsOfABlankAlignedTxtFile) {
+  TempHome home;
+  WriteBytes(home.DataHome() + QStringLiteral("/Kestrelton/CSV Mappings/Other.csvmap"),
+             "\xEF\xBB\xBF"
+             "DATE=Field1\nAMOUNT=Field4\nHASHEADER=0\nSTARTLINE=1\nFIELDSEPARATOR=,\n");
+  Window w;
+  w.ChooseFixtures({QStringLiteral("aligned-two-commas.txt")});
+  const QStringList read = GridRows(*w);
+  ASSERT_EQ(read.size(), 3);
+  EXPECT_EQ(GridText(*w, 0, kCaptionMemo), u"POS PURCHASE, WALMART, AUSTIN TX");
+  Find<QComboBox>(*w, "CSVMappings")->setCurrentText(QStringLiteral("Other"));
+  EXPECT_NE(GridRows(*w), read);
+  Find<QComboBox>(*w, "CSVMappings")->setCurrentText(QStringLiteral("[auto]"));
+  EXPECT_EQ(GridRows(*w), read); // was: split at the commas, "AUSTIN TX     -45.10     1" as memo
+  EXPECT_TRUE(w.script.Messages().isEmpty());
+}
+
 // A box restored checked governs the first read: no header search, no header line.
 TEST(fm_form_main_load, ProcessAsIsRestoredCheckedGovernsTheFirstRead) {
   TempHome home;
