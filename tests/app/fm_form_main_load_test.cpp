@@ -578,18 +578,24 @@ int CompareCorpusWithTheDumpTool(bool pdf) {
     TStatementDump::Run({QStringLiteral("--date-order"), QStringLiteral("mdy"), file}, out, err,
                         QStringLiteral(FERNWISE_PDFKIT_LIBRARY));
     out.flush();
+    err.flush();
     const QString last = dumped.trimmed().section(u'\n', -1);
     const int expected = last.startsWith(u"# ") ? last.section(u' ', -2, -2).toInt() : 0;
-    // A PDF file that gives nothing says so; no other file shows a message.
-    const bool told = pdf && expected == 0;
+    // A file that gives nothing says why, in the words the dump tool prints on its error output.
+    errors = errors.trimmed();
+    const bool told = !errors.isEmpty();
     const qsizetype before = w.script.Messages().size();
     if (told)
       w.script.ThenMessage();
     w->ReadChoice({file});
     EXPECT_EQ(w->GridModel()->rowCount(), expected);
     EXPECT_TRUE(w.script.Done());
-    EXPECT_EQ(w.script.Messages().mid(before),
-              told ? QStringList{kNoPDFTextMessage.toString()} : QStringList());
+    const QStringList messages = w.script.Messages().mid(before);
+    EXPECT_EQ(messages.size(), told ? 1 : 0);
+    if (told && !messages.isEmpty()) {
+      EXPECT_TRUE(errors.startsWith(u"stmtdump: "_s + MessageOnOneLine(messages.first())))
+          << errors.toStdString() << "\n" << messages.first().toStdString();
+    }
     ++compared;
   }
   return compared;

@@ -85,9 +85,10 @@ TEST_F(StatementDumpTest, FileNotReadGivesOneAndTheOthersStillPrint) {
   EXPECT_TRUE(err.contains(QStringLiteral("missing.ofx")));
   EXPECT_TRUE(err.contains(QStringLiteral("notes.txt.bak")));
   EXPECT_TRUE(out.contains(QStringLiteral("# card.qfx: 3 transactions")));
-  // A file without a statement in it is read: zero transactions, status 0.
+  // A file without a statement in it is read: zero transactions, status 0, and the window's reason.
   EXPECT_EQ(Run({Fixtures + "download-failed.ofx"}), 0);
   EXPECT_EQ(S(out), "# download-failed.ofx: 0 transactions\n");
+  EXPECT_EQ(S(err), "stmtdump: No transactions were found in \"download-failed.ofx\".\n");
 }
 
 TEST_F(StatementDumpTest, ReadsCSVFilesInTheChosenEncoding) {
@@ -106,7 +107,9 @@ TEST_F(StatementDumpTest, ReadsCSVFilesInTheChosenEncoding) {
   // Not UTF-8: nothing is printed for it, never a half-read file.
   EXPECT_EQ(Run({QStringLiteral("--encoding"), QStringLiteral("UTF8"), latin1}), 1);
   EXPECT_TRUE(out.isEmpty());
-  EXPECT_EQ(err, QStringLiteral("stmtdump: cannot decode ") + latin1 + QStringLiteral(" as UTF8\n"));
+  EXPECT_EQ(err, QStringLiteral("stmtdump: Cannot open the file. If you have it opened in Excel, please close "
+                                "there and try again. \"latin1.csv\" is not text in the \"UTF8\" encoding. "
+                                "Please choose another Input Encoding.\n"));
 }
 
 TEST_F(StatementDumpTest, ShowsAndTakesMappings) {
@@ -283,8 +286,7 @@ TEST_F(StatementDumpTest, ReadsTheWorkbooksOfTheCorpus) {
 TEST_F(StatementDumpTest, AWorkbookThatCannotBeReadSaysWhy) {
   const QString path = QStringLiteral(FERNWISE_FIXTURES "/sheets/encrypted.xlsx");
   EXPECT_EQ(Run({path}), 1);
-  EXPECT_EQ(S(err),
-            S(QStringLiteral("stmtdump: ") + TStatementLoader::CannotOpenText +
-              QStringLiteral(" (the workbook is protected by a password) ") + path + QLatin1Char('\n')));
+  EXPECT_EQ(S(err), S(QStringLiteral("stmtdump: ") + TStatementLoader::CannotOpenText +
+                      QStringLiteral(" \"encrypted.xlsx\" is protected by a password, and cannot be read.\n")));
   EXPECT_TRUE(out.isEmpty());
 }
