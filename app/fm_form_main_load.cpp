@@ -2,8 +2,9 @@
 //
 // A choice of files empties the list once; each file then appends its rows, so the files of one choice all
 // show, in the order chosen. Each file that gives nothing is named, with the reason, in one message for the
-// whole choice at its end (a PDF file tells its own at once). The window remembers how many rows each file holds: reading the choice again
-// reads every file of it, and a new mapping parses again only the rows of the file whose lines are kept.
+// whole choice at its end (a PDF file tells its own at once). The window remembers how many rows each file
+// holds: reading the choice again reads every file of it, and a new mapping parses again only the rows of the
+// file whose lines are kept.
 //
 // While files are read, the window lets the platform run its timers and paint (the progress label), never
 // the user's input; what still reaches it (a posted click, a close) waits for the read's end.
