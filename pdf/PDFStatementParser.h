@@ -523,6 +523,7 @@ using TPDFVisualParseCallback = std::function<void(TTextElement *)>;
 enum class TExtractFailure {
   None,              // the file opened; its pages may still hold no text
   FileMissing,       // no file by that name
+  NoPermission,      // the file is there, but the user may not read it
   KitMissing,        // the PDF kit library could not be loaded, or lacks an operation
   Damaged,           // the file could not be opened for a reason other than its password
   PasswordNeeded,    // the file is protected and there was no way to ask for its password

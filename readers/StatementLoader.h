@@ -13,10 +13,19 @@
 #include "readers/CSVParser.h"
 
 enum class TStatementLoad {
-  Loaded,      // the lines were read
-  Unreadable,  // the file does not exist or cannot be read: no lines
+  Loaded,       // the lines were read
+  Unreadable,   // the file does not exist or cannot be read: no lines
+  NoPermission, // the file is there, but the user may not read it: no lines
   Undecodable, // neither the byte-order mark's encoding (or UTF-8) nor the ANSI code page can read it
   TooLarge,    // delimited text larger than a statement ever is (the whole file, or one line): no lines
+};
+
+// Why a file that was read gave no transaction (None: it gave some, or it was not read).
+enum class TNothingFound {
+  None,
+  Empty,         // the file holds nothing but blanks
+  NotAStatement, // its text is no statement of its kind: no OFX markup, no QIF header, no date and amount columns
+  NoTransactions, // a statement of its kind without a transaction in it
 };
 
 struct TStatementReadOptions {
@@ -37,6 +46,7 @@ struct TStatementReadResult {
   TStatementLoad Load = TStatementLoad::Unreadable;
   int Found = 0;  // the reader's result
   QString Source; // the file's lines as read, joined by "\n", cut to the options' SourceLimit
+  TNothingFound Nothing = TNothingFound::None; // why a file that was read gave nothing
 };
 
 // A QIF-family or OFX-family file read a line at a time, never holding its whole text: Open settles the
@@ -89,6 +99,7 @@ struct TCSVReadResult {
   // The separator the read settled for the lines, which a guess of their layout must keep: TAB for a ".txt"
   // file split at its runs of blanks. None when the lines' own content tells it.
   std::optional<QChar> Separator;
+  TNothingFound Nothing = TNothingFound::None; // why lines that were read gave nothing
 };
 
 // How the lines of a ".txt" file split into fields, chosen once for the whole file.
@@ -108,6 +119,10 @@ public:
 
   // The text shown before the path of a file that cannot be decoded.
   static const QString CouldNotLoadText;
+
+  // Why a file that did not open for reading did not: NoPermission when it is there but the user may not
+  // read it, else Unreadable.
+  static TStatementLoad OpenFailure(const QString &path);
 
   // True for the extensions read through the QIF and OFX readers (".QBO", ".qif", ...; any letter case).
   static bool IsStatementFile(const QString &path);

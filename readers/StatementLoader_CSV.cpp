@@ -53,6 +53,24 @@ bool HasDateAndAmount(const QStringList &fields) {
   return false;
 }
 
+// True when the lines hold nothing but blanks and control characters.
+bool AllBlank(const QStringList &lines) {
+  const auto blank = [](const QString &line) {
+    return std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c <= u' ' || c.isSpace(); });
+  };
+  return std::all_of(lines.cbegin(), lines.cend(), blank);
+}
+
+// Why lines that gave no transaction gave none: only blanks, no column of dates and amounts, or none of
+// their rows made one.
+TNothingFound WhyNothing(bool blank, const TCSVConfig &config) {
+  if (blank)
+    return TNothingFound::Empty;
+  const bool amounts =
+      !config.AmountField.isEmpty() || !config.AmountInField.isEmpty() || !config.AmountOutField.isEmpty();
+  return config.DateField.isEmpty() || !amounts ? TNothingFound::NotAStatement : TNothingFound::NoTransactions;
+}
+
 } // namespace
 
 TTxtSplit TStatementLoader::ChooseTxtSplit(const QStringList &lines) {
@@ -153,7 +171,10 @@ TCSVReadResult TStatementLoader::ReadDelimitedLines(QStringList lines, const QSt
   }
   TCSVReadOptions parse = options;
   parse.DateFormat = dateFormat;
+  const bool blank = AllBlank(lines); // before the parse, which may let the lines go
   result.Found = ParseDelimitedLines(lines, result.Config, label, transactions, result.Header, parse);
+  if (result.Found <= 0)
+    result.Nothing = WhyNothing(blank, result.Config);
   result.Lines = std::move(lines);
   return result;
 }
@@ -170,7 +191,7 @@ TCSVReadResult TStatementLoader::ReadCSVFile(const QString &path, TParsedTransac
   if (!file.LoadFromFile(path, InputEncodingCodePage(options.Encoding).value_or(rtl::CP_UTF8))) {
     TCSVReadResult failed;
     failed.Load = file.LastLoadError() == rtl::TStringList::LoadError::Encoding ? TStatementLoad::Undecodable
-                                                                                : TStatementLoad::Unreadable;
+                                                                                : OpenFailure(path);
     return failed;
   }
   return ReadDelimitedLines(std::move(file.Items()), info.fileName(), rtl::UpperCase(info.suffix()) == u"TXT",

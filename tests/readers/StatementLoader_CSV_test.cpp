@@ -286,6 +286,36 @@ TEST_F(CSVLoadingTest, BadFilesEndQuicklyWithAClearResult) {
   EXPECT_LT(timer.elapsed(), 120000); // a walk quadratic in lines or width takes hours
 }
 
+// Why delimited text gave nothing: nothing but blanks, no column of dates and amounts, or rows that make no
+// transaction; the lines of a workbook alike.
+TEST_F(CSVLoadingTest, TellsWhyAFileGaveNothing) {
+  const struct {
+    const char *name;
+    QByteArray bytes;
+    TNothingFound why;
+  } cases[] = {
+      {"empty.csv", "", TNothingFound::Empty},
+      {"blank.txt", "\n  \r\n\t\n", TNothingFound::Empty},
+      {"hello.csv", "hello world\n", TNothingFound::NotAStatement},
+      {"words.txt", "Dear customer,\nyour statement is attached.\n", TNothingFound::NotAStatement},
+      {"header-only.csv", "Date,Description,Amount\n", TNothingFound::NoTransactions},
+      {"one.csv", "Date,Description,Amount\n01/02/2020,Shop,-3.50\n", TNothingFound::None},
+  };
+  for (const bool keepLines : {true, false}) {
+    for (const auto &c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << (keepLines ? "" : ", lines let go"));
+      TCSVReadOptions options;
+      options.KeepLines = keepLines;
+      const int before = transactions.Count();
+      const TCSVReadResult result =
+          TStatementLoader::ReadCSVFile(Write(QLatin1String(c.name), c.bytes), transactions, options);
+      EXPECT_EQ(result.Load, TStatementLoad::Loaded);
+      EXPECT_EQ(result.Nothing, c.why);
+      EXPECT_EQ(transactions.Count() == before, c.why != TNothingFound::None);
+    }
+  }
+}
+
 // A file past the size bound is not read at all, one with a line past the line bound reads nothing; the rows
 // of files read before stay. Sheets taking the same road are too large alike.
 TEST_F(CSVLoadingTest, RefusesTextLargerThanAStatementEverIs) {
