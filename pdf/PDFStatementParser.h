@@ -161,6 +161,10 @@ public:
   void SetYear(int y) { FYear = y; }
   bool IsArtificial() const { return FIsArtificial; }
   void SetIsArtificial(bool v) { FIsArtificial = v; }
+  // A table made the element up (a title it added to its header, an empty cell): no page printed it. It
+  // stays so in every table that shares it.
+  bool MadeUp() const { return FMadeUp; }
+  void SetMadeUp() { FMadeUp = true; }
   bool TreatAsText() const { return FTreatAsText; }
   // Once set, the element counts as text whatever is assigned later.
   void SetTreatAsText(bool v);
@@ -251,6 +255,7 @@ private:
   bool FTreatAsText : 1 = false;
   bool FBroken : 1 = false;
   bool FWatched : 1 = false;
+  bool FMadeUp : 1 = false;
   // IsAmountText and CheckIfAmount of FValue under the decimal separator FAmountSeparator, once known.
   mutable TAmountText FAmountText : 2 = TAmountText::Unknown;
   mutable TAmountText FAmountAnswer : 2 = TAmountText::Unknown;
@@ -470,10 +475,8 @@ public:
   // column order; ifirst becomes the index at which the walk stopped.
   TLine *FindLine(TPage &page, TTextElement *first, int &ifirst);
 
-  // An element made up by the table, kept as long as the table.
+  // An element made up by the table (marked MadeUp), kept as long as the table.
   TTextElement *NewElement(const QString &value, int top, int left, int height, int width);
-  // Whether the table made the element up (a title it added to its header) rather than took it from a page.
-  bool MadeUp(const TTextElement *e) const;
   // A new empty line owned by the table (not yet in Lines).
   TLine *NewLine();
 
@@ -657,8 +660,9 @@ public:
   // never carry the header or the flags.
   void FlushTable(bool keepheader, const QString &NewHeaderText, bool keepskip);
   // FlushTable where the section may go on in the new table: at a header repeated on a new page, at a
-  // gap between rows. A skipped section stays skipped (the new table keeps its title and skip), so that
-  // only a section title ends it; any other table is flushed with the title given.
+  // gap between rows, at an account number or statement date a page prints above its table. A skipped
+  // section stays skipped (the new table keeps its title and skip), so that only a section title ends it;
+  // any other table is flushed with the title given.
   void FlushInSection(bool keepheader, const QString &NewHeaderText);
   // The title without a leading item count ("3 DEPOSITS" gives "DEPOSITS"; "0 DEPOSITS" stays).
   static QString SectionCleanUp(const QString &s);

@@ -374,8 +374,11 @@ std::optional<TRepairStep> TTitleRules::EndingRules() {
     p_.LastGoodTable = nullptr;
     return TRepairStep::advance(1);
   }
+  // An account number or statement date printed at the top of a page starts a table, but a skipped
+  // section goes on skipped in it: the page's top lines are no section title.
   if (Starts(StatementInfoMatches) && !InBanks(kBanksWithInfoRows, bank_) && !Vetoed()) {
-    TCompleteTable &made = Flush(false, CurrentHeaderText());
+    p_.FlushInSection(false, CurrentHeaderText());
+    TCompleteTable &made = *p_.CurrentTable;
     made.debits = made.credits = made.checks = false;
     return TRepairStep::advance(1);
   }

@@ -68,11 +68,8 @@ FERNWISE_UNIT_RESET(ForgetColumnKinds);
 
 TTextElement *TCompleteTable::NewElement(const QString &value, int top, int left, int height, int width) {
   elements_.push_back(std::make_unique<TTextElement>(value, top, left, height, width));
+  elements_.back()->SetMadeUp();
   return elements_.back().get();
-}
-
-bool TCompleteTable::MadeUp(const TTextElement *e) const {
-  return std::any_of(elements_.begin(), elements_.end(), [e](const auto &made) { return made.get() == e; });
 }
 
 TLine *TCompleteTable::NewLine() {

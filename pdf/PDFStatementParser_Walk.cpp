@@ -290,8 +290,9 @@ void TPageWalk::HandOver(TPage &page) {
 }
 
 // The header line at the top of the page is the table's own header again: its texts are the titles the
-// header was built from (the walk's made-up titles aside), letters alone counting, so that
-// "DATE.........BALANCE" on the page is the title "DATE         BALANCE #2" of the second such column.
+// header was built from, letters alone counting, so that "DATE.........BALANCE" on the page is the title
+// "DATE         BALANCE #2" of the second such column. Titles the walk made up are no page's, also in a
+// table that took the header over from the one that made them (past a gap, at a page's foot).
 bool TPageWalk::RepeatsHeader(const TCompleteTable &table, const TPage &page, int first) {
   const auto letters = [](const QString &s) {
     QString out;
@@ -303,7 +304,7 @@ bool TPageWalk::RepeatsHeader(const TCompleteTable &table, const TPage &page, in
   };
   QSet<QString> titles;
   for (const TTextElement *e : table.Header.Texts)
-    if (!table.MadeUp(e))
+    if (!e->MadeUp())
       titles.insert(letters(e->Value()));
   QSet<QString> line;
   const TTextElement *t = page.Texts[first];
