@@ -435,6 +435,12 @@ public:
   rtl::TDateTime fromdate = 0, todate = 0; // the statement period, when it crosses New Year
   QString HeaderText;                      // the title of the section the table belongs to
   TLine Header;                            // one element per column title, in column order
+  // In a table that a skipped section goes on in: the header line the section was printed under before
+  // (in an earlier table of it), nullptr when it had none.
+  const TLine *SectionHeader = nullptr;
+  // The skipped section went on into the table past an account number or statement date: its own
+  // header keeps it skipped, the header of another table starts a table of its own.
+  bool PastInfoLine = false;
   // The debit and credit header words found when no complete header could be built.
   TTextElement *DebitColumn = nullptr;
   TTextElement *CreditColumn = nullptr;
@@ -453,6 +459,9 @@ public:
   // Date, description and a money column: more than 25.
   bool HeaderComplete() const { return HeaderMap() > 25; }
   bool HeaderFound() const { return Header.Texts.Count() > 2; }
+  // The header line the table's skipped section is printed under: the table's own when a page printed one
+  // of its titles, else SectionHeader.
+  const TLine *OwnSectionHeader() const;
   static bool IsDateColumn(const QString &s);
   static bool IsAmountColumn(const QString &s);
   // The first header element that starts with a description word, or nullptr.
@@ -660,9 +669,9 @@ public:
   // never carry the header or the flags.
   void FlushTable(bool keepheader, const QString &NewHeaderText, bool keepskip);
   // FlushTable where the section may go on in the new table: at a header repeated on a new page, at a
-  // gap between rows, at an account number or statement date a page prints above its table. A skipped
-  // section stays skipped (the new table keeps its title and skip), so that only a section title ends it;
-  // any other table is flushed with the title given.
+  // gap between rows, at an account number or statement date a page prints above or below its table. A
+  // skipped section stays skipped (the new table keeps its title and skip, and the header the section was
+  // printed under), so that only a section title ends it; any other table is flushed with the title given.
   void FlushInSection(bool keepheader, const QString &NewHeaderText);
   // The title without a leading item count ("3 DEPOSITS" gives "DEPOSITS"; "0 DEPOSITS" stays).
   static QString SectionCleanUp(const QString &s);

@@ -72,6 +72,11 @@ TTextElement *TCompleteTable::NewElement(const QString &value, int top, int left
   return elements_.back().get();
 }
 
+const TLine *TCompleteTable::OwnSectionHeader() const {
+  const auto printed = [](const TTextElement *e) { return !e->MadeUp(); };
+  return std::any_of(Header.Texts.begin(), Header.Texts.end(), printed) ? &Header : SectionHeader;
+}
+
 TLine *TCompleteTable::NewLine() {
   lines_.push_back(std::make_unique<TLine>());
   return lines_.back().get();

@@ -368,6 +368,13 @@ TEST_F(EndToEndTest, SectionsAndRowsAsPrinted) {
        {"2026-12-03|-45.10|Grocery store|||0.00", "2026-12-08|-12.00|Pharmacy|||0.00",
         "2026-12-09|-20.00|Bookshop|||434.90", "2026-12-12|900.00|Salary|||1334.90"},
        "another header below the account number, past a footer line, ends the skipped summary"},
+      {"summary-rows-then-deposits.pagefix",
+       {"2026-12-03|-45.10|Grocery store|||0.00", "2026-12-08|-12.00|Pharmacy|||0.00",
+        "2026-12-10|1200.00|Payroll|||0.00", "2026-12-20|30.00|Refund|||0.00"},
+       "was: the balances above the deposits title, 442.90 and 430.00, as deposits"},
+      {"summary-then-account-table.pagefix",
+       {"2026-12-03|-45.10|Grocery store|||0.00", "2026-12-08|1200.00|Payroll|||0.00"},
+       "the account's table under the account number is read, the summary above it is not"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.fixture) + ", " + c.was);
