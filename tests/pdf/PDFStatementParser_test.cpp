@@ -309,10 +309,11 @@ TEST_F(EndToEndTest, StatementFixturesAndTheirPdfsGiveTheSameTransactions) {
 }
 
 // Statements as printed: balance summaries are skipped, also where they go on under their header repeated
-// on the next page or past a gap between their rows, until a section title opens a table that reads; each
-// row keeps its own date, and a section title after a checks section opens its own table; an amount
-// printed into its description is an amount of its own, and a marker beside it in the amount column keeps
-// its meaning. Each case with what was read before beside it.
+// on the next page (dotted, in a web browser's print, below the account number and other lines a page
+// prints at its top, past a footer line) or past a gap between their rows, until a section title or
+// another table's header opens a table that reads; each row keeps its own date, and a section title after a
+// checks section opens its own table; an amount printed into its description is an amount of its own, and a
+// marker beside it in the amount column keeps its meaning. Each case with what was read before beside it.
 TEST_F(EndToEndTest, SectionsAndRowsAsPrinted) {
   TDateHelper::SetCurrentYear(2026);
   struct Case {
@@ -368,6 +369,27 @@ TEST_F(EndToEndTest, SectionsAndRowsAsPrinted) {
        {"2026-12-03|-45.10|Grocery store|||0.00", "2026-12-09|-20.00|Bookshop|||434.90",
         "2026-12-12|900.00|Salary|||1334.90"},
        "a header of another table at the top of page 2 ends the skipped summary"},
+      {"summary-account-line.pagefix",
+       {"2026-12-03|-45.10|Grocery store|||0.00", "2026-12-08|-12.00|Pharmacy|||0.00",
+        "2026-12-10|1200.00|Payroll|||0.00", "2026-12-20|30.00|Refund|||0.00"},
+       "was: the balances below the account number and statement date, 442.90 and 430.00, as deposits"},
+      {"summary-dotted-pages.pagefix",
+       {"2026-12-03|-45.10|Grocery store|||0.00", "2026-12-08|-12.00|Pharmacy|||0.00"},
+       "the dotted header repeated on page 2 is the summary's own: its balances stay out"},
+      {"summary-web-pages.pagefix",
+       {"2026-12-03|-45.10|Grocery store|||0.00", "2026-12-08|-12.00|Pharmacy|||0.00"},
+       "was: past the print's footer line, 442.90 and 430.00 as withdrawals"},
+      {"summary-footer-then-header.pagefix",
+       {"2026-12-03|-45.10|Grocery store|||0.00", "2026-12-08|-12.00|Pharmacy|||0.00",
+        "2026-12-09|-20.00|Bookshop|||434.90", "2026-12-12|900.00|Salary|||1334.90"},
+       "another header below the account number, past a footer line, ends the skipped summary"},
+      {"summary-rows-then-deposits.pagefix",
+       {"2026-12-03|-45.10|Grocery store|||0.00", "2026-12-08|-12.00|Pharmacy|||0.00",
+        "2026-12-10|1200.00|Payroll|||0.00", "2026-12-20|30.00|Refund|||0.00"},
+       "was: the balances above the deposits title, 442.90 and 430.00, as deposits"},
+      {"summary-then-account-table.pagefix",
+       {"2026-12-03|-45.10|Grocery store|||0.00", "2026-12-08|1200.00|Payroll|||0.00"},
+       "the account's table under the account number is read, the summary above it is not"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.fixture) + ", " + c.was);
