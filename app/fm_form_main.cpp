@@ -43,6 +43,9 @@ constexpr int kDesignWidth = 1000;
 constexpr int kDesignHeight = 680;
 // The mapping column's first width, when its rows need no more; the splitter beside it moves it.
 constexpr int kMappingColumnWidth = 270;
+// The statement files the open dialog lists.
+constexpr const char *kStatementSuffixes[] = {"xls", "xlsx", "csv", "txt", "xlsm", "pdf",
+                                              "qfx", "qbo",  "ofx", "qif", "ofc",  "aso"};
 
 // The mapping column: never narrower than its widest row beside its scroll bar, so that the bar covers no
 // control; the splitter beside it may still widen it.
@@ -62,6 +65,9 @@ public:
 QComboBox *NewCombo(QWidget *parent, const char *name, const QStringList &items) {
   auto *combo = new QComboBox(parent);
   combo->setObjectName(QLatin1String(name));
+  // Never narrower than its longest item, also of items added later: the window's least width follows.
+  combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  combo->setSizePolicy(QSizePolicy::Minimum, combo->sizePolicy().verticalPolicy());
   combo->addItems(items);
   return combo;
 }
@@ -194,7 +200,8 @@ QWidget *TfmMain::BuildLeftColumn() {
   return Scrollbox1;
 }
 
-// "CSV Target:", "Encoding:" and "Output Dates:" in a row, the two check boxes under them.
+// "CSV Target:", "Encoding:" and "Output Dates:" one under the other, the two check boxes beside them: so the
+// drop-downs show their longest item whole in a window no wider than the mapping column and these rows need.
 QWidget *TfmMain::BuildOutputOptions() {
   auto *panel = Named(new QWidget(this), "paCSVTarget");
   auto *layout = new QGridLayout(panel);
@@ -211,22 +218,19 @@ QWidget *TfmMain::BuildOutputOptions() {
   const std::pair<const char *, QComboBox *> choices[] = {{"CSV Target:", cbCSVTarget},
                                                           {"Encoding:", cbOutputEncoding},
                                                           {"Output Dates:", cbOutputCSVDateFormat}};
-  int column = 0;
+  int row = 0;
   for (const auto &[caption, combo] : choices) {
-    layout->addWidget(new QLabel(QString::fromLatin1(caption), panel), 0, column++);
-    layout->addWidget(combo, 0, column++);
+    layout->addWidget(new QLabel(QString::fromLatin1(caption), panel), row, 0);
+    layout->addWidget(combo, row++, 1, Qt::AlignLeft);
   }
   ckOpenAfterSave = Named(new QCheckBox(QStringLiteral("Open after save"), panel), "ckOpenAfterSave");
   ckOpenAfterSave->setChecked(true);
-  layout->addWidget(ckOpenAfterSave, 1, 0, 1, 2);
+  layout->addWidget(ckOpenAfterSave, 0, 2);
   DuplicatePayeeMemo =
       Named(new QCheckBox(QStringLiteral("Get missing name from memo"), panel), "DuplicatePayeeMemo");
   DuplicatePayeeMemo->setChecked(true);
-  layout->addWidget(DuplicatePayeeMemo, 1, 2, 1, 3);
-  layout->setColumnStretch(column, 1);
-  // The drop-downs take their full width when there is room, and give it up in a narrow window.
-  for (QComboBox *combo : {cbCSVTarget, cbOutputEncoding, cbOutputCSVDateFormat})
-    combo->setMinimumWidth(60);
+  layout->addWidget(DuplicatePayeeMemo, 1, 2);
+  layout->setColumnStretch(3, 1);
   return panel;
 }
 
@@ -244,6 +248,9 @@ QWidget *TfmMain::BuildBottomRow() {
   layout->addWidget(new QLabel(QStringLiteral("Show Dates as:"), row));
   layout->addWidget(ShowDates);
   laProgress = Named(new QLabel(row), "laProgress");
+  // Room for the longest progress text from the start: a window at its least width does not grow with it.
+  laProgress->setMinimumWidth(
+      laProgress->fontMetrics().horizontalAdvance(QStringLiteral("Loading row: 4294967295")));
   layout->addWidget(laProgress, 1);
   btSave = Named(new QPushButton(QStringLiteral("Convert"), row), "btSave");
   btSave->setDefault(true);
@@ -278,8 +285,7 @@ void TfmMain::BuildDialogs() {
   OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
   // Upper-case names too: the file system tells letter case apart, bank exports often use capitals.
   QStringList patterns;
-  for (const char *ext :
-       {"xls", "xlsx", "csv", "txt", "xlsm", "pdf", "qfx", "qbo", "ofx", "qif", "ofc", "aso"})
+  for (const char *ext : kStatementSuffixes)
     patterns << QStringLiteral("*.") + QLatin1String(ext)
              << QStringLiteral("*.") + QString::fromLatin1(ext).toUpper();
   OpenDialog1->setNameFilters(
@@ -288,6 +294,12 @@ void TfmMain::BuildDialogs() {
                       "SaveDialog1");
   SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
   SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+  QStringList kinds;
+  for (const char *ext : kStatementSuffixes)
+    kinds << QLatin1String(ext);
+  // The save dialog lists statements beside what is written (CSV files and workbooks).
+  FitFileDialog(OpenDialog1, kinds);
+  FitFileDialog(SaveDialog1, kinds);
 }
 
 QString TfmMain::GetVersion() {

@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "app/core/CSVHelper.h"
@@ -155,7 +156,12 @@ private:
   // --- CSV, TXT and Excel files, reading again (fm_form_main_load.cpp) ---
   class TReadScope;
   void ReadFileOfChoice(size_t index);
-  void ShowDelimitedResult(const TCSVReadResult &result, const QString &failureMessage);
+  void ShowDelimitedResult(const TCSVReadResult &result, const QString &aFileName,
+                           const QString &failureMessage);
+  // What a file that gave nothing says: kept for the one message of the choice being read, else shown.
+  void TellAboutFile(const QString &message);
+  // The messages kept while the files of a choice were read, shown as one.
+  void TellChoiceMessages();
   void ReloadFile();
   void ReloadCSVFile();
   bool LoadCSVRow(unsigned RowNumber, const QStringList &Header, const QStringList &Row,
@@ -187,6 +193,7 @@ private:
   bool FirstTime = false;
   TParsedTransactionList transactions;
   QStringList lines;
+  std::optional<QChar> linesSeparator_; // the separator the read settled for lines (a blank-aligned TXT's TAB)
   QString openFileName_; // the open dialog's file name: restored from "loadpath", the first file chosen
   QString saveFileName_; // the save dialog's file name ("savepath")
   bool settingsFaultTold_ = false;
@@ -204,6 +211,9 @@ private:
   int reading_ = 0;
   QString pdfKitPath_;
   std::vector<std::function<void()>> afterRead_;
+  // The messages of the files of the choice being read, for one message at its end; none: a file read on its
+  // own tells at once.
+  std::optional<QStringList> choiceMessages_;
 
   // Components
   TTransactionsModel *model_ = nullptr;

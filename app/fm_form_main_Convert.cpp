@@ -12,6 +12,7 @@
 
 #include "app/core/CSVHelper.h"
 #include "app/core/ParsedTransactionView.h"
+#include "app/core/StringConstantsFNC.h"
 #include "app/fm_form_main.h"
 #include "app/utils_fmx.h"
 #include "model/DateHelper.h"
@@ -92,6 +93,11 @@ std::vector<const TParsedTransaction *> TfmMain::PrepareTransactionList() const 
 }
 
 void TfmMain::btSaveClick() {
+  // An empty grid has nothing to write: no file named only by its extension, no caption line alone.
+  if (transactions.IsEmpty()) {
+    ShowMessage(this, kNothingToConvertMessage.toString());
+    return;
+  }
   if (cbOutputCSVDateFormat->currentIndex() >= 0)
     TParsedTransactionView::SetOutputDateFormat(
         TDateHelper::NormalizeDateFormat(cbOutputCSVDateFormat->currentText()));
@@ -133,15 +139,15 @@ QString TfmMain::AskSaveFileName(int CSVTarget) {
 }
 
 bool TfmMain::SaveCSV(int CSVTarget, TTransactionRefs list, const QString &aFileName) {
-  bool ok = false;
+  TCSVWriteResult result = TCSVWriteResult::CannotSave;
   {
     const BusyCursor busy;
-    ok = TCSVHelper::CreateCSV(CSVTarget, list, aFileName,
-                               TCSVHelper::OutputEncodingCodePage(cbOutputEncoding->currentText()),
-                               *clipboard_);
+    result = TCSVHelper::WriteTarget(CSVTarget, list, aFileName,
+                                     TCSVHelper::OutputEncodingCodePage(cbOutputEncoding->currentText()),
+                                     *clipboard_);
   }
-  if (!ok) {
-    ShowMessage(this, TCSVHelper::FailureMessage(CSVTarget).toString());
+  if (result != TCSVWriteResult::Written) {
+    ShowMessage(this, TCSVHelper::FailureMessage(CSVTarget, result));
     return false;
   }
   const QString id = QString::number(CSVTarget);

@@ -10,6 +10,7 @@
 #include <QTableView>
 
 #include "app/core/ParsedTransactionView.h"
+#include "app/core/StringConstantsFNC.h"
 #include "app/fm_form_main.h"
 #include "app/utils_fmx.h"
 #include "model/DateHelper.h"
@@ -57,8 +58,6 @@ void TfmMain::ClearListView() {
 }
 
 void TfmMain::LoadFile(const QString &aFileName) {
-  if (!QFileInfo::exists(aFileName))
-    ShowMessage(this, QStringLiteral("Please rename the file, so it does not have accented characters."));
   TStatementReadOptions options;
   options.Encoding = cbEncoding->currentText();
   options.DateFormat = TDateHelper::GetDateFormatByIndex(InputDateFormat->currentIndex());
@@ -67,13 +66,15 @@ void TfmMain::LoadFile(const QString &aFileName) {
   options.AdjustColumnWidths = [this](TParsedTransaction &T) { AdjustColumnWidths(T); };
   options.SourceLimit = kSourceTextLimit;
   const TStatementReadResult result = TStatementLoader::ReadStatementFile(aFileName, transactions, options);
-  if (result.Load == TStatementLoad::Undecodable) {
-    ShowMessage(this, TStatementLoader::CouldNotLoadText + aFileName);
+  if (result.Load != TStatementLoad::Loaded) {
+    TellAboutFile(StatementReadFailureMessage(result.Load, aFileName));
     return;
   }
   meSource->setPlainText(result.Source);
   // The list changed in any case (a reader may have dropped what it held): the grid follows it.
   model_->Reset();
+  if (result.Nothing != TNothingFound::None)
+    TellAboutFile(NothingFoundMessage(result.Nothing, aFileName));
 }
 
 bool TfmMain::LoadingProgress(int, int) { return true; }

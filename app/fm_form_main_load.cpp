@@ -1,8 +1,10 @@
 // CSV, TXT and Excel files in the window, reading the last choice again, and the guard around a read.
 //
 // A choice of files empties the list once; each file then appends its rows, so the files of one choice all
-// show, in the order chosen. The window remembers how many rows each file holds: reading the choice again
-// reads every file of it, and a new mapping parses again only the rows of the file whose lines are kept.
+// show, in the order chosen. Each file that gives nothing is named, with the reason, in one message for the
+// whole choice at its end (a PDF file tells its own at once). The window remembers how many rows each file
+// holds: reading the choice again reads every file of it, and a new mapping parses again only the rows of the
+// file whose lines are kept.
 //
 // While files are read, the window lets the platform run its timers and paint (the progress label), never
 // the user's input; what still reaches it (a posted click, a close) waits for the read's end.
@@ -54,15 +56,33 @@ QString TfmMain::InputDateOrder() const {
 }
 
 void TfmMain::ReadChoice(const QStringList &files) {
-  TReadScope scope(*this);
-  ClearListView();
-  chosen_.clear();
-  keptFile_ = -1;
-  for (const QString &file : files)
-    chosen_.push_back({file, 0});
-  for (size_t i = 0; i < chosen_.size(); ++i)
-    ReadFileOfChoice(i);
-  model_->Reset();
+  {
+    TReadScope scope(*this);
+    ClearListView();
+    chosen_.clear();
+    keptFile_ = -1;
+    for (const QString &file : files)
+      chosen_.push_back({file, 0});
+    choiceMessages_.emplace();
+    for (size_t i = 0; i < chosen_.size(); ++i)
+      ReadFileOfChoice(i);
+    model_->Reset();
+  }
+  TellChoiceMessages();
+}
+
+void TfmMain::TellAboutFile(const QString &message) {
+  if (choiceMessages_)
+    choiceMessages_->append(message);
+  else
+    ShowMessage(this, message);
+}
+
+void TfmMain::TellChoiceMessages() {
+  const QStringList messages = choiceMessages_.value_or(QStringList());
+  choiceMessages_.reset();
+  if (!messages.isEmpty())
+    ShowMessage(this, JoinFileMessages(messages));
 }
 
 // One file of the choice, appended; the rows it added are counted as its own.
@@ -90,7 +110,7 @@ void TfmMain::ShowCSVFile(const QString &aFileName) {
       options.Mapping = stored;
   }
   const TCSVReadResult result = TStatementLoader::ReadCSVFile(aFileName, transactions, options);
-  ShowDelimitedResult(result, DelimitedReadFailureMessage(result.Load, aFileName, options.Encoding));
+  ShowDelimitedResult(result, aFileName, DelimitedReadFailureMessage(result.Load, aFileName, options.Encoding));
 }
 
 void TfmMain::ShowExcelFile(const QString &aFileName) {
@@ -99,17 +119,20 @@ void TfmMain::ShowExcelFile(const QString &aFileName) {
   options.GetMissingNameFromMemo = DuplicatePayeeMemo->isChecked();
   options.AdjustColumnWidths = [this](TParsedTransaction &T) { AdjustColumnWidths(T); };
   const TExcelReadResult result = TStatementLoader::ReadExcelFile(aFileName, transactions, options);
-  ShowDelimitedResult(result, WorkbookReadFailureMessage(result.SheetFailure, aFileName));
+  ShowDelimitedResult(result, aFileName, WorkbookReadFailureMessage(result, aFileName));
 }
 
 // The end of a CSV, TXT or Excel read: its lines on the "Source" tab and kept for the mapping controls, and
-// when it found rows, the drop-downs filled from its columns and the accounts of one label merged.
-void TfmMain::ShowDelimitedResult(const TCSVReadResult &result, const QString &failureMessage) {
+// when it found rows, the drop-downs filled from its columns and the accounts of one label merged; when it
+// found none, why.
+void TfmMain::ShowDelimitedResult(const TCSVReadResult &result, const QString &aFileName,
+                                  const QString &failureMessage) {
   if (result.Load != TStatementLoad::Loaded) {
-    ShowMessage(this, failureMessage);
+    TellAboutFile(failureMessage);
     return;
   }
   lines = result.Lines;
+  linesSeparator_ = result.Separator;
   conf = result.Config;
   keptFile_ = currentFile_;
   meSource->setPlainText(lines.join(u'\n'));
@@ -119,6 +142,8 @@ void TfmMain::ShowDelimitedResult(const TCSVReadResult &result, const QString &f
     model_->Reset();
     UpdateMappingDropDowns();
     UpdateAccountMapping();
+  } else {
+    TellAboutFile(NothingFoundMessage(result.Nothing, aFileName));
   }
 }
 
@@ -127,13 +152,17 @@ void TfmMain::ReloadFile() {
     return;
   if (RunAfterRead([this] { ReloadFile(); }))
     return;
-  TReadScope scope(*this);
-  ClearListView();
-  keptFile_ = -1;
-  for (size_t i = 0; i < chosen_.size(); ++i)
-    ReadFileOfChoice(i);
-  model_->Reset();
-  laProgress->clear();
+  {
+    TReadScope scope(*this);
+    ClearListView();
+    keptFile_ = -1;
+    choiceMessages_.emplace();
+    for (size_t i = 0; i < chosen_.size(); ++i)
+      ReadFileOfChoice(i);
+    model_->Reset();
+    laProgress->clear();
+  }
+  TellChoiceMessages();
 }
 
 // The kept lines parsed again with conf. Only the rows of the file they came from are replaced; the rows of

@@ -155,7 +155,7 @@ void TfmMain::CSVMappingsChange() {
   } else {
     // The guess a read makes: the "Process as is" state, the date state a read starts from.
     SetProcessAsIs(ckProcessAsIs->isChecked());
-    conf = TStatementLoader::GuessDelimitedLayout(lines, InputDateOrder());
+    conf = TStatementLoader::GuessDelimitedLayout(lines, InputDateOrder(), linesSeparator_);
     MappingName->setText(index >= 1 ? entry
                                     : AppStorage().NewProfileName(kMappingFolder, QStringLiteral("Mapping"),
                                                                   kMappingExtension));

@@ -1340,13 +1340,11 @@ bool BothDatesAroundDash(const QString &t, TDateTime &d1, TDateTime &d2) {
       return i > 0 && ReadDatesAround(t, i, 1, d1, d2) && d1 > 0 && d2 > 0;
     if (++joinedRead > kJoinedDashesRead)
       continue;
-    DateHelperState &st = State();
-    const QString confirmed = st.confirmed;
-    const std::array<int, 3> weights = st.weights;
-    if (ReadDatesAround(t, i, 1, d1, d2) && d1 > 0 && d2 > 0)
+    TDateVotesKept votes;
+    if (ReadDatesAround(t, i, 1, d1, d2) && d1 > 0 && d2 > 0) {
+      votes.Keep();
       return true;
-    st.confirmed = confirmed;
-    st.weights = weights;
+    }
   }
   d1 = 0;
   d2 = 0;
@@ -1661,6 +1659,16 @@ void TDateHelper::SetConfirmedAsPreferredDateFormat() {
 }
 
 void TDateHelper::ResetDateFormatWeights() { State().weights = {}; }
+
+TDateVotesKept::TDateVotesKept() : confirmed_(State().confirmed), weights_(State().weights) {}
+
+TDateVotesKept::~TDateVotesKept() {
+  if (!restore_)
+    return;
+  DateHelperState &st = State();
+  st.confirmed = confirmed_;
+  st.weights = weights_;
+}
 QString TDateHelper::PreferredDateFormat() { return State().preferred; }
 QString TDateHelper::ConfirmedDateFormat() { return State().confirmed; }
 std::array<int, 3> TDateHelper::DateFormatWeights() { return State().weights; }

@@ -105,6 +105,24 @@ public:
   static bool TwoDatesTogether(const QString &s, QString &d1, QString &d2);
 };
 
+// The confirmed order and the votes as they stand, put back when this goes unless Keep() was called: dates
+// read only to look at a text (which way a file's lines split, a dash that might join two dates) leave no
+// votes behind.
+class TDateVotesKept {
+public:
+  TDateVotesKept();
+  ~TDateVotesKept();
+  TDateVotesKept(const TDateVotesKept &) = delete;
+  TDateVotesKept &operator=(const TDateVotesKept &) = delete;
+  // The votes cast since stand.
+  void Keep() { restore_ = false; }
+
+private:
+  QString confirmed_;
+  std::array<int, 3> weights_{};
+  bool restore_ = true;
+};
+
 // TDateHelper::ConvertDate for the texts of one column of one file, which repeat (dates, amounts): a text met
 // before gets the date it got then and casts again the votes it cast then, without being read again. A
 // conversion depends on its arguments and on the preferred order, the dot rule, the separators, the current,

@@ -13,6 +13,8 @@ QString ExtractFailureText(TExtractFailure failure) {
     return QStringLiteral("opened");
   case TExtractFailure::FileMissing:
     return QStringLiteral("file not found");
+  case TExtractFailure::NoPermission:
+    return QStringLiteral("no permission to read the file");
   case TExtractFailure::KitMissing:
     return QStringLiteral("PDF kit not loaded");
   case TExtractFailure::Damaged:

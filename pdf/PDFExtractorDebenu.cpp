@@ -10,6 +10,7 @@
 #include "model/applog.h"
 #include "model/utils.h"
 #include "platform/pdfkit/PdfKitLoader.h"
+#include "platform/rtl/FileAccess.h"
 #include "platform/rtl/Numbers.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Strings.h"
@@ -272,6 +273,11 @@ void TPDFExtractorDebenu::ReadPages(const QString &fileName, TPageList &pages, T
                                     const TPageReader &readPage) {
   if (!QFileInfo(fileName).isFile()) {
     SetFailure(TExtractFailure::FileMissing);
+    return;
+  }
+  // The kit tells a file it may not read from a damaged one by nothing: asked first.
+  if (rtl::ReadAccess(fileName) == rtl::TReadAccess::NoPermission) {
+    SetFailure(TExtractFailure::NoPermission);
     return;
   }
   std::unique_ptr<TPDFKit> kit = MakeKit();

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "model/applog.h"
+#include "platform/rtl/FileAccess.h"
 
 namespace {
 
@@ -102,7 +103,8 @@ void TPDFExtractorFixture::Parse(const QString &fileName, TPageList &pages, cons
   error_.clear();
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) {
-    SetFailure(TExtractFailure::FileMissing);
+    SetFailure(rtl::ReadAccess(fileName) == rtl::TReadAccess::NoPermission ? TExtractFailure::NoPermission
+                                                                            : TExtractFailure::FileMissing);
     error_ = QStringLiteral("cannot open the file");
     return;
   }

@@ -161,6 +161,10 @@ public:
   void SetYear(int y) { FYear = y; }
   bool IsArtificial() const { return FIsArtificial; }
   void SetIsArtificial(bool v) { FIsArtificial = v; }
+  // A table made the element up (a title it added to its header, an empty cell): no page printed it. It
+  // stays so in every table that shares it.
+  bool MadeUp() const { return FMadeUp; }
+  void SetMadeUp() { FMadeUp = true; }
   bool TreatAsText() const { return FTreatAsText; }
   // Once set, the element counts as text whatever is assigned later.
   void SetTreatAsText(bool v);
@@ -251,6 +255,7 @@ private:
   bool FTreatAsText : 1 = false;
   bool FBroken : 1 = false;
   bool FWatched : 1 = false;
+  bool FMadeUp : 1 = false;
   // IsAmountText and CheckIfAmount of FValue under the decimal separator FAmountSeparator, once known.
   mutable TAmountText FAmountText : 2 = TAmountText::Unknown;
   mutable TAmountText FAmountAnswer : 2 = TAmountText::Unknown;
@@ -430,6 +435,12 @@ public:
   rtl::TDateTime fromdate = 0, todate = 0; // the statement period, when it crosses New Year
   QString HeaderText;                      // the title of the section the table belongs to
   TLine Header;                            // one element per column title, in column order
+  // In a table that a skipped section goes on in: the header line the section was printed under before
+  // (in an earlier table of it), nullptr when it had none.
+  const TLine *SectionHeader = nullptr;
+  // The skipped section went on into the table past an account number or statement date: its own
+  // header keeps it skipped, the header of another table starts a table of its own.
+  bool PastInfoLine = false;
   // The debit and credit header words found when no complete header could be built.
   TTextElement *DebitColumn = nullptr;
   TTextElement *CreditColumn = nullptr;
@@ -448,6 +459,9 @@ public:
   // Date, description and a money column: more than 25.
   bool HeaderComplete() const { return HeaderMap() > 25; }
   bool HeaderFound() const { return Header.Texts.Count() > 2; }
+  // The header line the table's skipped section is printed under: the table's own when a page printed one
+  // of its titles, else SectionHeader.
+  const TLine *OwnSectionHeader() const;
   static bool IsDateColumn(const QString &s);
   static bool IsAmountColumn(const QString &s);
   // The first header element that starts with a description word, or nullptr.
@@ -470,10 +484,8 @@ public:
   // column order; ifirst becomes the index at which the walk stopped.
   TLine *FindLine(TPage &page, TTextElement *first, int &ifirst);
 
-  // An element made up by the table, kept as long as the table.
+  // An element made up by the table (marked MadeUp), kept as long as the table.
   TTextElement *NewElement(const QString &value, int top, int left, int height, int width);
-  // Whether the table made the element up (a title it added to its header) rather than took it from a page.
-  bool MadeUp(const TTextElement *e) const;
   // A new empty line owned by the table (not yet in Lines).
   TLine *NewLine();
 
@@ -523,6 +535,7 @@ using TPDFVisualParseCallback = std::function<void(TTextElement *)>;
 enum class TExtractFailure {
   None,              // the file opened; its pages may still hold no text
   FileMissing,       // no file by that name
+  NoPermission,      // the file is there, but the user may not read it
   KitMissing,        // the PDF kit library could not be loaded, or lacks an operation
   Damaged,           // the file could not be opened for a reason other than its password
   PasswordNeeded,    // the file is protected and there was no way to ask for its password
@@ -657,8 +670,9 @@ public:
   // never carry the header or the flags.
   void FlushTable(bool keepheader, const QString &NewHeaderText, bool keepskip);
   // FlushTable where the section may go on in the new table: at a header repeated on a new page, at a
-  // gap between rows. A skipped section stays skipped (the new table keeps its title and skip), so that
-  // only a section title ends it; any other table is flushed with the title given.
+  // gap between rows, at an account number or statement date a page prints above or below its table. A
+  // skipped section stays skipped (the new table keeps its title and skip, and the header the section was
+  // printed under), so that only a section title ends it; any other table is flushed with the title given.
   void FlushInSection(bool keepheader, const QString &NewHeaderText);
   // The title without a leading item count ("3 DEPOSITS" gives "DEPOSITS"; "0 DEPOSITS" stays).
   static QString SectionCleanUp(const QString &s);

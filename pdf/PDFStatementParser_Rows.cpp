@@ -72,6 +72,30 @@ bool SameRowOrInside(const TTextElement *a, const TTextElement *b) {
 }
 int Len(const QString &s) { return static_cast<int>(s.size()); }
 
+// part × whole ÷ parts, cut toward zero.
+int Share(int part, int whole, int parts) {
+  return parts == 0 ? 0 : static_cast<int>(static_cast<qint64>(part) * whole / parts);
+}
+
+// The blanks of s after which the text so far reads as an amount with decimals, first to last, within the
+// first 20 characters.
+std::vector<qsizetype> AmountEnds(const QString &s) {
+  std::vector<qsizetype> ends;
+  for (qsizetype b = s.indexOf(u' '); b > 0 && b <= 20; b = s.indexOf(u' ', b + 1))
+    if (TTextElement::CheckIfAmount(s.left(b)))
+      ends.push_back(b);
+  return ends;
+}
+
+// Words only: beginning with a letter and holding no amount of their own.
+bool WordsOnly(const QString &s) {
+  if (s.isEmpty() || !s.front().isLetter())
+    return false;
+  const QStringList parts = s.split(u' ', Qt::SkipEmptyParts);
+  return std::none_of(parts.cbegin(), parts.cend(),
+                      [](const QString &w) { return TTextElement::CheckIfAmount(w); });
+}
+
 // One run of FindLine over the page texts T, collecting into L.
 class TRowScan {
 public:
@@ -95,6 +119,7 @@ private:
   void CountValue(const TTextElement *t);
   TTextElement *Repair(TTextElement *t);
   TTextElement *SplitLeading(TTextElement *t, const QString &lead, const QString &rest);
+  bool SplitAmountFromWords(TTextElement *t, int at);
   bool EndsAsNextRow(TTextElement *t);
   TStep Outside(const TTextElement *t) const;
   void Finish();
@@ -264,6 +289,42 @@ TTextElement *TRowScan::SplitLeading(TTextElement *t, const QString &lead, const
   return e;
 }
 
+// A text that begins with an amount standing under a money column and runs on with words into the next
+// column is two texts: the amount, and the words from the blank after it ("16.12 DEBIT CARD PURCHASE" under
+// Amount and Description). Cut before the words are taken apart and the row is fitted to the columns, so a
+// description word never reads as the amount's direction; a marker that stays inside the money column
+// ("45.00 DR COFFEE") stays with the amount. True when t was cut.
+bool TRowScan::SplitAmountFromWords(TTextElement *t, int at) {
+  if (t->TreatAsText() || H.Count() < 2 || !t->Value().contains(u' '))
+    return false;
+  const QString value = t->Value();
+  const std::vector<qsizetype> ends = AmountEnds(value);
+  if (ends.empty())
+    return false;
+  const int whole = Len(value);
+  auto rightOf = [&](qsizetype end) { return t->Left + Share(int(end), t->Width, whole); };
+  const int amountRight = rightOf(ends.front());
+  for (int k = 0; k + 1 < H.Count(); ++k) {
+    const TTextElement *h = H[k], *g = H[k + 1];
+    if (!TCompleteTable::IsAmountColumn(h->Value()) || t->Left > h->Right() || amountRight <= h->Left ||
+        (t->Left + amountRight) / 2 >= g->Left || t->Right() < g->Left)
+      continue;
+    qsizetype end = ends.front();
+    for (const qsizetype e : ends)
+      if (rightOf(e) <= g->Left)
+        end = e;
+    const QString words = rtl::Trim(value.mid(end + 1));
+    if (!WordsOnly(words))
+      return false;
+    const int wordsLeft = rightOf(end + 1);
+    T.Insert(at + 1, page_.NewElement(words, t->Top, wordsLeft, t->Height, t->Right() + 1 - wordsLeft));
+    t->SetValue(value.left(end));
+    t->Width = std::max(rightOf(end) - t->Left, 1);
+    return true;
+  }
+  return false;
+}
+
 // Steps 10 to 16: signs, decimals and zeros printed apart, leading dates and amounts. Returns the element
 // that stands at i_ afterwards.
 TTextElement *TRowScan::Repair(TTextElement *t) {
@@ -354,6 +415,7 @@ TRowScan::TStep TRowScan::Outside(const TTextElement *t) const {
 TRowScan::TStep TRowScan::Walk(TTextElement *t) {
   if (t->Value() == u"$")
     return TStep::Pass;
+  SplitAmountFromWords(t, i_);
   if (const int next = EndsAtBalanceLine(t)) {
     i_ += next;
     return TStep::End;
@@ -405,9 +467,12 @@ TRowScan::TStep TRowScan::Walk(TTextElement *t) {
     firstLeft_ = t->Left;
   t = Repair(t);
   if (t->Top >= L.Bottom) {
+    // A lower line begins the next row at a date in the date column, or at what stands under the row's
+    // amount outside the description: anything where the amount column stands right of the description,
+    // only an amount where it stands left of it (a text there wraps the description).
     const TTextElement *a = L.AmountText;
     if ((t->isDate() && H.Count() >= 2 && t->Left < H.First()->Right()) ||
-        (a && !amountBeforeMemo_ && Overlaps(t, a) && !t->FitsMemoColumn(table_)) ||
+        (a && (!amountBeforeMemo_ || t->isAmount()) && Overlaps(t, a) && !t->FitsMemoColumn(table_)) ||
         StartsWith(L.Texts.First()->Value(), QStringLiteral("\"CARD NUMBER\"")))
       return TStep::End;
   }
@@ -454,6 +519,7 @@ void TRowScan::Finish() {
 }
 
 TLine *TRowScan::Run() {
+  SplitAmountFromWords(first_, i_);
   Start();
   first_->SetYear(TDateHelper::DefaultYear());
   if (LogTarget())

@@ -139,6 +139,11 @@ void TPDFStatementParser::FlushTable(bool keepheader, const QString &NewHeaderTe
       table.credits = LastGoodTable->credits;
       table.checks = LastGoodTable->checks;
     }
+    // A skipped section that goes on keeps the header it was printed under.
+    if (table.skip) {
+      table.SectionHeader = old->OwnSectionHeader();
+      table.PastInfoLine = old->PastInfoLine;
+    }
   }
   table.HeaderText = NewHeaderText;
   CurrentTable = &table;
@@ -374,8 +379,13 @@ std::optional<TRepairStep> TTitleRules::EndingRules() {
     p_.LastGoodTable = nullptr;
     return TRepairStep::advance(1);
   }
+  // An account number or statement date, as a page prints them above or below its table, starts a table,
+  // but a skipped section goes on skipped in it: it is no section title. The header of another table
+  // below it ends the section (see the page walk).
   if (Starts(StatementInfoMatches) && !InBanks(kBanksWithInfoRows, bank_) && !Vetoed()) {
-    TCompleteTable &made = Flush(false, CurrentHeaderText());
+    p_.FlushInSection(false, CurrentHeaderText());
+    TCompleteTable &made = *p_.CurrentTable;
+    made.PastInfoLine = made.skip;
     made.debits = made.credits = made.checks = false;
     return TRepairStep::advance(1);
   }

@@ -68,11 +68,13 @@ FERNWISE_UNIT_RESET(ForgetColumnKinds);
 
 TTextElement *TCompleteTable::NewElement(const QString &value, int top, int left, int height, int width) {
   elements_.push_back(std::make_unique<TTextElement>(value, top, left, height, width));
+  elements_.back()->SetMadeUp();
   return elements_.back().get();
 }
 
-bool TCompleteTable::MadeUp(const TTextElement *e) const {
-  return std::any_of(elements_.begin(), elements_.end(), [e](const auto &made) { return made.get() == e; });
+const TLine *TCompleteTable::OwnSectionHeader() const {
+  const auto printed = [](const TTextElement *e) { return !e->MadeUp(); };
+  return std::any_of(Header.Texts.begin(), Header.Texts.end(), printed) ? &Header : SectionHeader;
 }
 
 TLine *TCompleteTable::NewLine() {

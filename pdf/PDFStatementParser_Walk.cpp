@@ -76,7 +76,6 @@ private:
   bool PeriodYear(rtl::TDateTime d1, rtl::TDateTime d2, TPeriodForm form);
 
   void HandOver(TPage &page);
-  static bool RepeatsHeader(const TCompleteTable &table, const TPage &page, int first);
   void MainLoop(TPage &page);
   int Iteration(TPage &page, int i);
   void PageStartUnderHeader(TPage &page, int i);
@@ -259,6 +258,39 @@ bool TPageWalk::PeriodYear(rtl::TDateTime d1, rtl::TDateTime d2, TPeriodForm for
 
 // --- Where the old table ends as a new page starts ---
 
+// A title by its letters alone, upper case: "DATE.........BALANCE" on a page is the title
+// "DATE         BALANCE #2" of the second such column.
+QString TitleLetters(const QString &s) {
+  QString out;
+  out.reserve(s.size());
+  for (const QChar c : s)
+    if (c.isLetter())
+      out.append(c.toUpper());
+  return out;
+}
+
+// The titles of a header line that a page printed (not those a table made up), by their letters.
+QSet<QString> TitleLetters(const TLine &header) {
+  QSet<QString> titles;
+  for (const TTextElement *e : header.Texts)
+    if (!e->MadeUp())
+      titles.insert(TitleLetters(e->Value()));
+  titles.remove(QString());
+  return titles;
+}
+
+// The header line at position first of the page is header again: its texts are the titles header was
+// built from, letters alone counting. Titles a table made up are no page's, also in a table that took the
+// header over from the one that made them (past a gap, at a page's foot).
+bool RepeatsHeader(const TLine &header, const TPage &page, int first) {
+  QSet<QString> line;
+  const TTextElement *t = page.Texts[first];
+  for (int j = first; j < page.Texts.Count() && page.Texts[j]->Top <= t->Top + t->Height / 2; ++j)
+    line.insert(TitleLetters(page.Texts[j]->Value()));
+  line.remove(QString());
+  return !line.isEmpty() && line == TitleLetters(header);
+}
+
 void TPageWalk::HandOver(TPage &page) {
   if (!p_.CurrentTable) {
     p_.FlushTable(false, QString(), false);
@@ -268,12 +300,15 @@ void TPageWalk::HandOver(TPage &page) {
     return;
   // A header repeated at the top of the page ends the table; a browser print (and one bank) keeps the
   // old header line for the rows that follow. A skipped section goes on skipped under its own header
-  // repeated; another header starts a table of its own.
+  // repeated; another header starts a table of its own. A section title before any header is where the
+  // skipped section ends: the header below it is that section's.
+  const bool skipped = Table().skip && !Table().HeaderText.isEmpty();
   for (int i = 0; i + 2 < page.Texts.Count(); ++i) {
     TTextElement *t = page.Texts[i];
     if (TPDFStatementParser::HeaderMatchSure(t, page.Texts[i + 1], BankOption(), QString()) &&
         TTextElement::TextOnlyOnLine(t, i, page)) {
-      const bool inSection = RepeatsHeader(Table(), page, i);
+      const TLine *own = Table().OwnSectionHeader();
+      const bool inSection = own && RepeatsHeader(*own, page, i);
       if (p_.WebPrinted || BankOption() == 31) {
         if (inSection)
           p_.FlushInSection(true, Table().HeaderText);
@@ -286,32 +321,9 @@ void TPageWalk::HandOver(TPage &page) {
       }
       return;
     }
+    if (skipped && Match(t, SectionTitleMatches, false, true))
+      return;
   }
-}
-
-// The header line at the top of the page is the table's own header again: its texts are the titles the
-// header was built from (the walk's made-up titles aside), letters alone counting, so that
-// "DATE.........BALANCE" on the page is the title "DATE         BALANCE #2" of the second such column.
-bool TPageWalk::RepeatsHeader(const TCompleteTable &table, const TPage &page, int first) {
-  const auto letters = [](const QString &s) {
-    QString out;
-    out.reserve(s.size());
-    for (const QChar c : s)
-      if (c.isLetter())
-        out.append(c.toUpper());
-    return out;
-  };
-  QSet<QString> titles;
-  for (const TTextElement *e : table.Header.Texts)
-    if (!table.MadeUp(e))
-      titles.insert(letters(e->Value()));
-  QSet<QString> line;
-  const TTextElement *t = page.Texts[first];
-  for (int j = first; j < page.Texts.Count() && page.Texts[j]->Top <= t->Top + t->Height / 2; ++j)
-    line.insert(letters(page.Texts[j]->Value()));
-  titles.remove(QString());
-  line.remove(QString());
-  return !line.isEmpty() && line == titles;
 }
 
 // --- The main loop ---
@@ -523,6 +535,12 @@ int TPageWalk::HeaderHere(TPage &page, int i) {
   TCompleteTable &table = Table();
   if (!table.HeaderFound())
     return i + 1;
+  // Past an account number or statement date a skipped section goes on under its own header only.
+  if (table.skip && table.PastInfoLine) {
+    table.PastInfoLine = false;
+    if (!table.SectionHeader || TitleLetters(table.Header) != TitleLetters(*table.SectionHeader))
+      table.skip = false;
+  }
   const bool balance = table.Header.HasText(kBalance, -1);
   if (!table.alltransactions && !table.checks && StatementType() != kStatementTypeCreditCard && balance)
     table.alltransactions = true;

@@ -123,16 +123,17 @@ void NormalizeCSVLines(QStringList &Lines, QChar separator);
 QString UnquoteLine(const QString &line);
 // The line ends inside a quoted field.
 bool HasOpenQuote(const QString &line, QChar separator);
-// Every run of two or more blanks (spaces, TABs) outside quoted fields stands next to the separator or at an
-// end of the line: the blanks pad the separator's columns and make none of their own.
-bool BlanksOnlyPad(const QString &line, QChar separator);
 void DeleteLeadingEmptyLines(QStringList &Lines);
 // ",", TAB, ";", "|" with def first (the list remembers the last def).
 const QStringList &SeparatorCandidates(QChar def);
 // The candidate that splits the first 20 lines into the most fields; def when none splits any.
 QChar DetectFieldSeparator(const QStringList &Lines, QChar def);
+// DetectFieldSeparator's answer, without its effect on the date parser's dot rule.
+QChar FindFieldSeparator(const QStringList &Lines, QChar def);
 // Trimmed fields without their enclosing quotes; an empty line gives none.
 void SplitCSVLine(const QString &line, QStringList &fields, QChar separator);
+// The fields SplitCSVLine gives, without its effect on the date parser's dot rule: fields looked at, not read.
+void SplitCSVFields(const QString &line, QStringList &fields, QChar separator);
 // The number of fields SplitCSVLine gives, without its effect on the date parser's dot rule.
 qsizetype CSVFieldCount(const QString &line, QChar separator);
 // One letter per field: D date, F amount with a fraction, N whole amount, S text, emptyLetter for empty.
@@ -147,6 +148,8 @@ void BuildCSVHeader(const QStringList &Lines, QStringList &Header, const TCSVCon
 // --- Layout guessing ---
 
 TCSVConfig GuessCSVConfig(const QStringList &Lines, const QString &DateFormat);
+// The same for lines whose field separator is settled already (a ".txt" file split at its runs of blanks).
+TCSVConfig GuessCSVConfig(const QStringList &Lines, const QString &DateFormat, QChar separator);
 void MapColumnsByHeader(const QStringList &Lines, TCSVConfig &config);
 // True when every column ended up mapped during the scan.
 bool MapColumnsByContent(const QStringList &Lines, TCSVConfig &config);

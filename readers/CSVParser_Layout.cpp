@@ -464,9 +464,13 @@ bool MapColumnsByContent(const QStringList &Lines, TCSVConfig &config) {
 }
 
 TCSVConfig GuessCSVConfig(const QStringList &Lines, const QString &DateFormat) {
+  return GuessCSVConfig(Lines, DateFormat, DetectFieldSeparator(Lines, rtl::FormatSettings().ListSeparator));
+}
+
+TCSVConfig GuessCSVConfig(const QStringList &Lines, const QString &DateFormat, QChar separator) {
   TCSVConfig c = InitCSVConfig();
   c.CDateFormat = DateFormat;
-  c.CFieldSeparator = DetectFieldSeparator(Lines, rtl::FormatSettings().ListSeparator);
+  c.CFieldSeparator = separator;
   c.StartLine = ProcessAsIs() ? 0 : FindHeaderLine(Lines, c.CFieldSeparator) + 1;
   c.CHasHeader = c.StartLine > 0 && IsHeaderLine(Lines, c.CFieldSeparator, c.StartLine);
   if (c.CHasHeader) {

@@ -182,28 +182,6 @@ bool HasOpenQuote(const QString &line, QChar separator) {
   return open;
 }
 
-bool BlanksOnlyPad(const QString &line, QChar separator) {
-  const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-  bool open = false;
-  QChar previous; // the last character outside the blanks, as HasOpenQuote keeps it
-  for (qsizetype i = 0; i < line.size(); ++i) {
-    const QChar c = line[i];
-    if (open || !blank(c)) {
-      if (c == kQuote && (open || previous.isNull() || previous == separator))
-        open = !open;
-      previous = c;
-      continue;
-    }
-    qsizetype end = i + 1;
-    while (end < line.size() && blank(line[end]))
-      ++end;
-    if (end - i >= 2 && i > 0 && end < line.size() && line[i - 1] != separator && line[end] != separator)
-      return false;
-    i = end - 1;
-  }
-  return true;
-}
-
 void NormalizeCSVLines(QStringList &Lines, QChar separator) {
   QStringList repaired;
   repaired.reserve(Lines.size());
@@ -239,7 +217,11 @@ const QStringList &SeparatorCandidates(QChar def) {
   return *fieldSeparators;
 }
 
-QChar DetectFieldSeparator(const QStringList &Lines, QChar def) {
+namespace {
+
+void SplitLine(const QString &line, QStringList &fields, QChar separator, bool watchDates);
+
+QChar DetectSeparator(const QStringList &Lines, QChar def, bool watchDates) {
   if (Lines.isEmpty())
     return def;
   const QStringList candidates = SeparatorCandidates(def);
@@ -251,7 +233,7 @@ QChar DetectFieldSeparator(const QStringList &Lines, QChar def) {
     for (qsizetype i = 0; i < qMin<qsizetype>(20, Lines.size()); ++i) {
       QString line = Lines[i];
       line.remove(QStringLiteral("; ; ; ; ,"));
-      SplitCSVLine(line, fields, candidate[0]);
+      SplitLine(line, fields, candidate[0], watchDates);
       total += fields.size();
     }
     if (total > bestTotal) {
@@ -261,6 +243,12 @@ QChar DetectFieldSeparator(const QStringList &Lines, QChar def) {
   }
   return best;
 }
+
+} // namespace
+
+QChar DetectFieldSeparator(const QStringList &Lines, QChar def) { return DetectSeparator(Lines, def, true); }
+
+QChar FindFieldSeparator(const QStringList &Lines, QChar def) { return DetectSeparator(Lines, def, false); }
 
 namespace {
 
@@ -350,9 +338,13 @@ void SplitCSVLine(const QString &line, QStringList &fields, QChar separator) {
   SplitLine(line, fields, separator, true);
 }
 
+void SplitCSVFields(const QString &line, QStringList &fields, QChar separator) {
+  SplitLine(line, fields, separator, false);
+}
+
 qsizetype CSVFieldCount(const QString &line, QChar separator) {
   QStringList fields;
-  SplitLine(line, fields, separator, false);
+  SplitCSVFields(line, fields, separator);
   return fields.size();
 }
 

@@ -7,6 +7,7 @@
 #include "model/DateHelper.h"
 #include "model/ParserCommons.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/FileAccess.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Strings.h"
 #include "readers/ParserHelper.h"
@@ -58,7 +59,7 @@ TStatementLoad TStatementLines::Open(const QString &path) {
   file_.close();
   file_.setFileName(path);
   if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-    return TStatementLoad::Unreadable;
+    return TStatementLoader::OpenFailure(path);
   int bomLength = 0;
   const std::optional<int> bom = rtl::DetectBOM(file_.read(4), &bomLength);
   if (!file_.seek(0))
@@ -167,6 +168,11 @@ bool TStatementLines::NextLine(QStringView &line) {
 
 bool TStatementLoader::IsStatementFile(const QString &path) { return TParserHelper::HasReader(path); }
 
+TStatementLoad TStatementLoader::OpenFailure(const QString &path) {
+  return rtl::ReadAccess(path) == rtl::TReadAccess::NoPermission ? TStatementLoad::NoPermission
+                                                                 : TStatementLoad::Unreadable;
+}
+
 TStatementLoad TStatementLoader::LoadLines(const QString &path, QStringList &lines) {
   lines.clear();
   TStatementLines file;
@@ -233,12 +239,27 @@ TStatementReadResult TStatementLoader::ReadStatementFile(const QString &path,
   TStatementReadResult result;
   TStatementLines file;
   result.Load = file.Open(path);
-  if (result.Load == TStatementLoad::Undecodable)
+  if (result.Load != TStatementLoad::Loaded)
     return result;
+  // What tells why a file gave nothing: any text at all, and the mark of its kind (a QIF header line, the
+  // OFX header or markup).
+  const QString extension = TParserHelper::FileExtension(path);
+  const bool qif = extension == u"QIF" || extension == u"QMTF";
+  bool anyText = false;
+  bool marked = false;
+  const auto look = [&](QStringView line) {
+    const QStringView text = line.trimmed();
+    anyText = anyText || !text.isEmpty();
+    marked = marked || (qif ? text.startsWith(u'!')
+                            : text.contains(u"<OFX", Qt::CaseInsensitive) ||
+                                  text.startsWith(u"OFXHEADER", Qt::CaseInsensitive));
+  };
   bool firstLine = true;
   const TLineSource lines = [&](QStringView &line) {
     if (!file.NextLine(line))
       return false;
+    if (!marked)
+      look(line);
     if (result.Source.size() < options.SourceLimit) {
       if (!std::exchange(firstLine, false))
         result.Source += u'\n';
@@ -251,11 +272,18 @@ TStatementReadResult TStatementLoader::ReadStatementFile(const QString &path,
   TDateHelper::ResetDateOrder(options.DateFormat);
   result.Found = TParserHelper::GetImportTransactions(path, lines, transactions, options.LoadCallback,
                                                       options.DateFormat, options.Currency);
-  for (QStringView line; result.Source.size() < options.SourceLimit && lines(line);) {
-  } // lines a reader left unread still show
+  const bool nothing = transactions.Count() == before;
+  // Lines a reader left unread still show; a file that gave nothing is looked at whole to tell why.
+  for (QStringView line; (nothing && !marked) || result.Source.size() < options.SourceLimit;)
+    if (!lines(line))
+      break;
   result.Source.truncate(options.SourceLimit);
   PopulateMoreTransactionDetails(transactions, before);
   if (result.Found > 0)
     PostParse(transactions, before, options.GetMissingNameFromMemo, options.AdjustColumnWidths);
+  if (nothing)
+    result.Nothing = !anyText ? TNothingFound::Empty
+                     : marked ? TNothingFound::NoTransactions
+                              : TNothingFound::NotAStatement;
   return result;
 }

@@ -13,10 +13,19 @@
 #include "readers/CSVParser.h"
 
 enum class TStatementLoad {
-  Loaded,      // the lines were read
-  Unreadable,  // the file does not exist or cannot be read: no lines
+  Loaded,       // the lines were read
+  Unreadable,   // the file does not exist or cannot be read: no lines
+  NoPermission, // the file is there, but the user may not read it: no lines
   Undecodable, // neither the byte-order mark's encoding (or UTF-8) nor the ANSI code page can read it
   TooLarge,    // delimited text larger than a statement ever is (the whole file, or one line): no lines
+};
+
+// Why a file that was read gave no transaction (None: it gave some, or it was not read).
+enum class TNothingFound {
+  None,
+  Empty,         // the file holds nothing but blanks
+  NotAStatement, // its text is no statement of its kind: no OFX markup, no QIF header, no date and amount columns
+  NoTransactions, // a statement of its kind without a transaction in it
 };
 
 struct TStatementReadOptions {
@@ -37,6 +46,7 @@ struct TStatementReadResult {
   TStatementLoad Load = TStatementLoad::Unreadable;
   int Found = 0;  // the reader's result
   QString Source; // the file's lines as read, joined by "\n", cut to the options' SourceLimit
+  TNothingFound Nothing = TNothingFound::None; // why a file that was read gave nothing
 };
 
 // A QIF-family or OFX-family file read a line at a time, never holding its whole text: Open settles the
@@ -89,6 +99,16 @@ struct TCSVReadResult {
   QStringList Lines;  // the repaired lines (the window's source view and its re-parses); none without KeepLines
   QStringList Header; // column names, without the window's "Do not use"
   TCSVConfig Config;  // the layout used
+  // The separator the read settled for the lines, which a guess of their layout must keep: TAB for a ".txt"
+  // file split at its runs of blanks. None when the lines' own content tells it.
+  std::optional<QChar> Separator;
+  TNothingFound Nothing = TNothingFound::None; // why lines that were read gave nothing
+};
+
+// How the lines of a ".txt" file split into fields, chosen once for the whole file.
+enum class TTxtSplit {
+  Delimiter, // at the separator the lines' content gives, quotes respected; blanks inside a field are its text
+  Blanks,    // at runs of blanks (columns aligned with spaces), whatever commas or semicolons the texts hold
 };
 
 // A workbook read: the delimited-text road's result, and why the sheet could not be read when it could not.
@@ -102,6 +122,10 @@ public:
 
   // The text shown before the path of a file that cannot be decoded.
   static const QString CouldNotLoadText;
+
+  // Why a file that did not open for reading did not: NoPermission when it is there but the user may not
+  // read it, else Unreadable.
+  static TStatementLoad OpenFailure(const QString &path);
 
   // True for the extensions read through the QIF and OFX readers (".QBO", ".qif", ...; any letter case).
   static bool IsStatementFile(const QString &path);
@@ -146,9 +170,10 @@ public:
   static TCSVReadResult ReadCSVFile(const QString &path, TParsedTransactionList &transactions,
                                     const TCSVReadOptions &options);
 
-  // Lines already decoded: repaired (separator found on the raw lines), ".txt" columns aligned with spaces
-  // split at TABs when alignedWithSpaces and the lines do not split like CSV, the given mapping (read in
-  // options.DateFormat's order when that is given: a mapping carries no date order) or a guessed layout, then
+  // Lines already decoded: repaired (separator found on the raw lines); when alignedWithSpaces (a ".txt"
+  // file) and ChooseTxtSplit says Blanks, the columns aligned with spaces split at TABs, TAB being then the
+  // separator; the given mapping (read in options.DateFormat's order when that is given: a mapping carries no
+  // date order) or a guessed layout, then
   // ParseDelimitedLines. label names the accounts the rows create. Reading the same lines again with the same
   // options gives the same rows, whatever was read in between. A line longer than options.MaxLineChars, or
   // more lines than options.MaxTransactions allows, makes it read nothing (Load TooLarge).
@@ -162,8 +187,10 @@ public:
   static bool ExceedsTransactionBound(const QStringList &lines, const TCSVConfig &config, qint64 bound);
 
   // The layout of repaired lines guessed as a read guesses it: from the date state that every read starts
-  // from (TDateHelper::ResetDateOrder), in dateFormat's order.
-  static TCSVConfig GuessDelimitedLayout(const QStringList &lines, const QString &dateFormat);
+  // from (TDateHelper::ResetDateOrder), in dateFormat's order, with the separator the read settled (a
+  // result's Separator) or, when none, the one the lines' content gives.
+  static TCSVConfig GuessDelimitedLayout(const QStringList &lines, const QString &dateFormat,
+                                         std::optional<QChar> separator = std::nullopt);
   // Repaired lines parsed with config as a read parses them, and parsed again alike (a new mapping, "Process
   // as is"): from the date state every read starts from, in options.DateFormat's order (empty: the current
   // one), the rows appended to transactions and PostParse on the rows added; header gets the column names.
@@ -177,11 +204,11 @@ public:
   static void RepairDelimitedLines(QStringList &lines);
   // A line whose columns are aligned by runs of blanks, TAB-separated (lines holding a TAB stay).
   static QString SplitAlignedColumns(const QString &line);
-  // The first lines (up to five that are not blank) split by a comma, or by a semicolon, into the same number
-  // of fields, at least three, and their runs of blanks only pad those fields: a ".txt" file delimited as a
-  // CSV file is, whose blanks are padding and stay. Columns that runs of blanks make between values, commas
-  // in their texts or not, are aligned columns.
-  static bool SplitsLikeCSV(const QStringList &lines);
+  // How repaired ".txt" lines split, chosen once from the whole file: each line is split both ways, at the
+  // separator a layout guess finds (DetectFieldSeparator) and at runs of blanks (SplitAlignedColumns), and
+  // the way whose fields read, each whole, as a date in one column and as an amount in another on more lines
+  // wins; a tie goes to the separator. The dates are read in the current order and leave no votes behind.
+  static TTxtSplit ChooseTxtSplit(const QStringList &lines);
 
   // --- Workbooks: XLS, XLSX, XLSM (StatementLoader_Excel.cpp) ---
 

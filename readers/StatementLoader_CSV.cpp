@@ -1,7 +1,7 @@
 // The window's reading of delimited text: CSV and TXT files from disk, and the lines of an Excel sheet.
 #include <QFileInfo>
-#include <algorithm>
 
+#include "model/AmountHelper.h"
 #include "model/DateHelper.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/FormatSettings.h"
@@ -36,27 +36,61 @@ qint64 TransactionsPerLine(const TCSVConfig &config) {
   return count;
 }
 
-// The lines that tell how a file is delimited: its first few that are not blank.
-constexpr int kFirstLines = 5;
+// The fields read, each whole, as a date in one column and as an amount in another.
+bool HasDateAndAmount(const QStringList &fields) {
+  qsizetype amounts = 0;
+  qsizetype amountAt = -1;
+  for (qsizetype k = 0; k < fields.size(); ++k)
+    if (TAmountHelper::isThisAmount(fields[k])) {
+      ++amounts;
+      amountAt = k;
+    }
+  if (amounts == 0)
+    return false;
+  for (qsizetype k = 0; k < fields.size(); ++k)
+    if ((amounts > 1 || k != amountAt) && !fields[k].isEmpty() && TDateHelper::IsWholeDate(fields[k]))
+      return true;
+  return false;
+}
+
+// True when the lines hold nothing but blanks and control characters.
+bool AllBlank(const QStringList &lines) {
+  const auto blank = [](const QString &line) {
+    return std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c <= u' ' || c.isSpace(); });
+  };
+  return std::all_of(lines.cbegin(), lines.cend(), blank);
+}
+
+// Why lines that gave no transaction gave none: only blanks, no column of dates and amounts, or none of
+// their rows made one.
+TNothingFound WhyNothing(bool blank, const TCSVConfig &config) {
+  if (blank)
+    return TNothingFound::Empty;
+  const bool amounts =
+      !config.AmountField.isEmpty() || !config.AmountInField.isEmpty() || !config.AmountOutField.isEmpty();
+  return config.DateField.isEmpty() || !amounts ? TNothingFound::NotAStatement : TNothingFound::NoTransactions;
+}
 
 } // namespace
 
-bool TStatementLoader::SplitsLikeCSV(const QStringList &lines) {
-  QStringList first;
-  for (qsizetype i = 0; i < lines.size() && first.size() < kFirstLines; ++i)
-    if (!rtl::Trim(lines[i]).isEmpty())
-      first.append(lines[i]);
-  if (first.isEmpty())
-    return false;
-  for (const QChar separator : {QChar(u','), QChar(u';')}) {
-    const qsizetype fields = CSVFieldCount(first.front(), separator);
-    const auto same = [&](const QString &line) {
-      return CSVFieldCount(line, separator) == fields && BlanksOnlyPad(line, separator);
-    };
-    if (fields >= 3 && std::all_of(first.cbegin(), first.cend(), same))
-      return true;
+TTxtSplit TStatementLoader::ChooseTxtSplit(const QStringList &lines) {
+  const QChar delimiter = FindFieldSeparator(lines, rtl::FormatSettings().ListSeparator);
+  const TDateVotesKept votes; // the dates are looked at here, and read when the file is
+  qsizetype byDelimiter = 0, byBlanks = 0;
+  QStringList delimited, aligned;
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    // Settled once the lines left cannot turn the lead (a tie goes to the delimiter).
+    const qsizetype left = lines.size() - i;
+    if (byDelimiter - byBlanks >= left || byBlanks - byDelimiter > left)
+      break;
+    SplitCSVFields(lines[i], delimited, delimiter);
+    SplitCSVFields(SplitAlignedColumns(lines[i]), aligned, u'\t');
+    if (delimited == aligned)
+      continue; // the same fields both ways count the same
+    byDelimiter += HasDateAndAmount(delimited) ? 1 : 0;
+    byBlanks += HasDateAndAmount(aligned) ? 1 : 0;
   }
-  return false;
+  return byBlanks > byDelimiter ? TTxtSplit::Blanks : TTxtSplit::Delimiter;
 }
 
 bool TStatementLoader::ExceedsTransactionBound(const QStringList &lines, const TCSVConfig &config, qint64 bound) {
@@ -82,9 +116,10 @@ void TStatementLoader::RepairDelimitedLines(QStringList &lines) {
   DeleteLeadingEmptyLines(lines);
 }
 
-TCSVConfig TStatementLoader::GuessDelimitedLayout(const QStringList &lines, const QString &dateFormat) {
+TCSVConfig TStatementLoader::GuessDelimitedLayout(const QStringList &lines, const QString &dateFormat,
+                                                  std::optional<QChar> separator) {
   TDateHelper::ResetDateOrder(dateFormat);
-  return GuessCSVConfig(lines, dateFormat);
+  return separator ? GuessCSVConfig(lines, dateFormat, *separator) : GuessCSVConfig(lines, dateFormat);
 }
 
 int TStatementLoader::ParseDelimitedLines(QStringList &lines, const TCSVConfig &config, const QString &label,
@@ -114,18 +149,23 @@ TCSVReadResult TStatementLoader::ReadDelimitedLines(QStringList lines, const QSt
   result.Load = TStatementLoad::Loaded;
   const QString dateFormat =
       options.DateFormat.isEmpty() ? TDateHelper::GetCurrentDateFormat() : options.DateFormat;
-  // Every file starts from the same date order, votes and dot rule, so that a file read before this one
-  // (whose votes settled another order, or whose slash dates switched the dot rule off) changes nothing here.
-  TDateHelper::ResetDateOrder(dateFormat);
   RepairDelimitedLines(lines);
-  if (alignedWithSpaces && !SplitsLikeCSV(lines))
+  // Every file starts from the same date order, votes and dot rule, so that a file read before this one
+  // (whose votes settled another order, or whose slash dates switched the dot rule off) changes nothing here:
+  // the way a ".txt" file splits is chosen from it too.
+  TDateHelper::ResetDateOrder(dateFormat);
+  // A ".txt" file split at its runs of blanks keeps TAB as its separator: its columns are not split again at
+  // the commas of their texts.
+  if (alignedWithSpaces && ChooseTxtSplit(lines) == TTxtSplit::Blanks) {
     for (QString &line : lines)
       line = SplitAlignedColumns(line);
+    result.Separator = u'\t';
+  }
   if (options.Mapping) {
     result.Config = *options.Mapping;
     result.Config.CDateFormat = dateFormat;
   } else {
-    result.Config = GuessDelimitedLayout(lines, dateFormat);
+    result.Config = GuessDelimitedLayout(lines, dateFormat, result.Separator);
   }
   if (ExceedsTransactionBound(lines, result.Config, options.MaxTransactions)) {
     TCSVReadResult tooLarge;
@@ -134,7 +174,10 @@ TCSVReadResult TStatementLoader::ReadDelimitedLines(QStringList lines, const QSt
   }
   TCSVReadOptions parse = options;
   parse.DateFormat = dateFormat;
+  const bool blank = AllBlank(lines); // before the parse, which may let the lines go
   result.Found = ParseDelimitedLines(lines, result.Config, label, transactions, result.Header, parse);
+  if (result.Found <= 0)
+    result.Nothing = WhyNothing(blank, result.Config);
   result.Lines = std::move(lines);
   return result;
 }
@@ -151,7 +194,7 @@ TCSVReadResult TStatementLoader::ReadCSVFile(const QString &path, TParsedTransac
   if (!file.LoadFromFile(path, InputEncodingCodePage(options.Encoding).value_or(rtl::CP_UTF8))) {
     TCSVReadResult failed;
     failed.Load = file.LastLoadError() == rtl::TStringList::LoadError::Encoding ? TStatementLoad::Undecodable
-                                                                                : TStatementLoad::Unreadable;
+                                                                                : OpenFailure(path);
     return failed;
   }
   return ReadDelimitedLines(std::move(file.Items()), info.fileName(), rtl::UpperCase(info.suffix()) == u"TXT",

@@ -16,6 +16,8 @@ TExcelReadResult TStatementLoader::ReadExcelFile(const QString &path, TParsedTra
   sheets::TSheetReadResult sheet =
       sheets::ReadSheetLines(path, sheets::SheetReadOptionsFor(rtl::FormatSettings()));
   result.SheetFailure = sheet.Failure;
+  if (sheet.Failure == sheets::TSheetReadFailure::CannotOpen)
+    result.Load = OpenFailure(path);
   if (sheet.Failure != sheets::TSheetReadFailure::None)
     return result;
   // Stored mappings are never used for workbooks, and their rows report no progress.

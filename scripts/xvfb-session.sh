@@ -1,7 +1,8 @@
 # Sourced by the scripts that drive Fernwise on a virtual X display (scripts/screenshot.sh, the clipboard test
 # in tests/app): a temporary folder, an Xvfb display, and the open dialog answered with xdotool. Every wait is
 # bounded; what was started is stopped on exit.
-#   xvfb_session_start: makes $work, starts Xvfb (on a display it picks itself) and exports DISPLAY.
+#   xvfb_session_start [FOLDER]: makes $work (a fresh temporary folder; FOLDER when given, which must not exist
+#     yet: a fixed name for pictures), starts Xvfb (on a display it picks itself) and exports DISPLAY.
 #   xvfb_session_spawn COMMAND...: runs COMMAND in the background, stopped on exit.
 #   xvfb_open_statement NAME: types NAME into the open dialog that Fernwise shows at its start, then Enter,
 #     and waits for the dialog to go.
@@ -19,7 +20,12 @@ xvfb_session_spawn() {
 }
 
 xvfb_session_start() {
-  work=$(mktemp -d)
+  if [ -n "${1:-}" ]; then
+    mkdir -m 700 "$1" || { echo "$1 is in use (another run?); remove it once that run is done" >&2; return 1; }
+    work=$1
+  else
+    work=$(mktemp -d)
+  fi
   # Xvfb picks a free display itself, so parallel runs do not collide; it ends by itself within 5 minutes.
   timeout 300 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
   xvfb_session_pids+=($!)

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <optional>
 
+#include "app/core/StringConstantsFNC.h"
 #include "model/DateHelper.h"
 #include "pdf/PDFExtractor.h"
 #include "pdf/PDFExtractorFixture.h"
@@ -129,45 +130,42 @@ void PrintMapping(const QString &name, const TCSVConfig &config, QTextStream &ou
     out << line << '\n';
 }
 
-// A CSV or TXT file through the delimited-text road; empty on success, else the message for standard error.
-QString ReadDelimitedFile(const QString &path, const DumpOptions &options,
-                          const std::optional<TCSVConfig> &mapping, TParsedTransactionList &transactions,
-                          QTextStream &out) {
+// What reading one file tells: the window's message for a file that cannot be read (the dump of the file
+// is then left out) or that gave no transactions (its count of 0 is printed).
+struct FileNote {
+  QString Failure; // the file was not read
+  QString Nothing; // the file was read and gave nothing
+};
+
+// A CSV or TXT file through the delimited-text road.
+FileNote ReadDelimitedFile(const QString &path, const DumpOptions &options,
+                           const std::optional<TCSVConfig> &mapping, TParsedTransactionList &transactions,
+                           QTextStream &out) {
   TCSVReadOptions read;
   read.KeepLines = false;
   read.Encoding = options.Encoding;
   read.DateFormat = options.DateFormat;
   read.Mapping = mapping;
   const TCSVReadResult result = TStatementLoader::ReadCSVFile(path, transactions, read);
-  switch (result.Load) {
-  case TStatementLoad::Loaded:
-    break;
-  case TStatementLoad::Unreadable:
-    return QStringLiteral("cannot open ") + path;
-  case TStatementLoad::Undecodable:
-    return QStringLiteral("cannot decode ") + path + QStringLiteral(" as ") + options.Encoding;
-  case TStatementLoad::TooLarge:
-    return QStringLiteral("cannot open ") + path + QStringLiteral(" (the file is too large)");
-  }
+  if (result.Load != TStatementLoad::Loaded)
+    return {DelimitedReadFailureMessage(result.Load, path, options.Encoding), {}};
   if (options.ShowMapping)
     PrintMapping(QFileInfo(path).fileName(), result.Config, out);
-  return QString();
+  return {{}, NothingFoundMessage(result.Nothing, path)};
 }
 
-// A workbook through the spreadsheet layer and the delimited-text road, always with a guessed layout; empty
-// on success, else the message for standard error.
-QString ReadWorkbookFile(const QString &path, const DumpOptions &options,
-                         TParsedTransactionList &transactions, QTextStream &out) {
+// A workbook through the spreadsheet layer and the delimited-text road, always with a guessed layout.
+FileNote ReadWorkbookFile(const QString &path, const DumpOptions &options, TParsedTransactionList &transactions,
+                          QTextStream &out) {
   TCSVReadOptions read;
   read.KeepLines = false;
   read.DateFormat = options.DateFormat;
   const TExcelReadResult result = TStatementLoader::ReadExcelFile(path, transactions, read);
-  if (result.SheetFailure != sheets::TSheetReadFailure::None)
-    return TStatementLoader::CannotOpenText + QStringLiteral(" (") +
-           sheets::SheetReadFailureText(result.SheetFailure) + QStringLiteral(") ") + path;
+  if (result.Load != TStatementLoad::Loaded)
+    return {WorkbookReadFailureMessage(result, path), {}};
   if (options.ShowMapping)
     PrintMapping(QFileInfo(path).fileName(), result.Config, out);
-  return QString();
+  return {{}, NothingFoundMessage(result.Nothing, path)};
 }
 
 bool IsPdfFile(const QString &path) {
@@ -175,9 +173,8 @@ bool IsPdfFile(const QString &path) {
 }
 
 // A PDF (or a .pagefix fixture of PDF pages) through the PDF reader's entry, then the post-processing the
-// window gives every transaction; empty on success (no statement table is a success with no
-// transactions), else the message for standard error.
-QString ReadPdfFile(const QString &path, const DumpOptions &options, TParsedTransactionList &transactions) {
+// window gives every transaction. A file that opened is read, also when it gives nothing.
+FileNote ReadPdfFile(const QString &path, const DumpOptions &options, TParsedTransactionList &transactions) {
   std::unique_ptr<TPDFStatementParser> parser =
       TPDFExtractorFixture::IsPageFix(path)
           ? std::make_unique<TPDFStatementParser>(std::make_unique<TPDFExtractorFixture>())
@@ -186,16 +183,16 @@ QString ReadPdfFile(const QString &path, const DumpOptions &options, TParsedTran
   TDateHelper::ResetDateOrder(options.DateFormat);
   parser->Parse(path, transactions, {}, options.Ask);
   if (parser->Failure() != TExtractFailure::None)
-    return QStringLiteral("cannot open ") + path + QStringLiteral(" (") +
-           ExtractFailureText(parser->Failure()) + u')';
-  if (transactions.Count() > before)
-    TStatementLoader::PostParse(transactions, before, true);
-  return QString();
+    return {PDFReadFailureMessage(parser->Failure(), path), {}};
+  if (transactions.Count() == before)
+    return {{}, PDFReadFailureMessage(TExtractFailure::None, path)};
+  TStatementLoader::PostParse(transactions, before, true);
+  return {};
 }
 
-// Reads one file, appending to the list; empty on success, else the message for standard error.
-QString ReadFile(const QString &path, const DumpOptions &options, const std::optional<TCSVConfig> &mapping,
-                 TParsedTransactionList &transactions, QTextStream &out) {
+// Reads one file, appending to the list.
+FileNote ReadFile(const QString &path, const DumpOptions &options, const std::optional<TCSVConfig> &mapping,
+                  TParsedTransactionList &transactions, QTextStream &out) {
   if (IsPdfFile(path))
     return ReadPdfFile(path, options, transactions);
   if (TStatementLoader::IsExcelFile(path))
@@ -203,22 +200,23 @@ QString ReadFile(const QString &path, const DumpOptions &options, const std::opt
   if (TStatementLoader::IsDelimitedFile(path))
     return ReadDelimitedFile(path, options, mapping, transactions, out);
   if (!TStatementLoader::IsStatementFile(path))
-    return QStringLiteral("no reader for this file type: ") + path;
+    return {QStringLiteral("no reader for this file type: ") + path, {}};
   TStatementReadOptions read;
   read.DateFormat = options.DateFormat;
   read.Encoding = options.Encoding;
   const TStatementReadResult result = TStatementLoader::ReadStatementFile(path, transactions, read);
-  switch (result.Load) {
-  case TStatementLoad::Loaded:
-    return QString();
-  case TStatementLoad::Unreadable:
-    return QStringLiteral("cannot open ") + path;
-  case TStatementLoad::Undecodable:
-    return TStatementLoader::CouldNotLoadText + path;
-  case TStatementLoad::TooLarge: // only delimited text is bounded so
-    return QStringLiteral("cannot open ") + path;
-  }
-  return QString();
+  if (result.Load != TStatementLoad::Loaded)
+    return {StatementReadFailureMessage(result.Load, path), {}};
+  return {{}, NothingFoundMessage(result.Nothing, path)};
+}
+
+// The window's message about a file as a line of the error output; one that does not name the file (it tells
+// one file at a time) is followed by its path.
+QString ErrorLine(const QString &message, const QString &path) {
+  QString line = QStringLiteral("stmtdump: ") + MessageOnOneLine(message);
+  if (!message.contains(QFileInfo(path).fileName()))
+    line += QStringLiteral(" (") + path + u')';
+  return line + u'\n';
 }
 
 } // namespace
@@ -271,12 +269,14 @@ int TStatementDump::Run(const QStringList &args, QTextStream &out, QTextStream &
   int status = 0;
   for (const QString &path : options.Files) {
     const int before = transactions.Count();
-    const QString failure = ReadFile(path, options, mapping, transactions, out);
-    if (!failure.isEmpty()) {
-      err << "stmtdump: " << failure << '\n';
+    const FileNote note = ReadFile(path, options, mapping, transactions, out);
+    if (!note.Failure.isEmpty()) {
+      err << ErrorLine(note.Failure, path);
       status = 1;
       continue;
     }
+    if (!note.Nothing.isEmpty())
+      err << ErrorLine(note.Nothing, path);
     const QString name = QFileInfo(path).fileName();
     for (int i = before; i < transactions.Count(); ++i)
       out << Line(name, *transactions[i]) << '\n';

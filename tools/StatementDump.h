@@ -1,7 +1,8 @@
 #pragma once
 // The statement dump tool: reads statement files exactly as the main window does and prints one tab-separated
-// line per transaction, then "# FILE: N transactions". Exit status 0 all read, 1 a file not read (a PDF that
-// does not open prints its reason), 2 bad usage.
+// line per transaction, then "# FILE: N transactions". A file that cannot be read, or that gives no
+// transactions, is told on the error output in the words the window uses. Exit status 0 all read, 1 a file
+// not read, 2 bad usage.
 #include <QString>
 #include <QStringList>
 #include <QTextStream>

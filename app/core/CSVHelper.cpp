@@ -192,3 +192,25 @@ int TCSVHelper::OutputEncodingCodePage(const QString &choice) {
 QStringView TCSVHelper::FailureMessage(int CSVTarget) {
   return IsFile(CSVTarget) ? kCannotSaveToFileMessage : kCannotCopyToClipboardMessage;
 }
+
+QString TCSVHelper::FailureMessage(int CSVTarget, TCSVWriteResult result) {
+  const QString failed = FailureMessage(CSVTarget).toString();
+  switch (result) {
+  case TCSVWriteResult::TooManyRows:
+    if (CSVTarget == XLSExcel)
+      return failed + QStringLiteral(": the XLS format holds at most 65,536 rows, one of them for the "
+                                     "captions. Please choose \"XLSX Excel\", which holds more.");
+    return failed + QStringLiteral(": the XLSX format holds at most 1,048,576 rows, one of them for the "
+                                   "captions.");
+  case TCSVWriteResult::TextTooLong:
+    return failed + QStringLiteral(": a text is longer than the 32,767 characters a workbook cell holds.");
+  case TCSVWriteResult::NoClipboard:
+    return failed + QStringLiteral(": there is no clipboard to copy to.");
+  case TCSVWriteResult::Written:
+  case TCSVWriteResult::UnknownTarget:
+  case TCSVWriteResult::CannotSave:
+  case TCSVWriteResult::ClipboardRefused:
+    break;
+  }
+  return failed;
+}

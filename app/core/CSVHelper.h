@@ -115,4 +115,6 @@ public:
 
   // What the window shows when writing to the target fails.
   static QStringView FailureMessage(int CSVTarget);
+  // The same, with the reason when the writer knows it (an XLS sheet's rows, a cell's text, no clipboard).
+  static QString FailureMessage(int CSVTarget, TCSVWriteResult result);
 };

@@ -4,6 +4,15 @@
 
 #include "pdf/PDFStatementParser.h"
 
+namespace {
+
+constexpr QStringView kNoPermissionReason = u" cannot be read. You have no permission to read it.";
+constexpr QStringView kMovedOrDeletedReason = u" cannot be read. It may have been moved or deleted.";
+
+QString Quoted(const QString &path) { return u'"' + QFileInfo(path).fileName() + u'"'; }
+
+} // namespace
+
 QString PDFReadFailureMessage(TExtractFailure failure, const QString &path) {
   const QString name = u'"' + QFileInfo(path).fileName() + u'"';
   switch (failure) {
@@ -12,6 +21,8 @@ QString PDFReadFailureMessage(TExtractFailure failure, const QString &path) {
   case TExtractFailure::FileMissing:
     return QStringLiteral("The file ") + u'"' + path + u'"' +
            QStringLiteral(" cannot be found. It may have been moved, renamed or deleted.");
+  case TExtractFailure::NoPermission:
+    return name + kNoPermissionReason.toString();
   case TExtractFailure::KitMissing:
     return QStringLiteral("PDF files cannot be read: the PDF library that comes with Fernwise cannot be "
                           "loaded. Please install Fernwise again.");
@@ -32,14 +43,11 @@ QString PDFReadFailureMessage(TExtractFailure failure, const QString &path) {
 namespace {
 
 QString CannotOpenBecause(const QString &path, const QString &reason) {
-  return kCannotOpenFileMessage.toString() + QStringLiteral("\n\n\"") + QFileInfo(path).fileName() + u'"' +
-         reason;
+  return kCannotOpenFileMessage.toString() + QStringLiteral("\n\n") + Quoted(path) + reason;
 }
 
 // A file that did not open at all: gone, or not readable.
-QString CannotReadMessage(const QString &path) {
-  return CannotOpenBecause(path, QStringLiteral(" cannot be read. It may have been moved or deleted."));
-}
+QString CannotReadMessage(const QString &path) { return CannotOpenBecause(path, kMovedOrDeletedReason.toString()); }
 
 } // namespace
 
@@ -49,6 +57,8 @@ QString DelimitedReadFailureMessage(TStatementLoad load, const QString &path, co
     break;
   case TStatementLoad::Unreadable:
     return CannotReadMessage(path);
+  case TStatementLoad::NoPermission:
+    return CannotOpenBecause(path, kNoPermissionReason.toString());
   case TStatementLoad::Undecodable:
     return CannotOpenBecause(path, QStringLiteral(" is not text in the \"") + encoding +
                                        QStringLiteral("\" encoding. Please choose another Input Encoding."));
@@ -78,4 +88,55 @@ QString WorkbookReadFailureMessage(sheets::TSheetReadFailure failure, const QStr
     return CannotOpenBecause(path, QStringLiteral(" is too large to be read."));
   }
   return kCannotOpenFileMessage.toString();
+}
+
+QString WorkbookReadFailureMessage(const TExcelReadResult &result, const QString &path) {
+  if (result.Load == TStatementLoad::NoPermission)
+    return DelimitedReadFailureMessage(result.Load, path, QString());
+  return WorkbookReadFailureMessage(result.SheetFailure, path);
+}
+
+QString StatementReadFailureMessage(TStatementLoad load, const QString &path) {
+  switch (load) {
+  case TStatementLoad::Loaded:
+    break;
+  case TStatementLoad::Unreadable:
+  case TStatementLoad::TooLarge: // only delimited text is bounded so
+    // A name the system does not find, though the dialog showed it, is most often one with accents.
+    if (!QFileInfo::exists(path))
+      return QStringLiteral("Please rename the file, so it does not have accented characters.");
+    return Quoted(path) + kMovedOrDeletedReason.toString();
+  case TStatementLoad::NoPermission:
+    return Quoted(path) + kNoPermissionReason.toString();
+  case TStatementLoad::Undecodable:
+    return TStatementLoader::CouldNotLoadText + path;
+  }
+  return QString();
+}
+
+QString NothingFoundMessage(TNothingFound why, const QString &path) {
+  const QString found = QStringLiteral("No transactions were found in ") + Quoted(path);
+  switch (why) {
+  case TNothingFound::None:
+    return QString();
+  case TNothingFound::NoTransactions:
+    break;
+  case TNothingFound::Empty:
+    return found + QStringLiteral(": the file is empty.");
+  case TNothingFound::NotAStatement:
+    if (TStatementLoader::IsStatementFile(path))
+      return found + QStringLiteral(": it is not a statement in the ") + QFileInfo(path).suffix().toUpper() +
+             QStringLiteral(" format.");
+    return found + QStringLiteral(": it has no column of dates and amounts, so it is not a statement.");
+  }
+  return found + u'.';
+}
+
+QString JoinFileMessages(const QStringList &messages) { return messages.join(QStringLiteral("\n\n")); }
+
+QString MessageOnOneLine(const QString &message) {
+  QString line = message;
+  line.replace(QStringLiteral("\n\n"), QStringLiteral(" "));
+  line.replace(u'\n', u' ');
+  return line;
 }

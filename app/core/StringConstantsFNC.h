@@ -1,7 +1,8 @@
 #pragma once
-// The failure messages the window shows after a write, a copy, a CSV, TXT or Excel statement that cannot be
-// read, or a PDF statement that gave nothing.
+// The failure messages the window shows after a write, a copy, a statement file that cannot be read, or one
+// that gave nothing. The statement dump tool prints the same texts.
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include "platform/sheets/SheetReader.h"
@@ -13,6 +14,9 @@ inline constexpr QStringView kCannotSaveToFileMessage = u"Cannot save to this fi
 inline constexpr QStringView kCannotCopyToClipboardMessage = u"Cannot copy to clipboard";
 inline constexpr QStringView kCannotOpenFileMessage =
     u"Cannot open the file. If you have it opened in Excel, please close there and try again.";
+// "Convert" while the grid holds no transaction.
+inline constexpr QStringView kNothingToConvertMessage =
+    u"There is nothing to convert: no transactions have been read. Please open a statement file first.";
 // A PDF file that opened and gave no transactions.
 inline constexpr QStringView kNoPDFTextMessage =
     u"I could not find any text data in this file. Please make "
@@ -27,3 +31,17 @@ QString PDFReadFailureMessage(TExtractFailure failure, const QString &path);
 QString DelimitedReadFailureMessage(TStatementLoad load, const QString &path, const QString &encoding);
 // The same for a workbook the spreadsheet layer refused: damaged, too large, protected by a password, ...
 QString WorkbookReadFailureMessage(sheets::TSheetReadFailure failure, const QString &path);
+// The same for a workbook read: one the user may not read is told so.
+QString WorkbookReadFailureMessage(const TExcelReadResult &result, const QString &path);
+// What the window says when a QIF or OFX-family file at path cannot be read or decoded: a name not found asks
+// for a name without accented characters; a file there that cannot be read may have been moved or deleted,
+// or the user may not read it; one that cannot be decoded "Could not load file " and the path. Empty for
+// Loaded.
+QString StatementReadFailureMessage(TStatementLoad load, const QString &path);
+// What the window says of a file at path that was read and gave no transactions, with the reason when it is
+// known: empty, not a statement of the file's kind, or a statement without transactions. Empty for None.
+QString NothingFoundMessage(TNothingFound why, const QString &path);
+// The messages of one choice of files, as one text: each file's own, a blank line between them.
+QString JoinFileMessages(const QStringList &messages);
+// A message on one line, its line breaks as blanks (the statement dump tool's error lines).
+QString MessageOnOneLine(const QString &message);

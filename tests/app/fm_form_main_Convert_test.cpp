@@ -1,5 +1,6 @@
 // "Convert" on the real window (offscreen): names typed into the real save dialog, files and clipboard text
 // compared with what the writers write directly, hints, the overwrite question, failures, opening the file.
+#include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <zip.h>
 
 #include "app/core/CSVHelper.h"
+#include "app/core/StringConstantsFNC.h"
 #include "app/core/settings_helper.h"
 #include "platform/rtl/CodePages.h"
 #include "tests/app/fm_form_main_TestSupport.h"
@@ -287,13 +289,94 @@ TEST_F(ConvertTest, ProposedNames) {
   EXPECT_EQ(QDir(in).entryList(QDir::Files), QStringList{QStringLiteral("bank.ofx")}) << "nothing written";
   EXPECT_TRUE(opened.paths.isEmpty());
 
-  // Before anything was read: the extension alone.
-  window.reset();
-  auto empty = StartWith(script, QString(), {});
-  ModalScript::SaveDialogSeen seen;
-  script.ThenSave(QString(), QString(), &seen);
-  Convert(*empty, script, TCSVHelper::RegularCSV);
-  EXPECT_EQ(seen.name, u".CSV");
+}
+
+// With no transaction in the grid, "Convert" says so and writes nothing: no save dialog, no clipboard text,
+// before anything was read as after a file that gave nothing.
+TEST_F(ConvertTest, NothingToConvertWithAnEmptyGrid) {
+  const QString folder = home.Path(QStringLiteral("in"));
+  QDir().mkpath(folder);
+  QFile empty(folder + QStringLiteral("/empty.csv"));
+  ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+  empty.close();
+  const QStringList before = QDir::current().entryList(QDir::Files | QDir::Hidden);
+  auto window = StartWith(script, QString(), {});
+  TfmMain &w = *window;
+  ClipboardSpy spy;
+  w.SetClipboardService(spy);
+  for (const int target : {TCSVHelper::RegularCSV, TCSVHelper::Clipboard, TCSVHelper::XLSXExcel}) {
+    script.ThenMessage();
+    Convert(w, script, target);
+    EXPECT_EQ(script.Messages().last(), kNothingToConvertMessage) << target;
+  }
+  // "File" > "Save" is the same action.
+  script.ThenMessage();
+  for (QAction *action : w.findChildren<QAction *>())
+    if (action->text() == u"Save")
+      action->trigger();
+  EXPECT_TRUE(RunUntil([&] { return script.Done(); }));
+  EXPECT_EQ(script.Messages().size(), 4);
+
+  script.ThenOpen(folder, {QStringLiteral("empty.csv")});
+  script.ThenMessage();
+  w.btBrowseClick();
+  ASSERT_TRUE(script.Done());
+  ASSERT_EQ(w.GridModel()->rowCount(), 0);
+  script.ThenMessage();
+  Convert(w, script, TCSVHelper::RegularCSV);
+  EXPECT_EQ(script.Messages().last(), kNothingToConvertMessage);
+
+  EXPECT_TRUE(spy.text.isEmpty());
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("empty.csv")});
+  EXPECT_EQ(QDir::current().entryList(QDir::Files | QDir::Hidden), before);
+  EXPECT_TRUE(opened.paths.isEmpty());
+}
+
+// A workbook or clipboard write that fails for a reason the writer knows tells it: the rows an XLS sheet
+// holds, the characters a cell holds, no clipboard. Nothing is written or opened.
+TEST_F(ConvertTest, FailuresWithAKnownReasonTellIt) {
+  // One caption row and 65,536 transactions: one row more than an XLS sheet holds.
+  QByteArray rows = "Date,Description,Amount\n";
+  for (int i = 0; i < 65536; ++i)
+    rows += "01/02/2020,Shop " + QByteArray::number(i) + ",-1.00\n";
+  QDir().mkpath(home.Path(QStringLiteral("in")));
+  QFile big(home.Path(QStringLiteral("in/big.csv")));
+  ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+  big.write(rows);
+  big.close();
+  auto window = StartWith(script, home.Path(QStringLiteral("in")), {QStringLiteral("big.csv")});
+  TfmMain &w = *window;
+  ASSERT_EQ(w.GridModel()->rowCount(), 65536);
+  script.ThenSave(home.Path(QStringLiteral("out")), QStringLiteral("big"));
+  script.ThenMessage();
+  Convert(w, script, TCSVHelper::XLSExcel);
+  EXPECT_EQ(script.Messages().last(),
+            u"Cannot save to this file: the XLS format holds at most 65,536 rows, one of them for the captions. "
+            u"Please choose \"XLSX Excel\", which holds more.");
+  EXPECT_FALSE(QFile::exists(Out(QStringLiteral("big.xls"))));
+
+  // A description longer than a cell holds.
+  QFile longText(home.Path(QStringLiteral("in/long.csv")));
+  ASSERT_TRUE(longText.open(QIODevice::WriteOnly));
+  longText.write("Date,Description,Amount\n01/02/2020," + QByteArray(40000, 'x') + ",-1.00\n");
+  longText.close();
+  script.ThenOpen(home.Path(QStringLiteral("in")), {QStringLiteral("long.csv")});
+  w.btBrowseClick();
+  ASSERT_EQ(w.GridModel()->rowCount(), 1);
+  script.ThenSave(home.Path(QStringLiteral("out")), QStringLiteral("long"));
+  script.ThenMessage();
+  Convert(w, script, TCSVHelper::XLSXExcel);
+  EXPECT_EQ(script.Messages().last(),
+            u"Cannot save to this file: a text is longer than the 32,767 characters a workbook cell holds.");
+  EXPECT_FALSE(QFile::exists(Out(QStringLiteral("long.xlsx"))));
+
+  ClipboardSpy none;
+  none.answer = TClipboardPut::NoClipboard;
+  w.SetClipboardService(none);
+  script.ThenMessage();
+  Convert(w, script, TCSVHelper::QuickbooksBatchChecks);
+  EXPECT_EQ(script.Messages().last(), u"Cannot copy to clipboard: there is no clipboard to copy to.");
+  EXPECT_TRUE(opened.paths.isEmpty());
 }
 
 // A typed name whose extension is replaced: when that makes it a file that exists, the window asks; "No"

@@ -22,6 +22,7 @@
 #include "platform/sheets/SheetWriter.h"
 #include "tests/app/WindowTestSupport.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/UnreadableFiles.h"
 #include "tools/StatementDump.h"
 
 using namespace Qt::StringLiterals;
@@ -487,6 +488,25 @@ TEST(fm_form_main_load, AutoGuessesAndUnreadableMappingsAreNamed) {
   EXPECT_EQ(w.script.Messages().size(), 6);
 }
 
+// "[auto]" guesses the kept lines of a TXT file split at its runs of blanks with the TAB its read settled:
+// the columns are not split again at the commas of their texts.
+TEST(fm_form_main_load, AutoKeepsTheColumnsOfABlankAlignedTxtFile) {
+  TempHome home;
+  WriteBytes(home.DataHome() + QStringLiteral("/Kestrelton/CSV Mappings/Other.csvmap"),
+             "\xEF\xBB\xBF"
+             "DATE=Field1\nAMOUNT=Field4\nHASHEADER=0\nSTARTLINE=1\nFIELDSEPARATOR=,\n");
+  Window w;
+  w.ChooseFixtures({QStringLiteral("aligned-two-commas.txt")});
+  const QStringList read = GridRows(*w);
+  ASSERT_EQ(read.size(), 3);
+  EXPECT_EQ(GridText(*w, 0, kCaptionMemo), u"POS PURCHASE, WALMART, AUSTIN TX");
+  Find<QComboBox>(*w, "CSVMappings")->setCurrentText(QStringLiteral("Other"));
+  EXPECT_NE(GridRows(*w), read);
+  Find<QComboBox>(*w, "CSVMappings")->setCurrentText(QStringLiteral("[auto]"));
+  EXPECT_EQ(GridRows(*w), read); // was: split at the commas, "AUSTIN TX     -45.10     1" as memo
+  EXPECT_TRUE(w.script.Messages().isEmpty());
+}
+
 // A box restored checked governs the first read: no header search, no header line.
 TEST(fm_form_main_load, ProcessAsIsRestoredCheckedGovernsTheFirstRead) {
   TempHome home;
@@ -592,6 +612,106 @@ TEST(fm_form_main_load, AWorkbookThatCannotBeReadIsToldWhy) {
   EXPECT_EQ(w->GridModel()->rowCount(), 3);
 }
 
+// A file of each kind that is there but may not be read, chosen after a CSV file in the real open dialog by a
+// user who is not root: told with that reason, the CSV file's rows and source text kept. The same name gone
+// is told as before.
+TEST(fm_form_main_load, AFileTheUserMayNotReadIsToldSoForEveryKind) {
+  TempHome home;
+  const UnreadableFolder folder;
+  folder.Readable(kFixtures + QStringLiteral("/comma.csv"), QStringLiteral("comma.csv"));
+  const QString opening =
+      u"Cannot open the file. If you have it opened in Excel, please close there and try again.\n\n"_s;
+  const QString moved = u" cannot be read. It may have been moved or deleted."_s;
+  const QString noPermission = u" cannot be read. You have no permission to read it."_s;
+  const QString pdfkit = QStringLiteral(FERNWISE_FIXTURES "/pdfkit/statement.pdf");
+  const struct {
+    QString source, name;
+    QString before; // what comes before the file's name in the message
+    QString missing; // the message once the file is gone
+  } cases[] = {
+      {kFixtures + u"/comma.csv"_s, u"locked.csv"_s, opening, opening + u"\"locked.csv\""_s + moved},
+      {kFixtures + u"/aligned.txt"_s, u"locked.txt"_s, opening, opening + u"\"locked.txt\""_s + moved},
+      {kFixtures + u"/statement.xls"_s, u"locked.xls"_s, opening, opening + u"\"locked.xls\""_s + moved},
+      {kFixtures + u"/second-sheet.xlsx"_s, u"locked.xlsx"_s, opening, opening + u"\"locked.xlsx\""_s + moved},
+      {pdfkit, u"locked.pdf"_s, QString(),
+       u"The file \""_s + folder.Path(u"locked.pdf"_s) +
+           u"\" cannot be found. It may have been moved, renamed or deleted."_s},
+      {kFixtures + u"/checking.ofx"_s, u"locked.ofx"_s, QString(),
+       u"Please rename the file, so it does not have accented characters."_s},
+      {kFixtures + u"/splits.qif"_s, u"locked.qif"_s, QString(),
+       u"Please rename the file, so it does not have accented characters."_s},
+  };
+  Window w;
+  w->SetPDFKitPath(QStringLiteral(FERNWISE_PDFKIT_LIBRARY));
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name.toStdString());
+    const QString path = folder.Unreadable(c.source, c.name);
+    {
+      const NotRoot user;
+      w.Choose(folder.Folder(), {QStringLiteral("comma.csv"), c.name}, 1);
+    }
+    EXPECT_EQ(w.script.Messages().last(), c.before + u'"' + c.name + u'"' + noPermission);
+    EXPECT_EQ(w->GridModel()->rowCount(), 3);
+    EXPECT_TRUE(Find<QPlainTextEdit>(*w, "meSource")->toPlainText().startsWith(u"Date,Description,Debit"));
+
+    ASSERT_TRUE(QFile::remove(path));
+    w.script.ThenMessage();
+    w->ReadChoice({folder.Path(QStringLiteral("comma.csv")), path});
+    EXPECT_TRUE(w.script.Done());
+    EXPECT_EQ(w.script.Messages().last(), c.missing);
+    EXPECT_EQ(w->GridModel()->rowCount(), 3);
+  }
+}
+
+// Each file of a choice that adds no transaction is named with its reason, all in one message at the end of
+// the choice; a PDF file keeps its own message. The files that gave rows show them. Reading the choice again
+// tells the same once more.
+TEST(fm_form_main_load, FilesThatGiveNothingAreNamedInOneMessage) {
+  TempHome home;
+  QFile::copy(kFixtures + QStringLiteral("/comma.csv"), home.Path(QStringLiteral("comma.csv")));
+  QFile::copy(QStringLiteral(FERNWISE_FIXTURES "/pdfkit/crowd.pdf"), home.Path(QStringLiteral("crowd.pdf")));
+  WriteBytes(home.Path(QStringLiteral("empty.csv")), "");
+  WriteBytes(home.Path(QStringLiteral("hello.csv")), "hello world\n");
+  WriteBytes(home.Path(QStringLiteral("empty.txt")), "");
+  WriteBytes(home.Path(QStringLiteral("empty.ofx")), "");
+  WriteBytes(home.Path(QStringLiteral("random.ofx")), "kq3 fj2;\x01 zz9 <a>\n4hT0 q\n");
+  WriteBytes(home.Path(QStringLiteral("empty.qif")), "");
+  WriteBytes(home.Path(QStringLiteral("header.qif")), "!Type:Bank\n");
+  WriteBytes(home.Path(QStringLiteral("header.csv")), "Date,Description,Amount\n");
+  Window w;
+  w->SetPDFKitPath(QStringLiteral(FERNWISE_PDFKIT_LIBRARY));
+  w.Choose(home.Path(QString()),
+           {u"empty.csv"_s, u"comma.csv"_s, u"hello.csv"_s, u"crowd.pdf"_s, u"empty.txt"_s, u"empty.ofx"_s,
+            u"random.ofx"_s, u"empty.qif"_s, u"header.qif"_s, u"header.csv"_s},
+           2);
+  const QStringList told = {
+      kNoPDFTextMessage.toString(),
+      u"No transactions were found in \"empty.csv\": the file is empty.\n\n"
+      u"No transactions were found in \"hello.csv\": it has no column of dates and amounts, so it is not a "
+      u"statement.\n\n"
+      u"No transactions were found in \"empty.txt\": the file is empty.\n\n"
+      u"No transactions were found in \"empty.ofx\": the file is empty.\n\n"
+      u"No transactions were found in \"random.ofx\": it is not a statement in the OFX format.\n\n"
+      u"No transactions were found in \"empty.qif\": the file is empty.\n\n"
+      u"No transactions were found in \"header.qif\".\n\n"
+      u"No transactions were found in \"header.csv\"."_s,
+  };
+  EXPECT_EQ(w.script.Messages(), told);
+  EXPECT_EQ(w->GridModel()->rowCount(), 3);
+  EXPECT_TRUE(GridRows(*w).first().contains(u"Corner Grocery"));
+
+  w.script.ThenMessage();
+  w.script.ThenMessage();
+  Find<QComboBox>(*w, "InputDateFormat")->setCurrentText(QStringLiteral("D/M/Y"));
+  EXPECT_TRUE(w.script.Done());
+  EXPECT_EQ(w.script.Messages().mid(2), told);
+  EXPECT_EQ(w->GridModel()->rowCount(), 3);
+
+  // One file alone: its own line.
+  w.Choose(home.Path(QString()), {u"empty.ofx"_s}, 1);
+  EXPECT_EQ(w.script.Messages().last(), u"No transactions were found in \"empty.ofx\": the file is empty.");
+}
+
 // The corpus files of one kind (PDF or not) through the window's loading, one choice each: the counts of the
 // statement dump tool. Returns how many were compared.
 int CompareCorpusWithTheDumpTool(bool pdf) {
@@ -615,18 +735,24 @@ int CompareCorpusWithTheDumpTool(bool pdf) {
     TStatementDump::Run({QStringLiteral("--date-order"), QStringLiteral("mdy"), file}, out, err,
                         QStringLiteral(FERNWISE_PDFKIT_LIBRARY));
     out.flush();
+    err.flush();
     const QString last = dumped.trimmed().section(u'\n', -1);
     const int expected = last.startsWith(u"# ") ? last.section(u' ', -2, -2).toInt() : 0;
-    // A PDF file that gives nothing says so; no other file shows a message.
-    const bool told = pdf && expected == 0;
+    // A file that gives nothing says why, in the words the dump tool prints on its error output.
+    errors = errors.trimmed();
+    const bool told = !errors.isEmpty();
     const qsizetype before = w.script.Messages().size();
     if (told)
       w.script.ThenMessage();
     w->ReadChoice({file});
     EXPECT_EQ(w->GridModel()->rowCount(), expected);
     EXPECT_TRUE(w.script.Done());
-    EXPECT_EQ(w.script.Messages().mid(before),
-              told ? QStringList{kNoPDFTextMessage.toString()} : QStringList());
+    const QStringList messages = w.script.Messages().mid(before);
+    EXPECT_EQ(messages.size(), told ? 1 : 0);
+    if (told && !messages.isEmpty()) {
+      EXPECT_TRUE(errors.startsWith(u"stmtdump: "_s + MessageOnOneLine(messages.first())))
+          << errors.toStdString() << "\n" << messages.first().toStdString();
+    }
     ++compared;
   }
   return compared;

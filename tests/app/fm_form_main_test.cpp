@@ -5,16 +5,23 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStyleOptionComboBox>
+#include <QTabBar>
 #include <QTableView>
+#include <QToolButton>
+#include <QTreeView>
 #include <sys/stat.h>
 
 #include "app/core/settings_helper.h"
@@ -195,6 +202,183 @@ TEST(fm_form_main, NoControlOfTheMappingColumnIsCut) {
   EXPECT_EQ(area->width(), narrowest + 300) << "the splitter widens the column";
   EXPECT_EQ(area->widget()->width(), area->viewport()->width()) << "its rows take the room";
   EXPECT_EQ(CutControls(w), "") << "widened by the splitter";
+}
+
+// The controls of the window that are cut or squeezed, one a line: a control (drop-down, button, check box,
+// label, field, spin box) that sticks out of any area that shows it (of a scroll area, out of its viewport's
+// width: the rows scroll up and down), or that is narrower than its size hint, or a drop-down whose text
+// field is narrower than its longest item.
+std::string CutOrSqueezed(const QWidget &window) {
+  QStringList found;
+  for (const QWidget *control : window.findChildren<QWidget *>()) {
+    const bool isControl =
+        qobject_cast<const QLabel *>(control) || qobject_cast<const QComboBox *>(control) ||
+        qobject_cast<const QAbstractButton *>(control) || qobject_cast<const QAbstractSpinBox *>(control) ||
+        qobject_cast<const QLineEdit *>(control);
+    // The parts of a control (a spin box's field) and of a view (the grid's corner button) are not controls.
+    const QWidget *parent = control->parentWidget();
+    if (!isControl || !control->isVisible() || qobject_cast<const QAbstractSpinBox *>(parent) ||
+        qobject_cast<const QComboBox *>(parent) || qobject_cast<const QAbstractItemView *>(parent) ||
+        qobject_cast<const QTabBar *>(parent))
+      continue;
+    const QVariant text = control->property("text");
+    const QString name =
+        QStringLiteral("%1 \"%2\"")
+            .arg(QLatin1String(control->metaObject()->className()),
+                 text.isValid() ? text.toString() : control->property("currentText").toString());
+    // Past a scroll area's viewport, what must show is the viewport itself.
+    const QWidget *shown = control;
+    for (const QWidget *area = parent; area != nullptr && area != window.parentWidget();
+         area = area->parentWidget()) {
+      const QRect r(shown->mapTo(area, QPoint()), shown->size());
+      const auto *scrollArea = qobject_cast<const QAbstractScrollArea *>(area->parentWidget());
+      const bool scrolls = scrollArea && area == scrollArea->viewport();
+      const bool inside = scrolls ? r.left() >= 0 && r.right() < area->width() : area->rect().contains(r);
+      if (scrolls)
+        shown = area;
+      if (!inside) {
+        found << QStringLiteral("%1 at %2,%3 %4x%5 sticks out of %6 (%7x%8)")
+                     .arg(name)
+                     .arg(r.x())
+                     .arg(r.y())
+                     .arg(r.width())
+                     .arg(r.height())
+                     .arg(QLatin1String(area->metaObject()->className()))
+                     .arg(area->width())
+                     .arg(area->height());
+        break;
+      }
+    }
+    // A field's hint is a width of its own choosing, not its text's; an icon button shows its icon.
+    const auto *tool = qobject_cast<const QToolButton *>(control);
+    if (tool && tool->text().isEmpty()
+            ? control->width() < tool->iconSize().width()
+            : !qobject_cast<const QLineEdit *>(control) && control->width() < control->sizeHint().width())
+      found << QStringLiteral("%1 is %2 wide, its hint %3")
+                   .arg(name)
+                   .arg(control->width())
+                   .arg(control->sizeHint().width());
+    if (const auto *combo = qobject_cast<const QComboBox *>(control)) {
+      QStyleOptionComboBox option;
+      option.initFrom(combo);
+      const int field =
+          combo->style()
+              ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo)
+              .width();
+      for (int i = 0; i < combo->count(); ++i)
+        if (combo->fontMetrics().horizontalAdvance(combo->itemText(i)) > field)
+          found << QStringLiteral("%1: item \"%2\" wider than the field (%3)")
+                       .arg(name, combo->itemText(i))
+                       .arg(field);
+    }
+  }
+  return found.join(u'\n').toStdString();
+}
+
+// A stored size below the least the window needs is raised to it; at that least size, and however the
+// progress text grows, every control of the window shows whole.
+TEST(fm_form_main, TheSmallestWindowShowsEveryControlWhole) {
+  TempHome home;
+  WriteBytes(home.IniPath(), "[main]\nformleft=0\nformtop=0\nformwidth=640\nformheight=420\n");
+  ModalScript script;
+  script.ThenOpen(QString(), {});
+  Started started(script);
+  TfmMain &w = *started.window;
+  const QSize least = w.minimumSize();
+  EXPECT_GT(least.width(), 640);
+  EXPECT_EQ(w.size(), least.expandedTo(QSize(640, 420))) << "the stored size is raised";
+  w.resize(least);
+  QApplication::processEvents();
+  ASSERT_EQ(w.size(), least);
+  EXPECT_EQ(CutOrSqueezed(w), "");
+  Find<QLabel>(w, "laProgress")->setText(QStringLiteral("Loading row: 4294967295"));
+  QApplication::processEvents();
+  EXPECT_EQ(w.size(), least) << "the progress text does not widen the window";
+  EXPECT_EQ(CutOrSqueezed(w), "") << "with the longest progress text";
+}
+
+// What of a file dialog is cut, one a line, once it lists folder: the columns of its file list narrower
+// than their header or their widest entry, or past the list's visible width; and its controls, the
+// "Files of type" filter among them, as CutOrSqueezed finds them.
+std::string DialogCuts(QFileDialog &dialog, const QString &folder) {
+  dialog.setDirectory(folder);
+  auto *files = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+  if (files == nullptr || !files->isVisible())
+    return "the dialog shows no detailed file list";
+  QDeadlineTimer listed(3000);
+  while (files->model()->rowCount(files->rootIndex()) < 2 && !listed.hasExpired())
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+  RunUntil([] { return false; }, 300);
+  QStringList found;
+  const QHeaderView *header = files->header();
+  for (int column = 0; column < header->count(); ++column) {
+    if (header->isSectionHidden(column))
+      continue;
+    // The tree view hides it; the item view's own answers for the rows shown.
+    const int entries = static_cast<const QAbstractItemView *>(files)->sizeHintForColumn(column);
+    const int needed = std::max(entries, header->sectionSizeHint(column));
+    if (header->sectionSize(column) < needed)
+      found << QStringLiteral("column \"%1\" is %2 wide, its entries need %3")
+                   .arg(files->model()->headerData(column, Qt::Horizontal).toString())
+                   .arg(header->sectionSize(column))
+                   .arg(needed);
+  }
+  if (header->length() > files->viewport()->width())
+    found << QStringLiteral("the columns take %1 of the list's %2")
+                 .arg(header->length())
+                 .arg(files->viewport()->width());
+  // The places beside the list (the home folder's name among them).
+  if (auto *places = dialog.findChild<QListView *>(QStringLiteral("sidebar"));
+      places && places->sizeHintForColumn(0) > places->viewport()->width())
+    found << QStringLiteral("the places need %1 of their list's %2")
+                 .arg(places->sizeHintForColumn(0))
+                 .arg(places->viewport()->width());
+  const std::string controls = CutOrSqueezed(dialog);
+  if (!controls.empty())
+    found << QString::fromStdString(controls);
+  return found.join(u'\n').toStdString();
+}
+
+// The open and the save dialog open large enough to show the columns of their file list and their filter
+// whole, in a folder of statements of several kinds, beside a home folder of a long name.
+TEST(fm_form_main, TheFileDialogsShowTheirColumnsAndFilterWhole) {
+  TempHome home;
+  const QString longHome = home.Path(QStringLiteral("the home folder of a long name"));
+  ASSERT_TRUE(QDir().mkpath(longHome));
+  const QByteArray savedHome = qgetenv("HOME");
+  qputenv("HOME", longHome.toUtf8());
+  const auto restoreHome = qScopeGuard([&] { qputenv("HOME", savedHome); });
+  const QString folder = home.Path(QStringLiteral("statements"));
+  ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/Older statements")));
+  for (const char *name : {"checking.ofx", "comma.csv", "second-sheet.xlsx", "statement.xls", "splits.qif",
+                           "aligned.txt", "make_workbooks.py"})
+    ASSERT_TRUE(QFile::copy(kFixtures + u'/' + QLatin1String(name), folder + u'/' + QLatin1String(name)));
+  ModalScript script;
+  std::string openCuts = "not shown", saveCuts = "not shown";
+  script.Then([&](QWidget *w) {
+    auto *dialog = qobject_cast<QFileDialog *>(w);
+    ASSERT_NE(dialog, nullptr);
+    openCuts = DialogCuts(*dialog, folder);
+    dialog->reject();
+  });
+  Started started(script);
+  TfmMain &w = *started.window;
+  EXPECT_EQ(openCuts, "") << "the open dialog";
+
+  script.ThenOpen(folder, {QStringLiteral("checking.ofx")});
+  QTest::mouseClick(Find<QPushButton>(w, "btBrowse"), Qt::LeftButton);
+  ASSERT_TRUE(RunUntil([&] { return script.Done(); }));
+  ASSERT_GT(w.GridModel()->rowCount(), 0);
+  script.Then([&](QWidget *dialogWidget) {
+    auto *dialog = qobject_cast<QFileDialog *>(dialogWidget);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    saveCuts = DialogCuts(*dialog, folder);
+    dialog->reject();
+  });
+  QTest::mouseClick(Find<QPushButton>(w, "btSave"), Qt::LeftButton);
+  ASSERT_TRUE(RunUntil([&] { return script.Done(); }));
+  EXPECT_EQ(saveCuts, "") << "the save dialog";
 }
 
 TEST(fm_form_main, OptionsAndGeometryComeBackAfterClose) {

@@ -97,6 +97,14 @@ TEST_F(RowTest, FindLineCollectsOneRowInColumnOrder) {
       {"right of the header, other banks", 20, kReferenceLast, 0, {"03/15", "COFFEE", "4.50", "X"}, 3},
       {"bank 15: right of the header", 20, kReferenceLast, 15, {"03/15", "COFFEE", "4.50", ""}, 3},
       {"rule C.2: a date column split off", 1, kNoDate, 0, {"03/15", "COFFEE", "4.50", "95.50"}, 4},
+      // An amount printed into its description is cut off at the blank after it (was: "4.50 DEBIT" |
+      // "CARD PURCHASE", and "4.50 POS DEBIT" whole under the description); a marker that stays inside the
+      // amount column stays with the amount.
+      {"amount into the description", 23, kAmountFirst, 0, {"03/15", "4.50", "DEBIT CARD PURCHASE"}, 4},
+      {"amount and words read as a number", 24, kAmountFirst, 0, {"03/15", "4.50", "POS DEBIT"}, 3},
+      {"marker inside the amount column", 25, kAmountFirst, 0, {"03/15", "4.50 DR", "COFFEE"}, 2},
+      {"marker inside, words running on", 26, kAmountFirst, 0, {"03/15", "4.50 DR", "COFFEE"}, 2},
+      {"next line begins with its own amount", 27, kAmountFirst, 0, {"03/15", "4.50", "COFFEE SHOP"}, 4},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);

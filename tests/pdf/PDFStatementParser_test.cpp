@@ -309,9 +309,11 @@ TEST_F(EndToEndTest, StatementFixturesAndTheirPdfsGiveTheSameTransactions) {
 }
 
 // Statements as printed: balance summaries are skipped, also where they go on under their header repeated
-// on the next page or past a gap between their rows, until a section title opens a table that reads; each
-// row keeps its own date, and a section title after a checks section opens its own table. Each case with
-// what was read before beside it.
+// on the next page (dotted, in a web browser's print, below the account number and other lines a page
+// prints at its top, past a footer line) or past a gap between their rows, until a section title or
+// another table's header opens a table that reads; each row keeps its own date, and a section title after a
+// checks section opens its own table; an amount printed into its description is an amount of its own, and a
+// marker beside it in the amount column keeps its meaning. Each case with what was read before beside it.
 TEST_F(EndToEndTest, SectionsAndRowsAsPrinted) {
   TDateHelper::SetCurrentYear(2026);
   struct Case {
@@ -320,11 +322,25 @@ TEST_F(EndToEndTest, SectionsAndRowsAsPrinted) {
     const char *was;
   } cases[] = {
       {"balance-summary.pagefix",
-       {"2026-12-13|80.32|USAA FUNDS TRANSFER DB 10.00 POS DEBIT 123456 TARGET SOME CITY ST|||0.00",
-        "2026-12-20|-16.12|CARD PURCHASE 654987 Amazon.com AMZN.COM/BILLWA|||0.00",
-        "2026-12-26|33.89|USAA FUNDS TRANSFER DB|||0.00",
-        "2026-12-27|-11.99|CARD PURCHASE 654987 AMAZON MKTPLACE AMZN.COM/BILLWA|||0.00"},
-       "was: the daily balances -217.00, -136.68, -110.79, -94.67 as four more withdrawals"},
+       {"2026-12-13|-80.32|USAA FUNDS TRANSFER DB|||0.00",
+        "2026-12-16|-10.00|POS DEBIT 123456 TARGET SOME CITY ST|||0.00",
+        "2026-12-16|-15.89|POS DEBIT 123456 TARGET SOME CITY ST|||0.00",
+        "2026-12-20|-16.12|DEBIT CARD PURCHASE 654987 Amazon.com AMZN.COM/BILLWA|||0.00",
+        "2026-12-26|-33.89|USAA FUNDS TRANSFER DB|||0.00",
+        "2026-12-27|-11.99|DEBIT CARD PURCHASE 654987 AMAZON MKTPLACE AMZN.COM/BILLWA|||0.00"},
+       "was: the daily balances -217.00, -136.68, -110.79, -94.67 as four more withdrawals; then 80.32 and "
+       "33.89 as deposits, 10.00 in a memo and 15.89 lost (amounts printed into their descriptions)"},
+      {"amount-words.pagefix",
+       {"2026-04-01|500.00|PAYROLL DEPOSIT|||0.00",
+        "2026-04-02|-62.40|DEBIT CARD PURCHASE 771122 CORNER MARKET|||0.00",
+        "2026-04-05|-18.00|POS DEBIT 445566 GAS STATION|||0.00", "2026-04-09|-1250.00|RENT PAYMENT|||0.00",
+        "2026-04-09|-37.25|CARD FEE DEBIT|||0.00", "2026-04-12|-9.99|ONLINE SUBSCRIPTION|||0.00"},
+       "was: \"DEBIT\" of the description read as 62.40's direction, so 1250.00 and 9.99 as deposits; 18.00 "
+       "in the memo above it; 37.25 in the rent's memo"},
+      {"amount-markers.pagefix",
+       {"2026-05-03|-45.00|COFFEE SHOP|||0.00", "2026-05-04|12.50|STORE REFUND|||0.00",
+        "2026-05-06|-45.00|MONTHLY FEE|||0.00", "2026-05-08|-20.00|BOOKSHOP|||0.00"},
+       "markers inside the AMOUNT column keep their meaning, also before words that run on"},
       {"lone-balance.pagefix",
        {"2024-03-15|4.50|Coffee shop|||0.00", "2024-03-16|2.00|Tea house|||93.50",
         "2024-03-17|3.00|Bakery|||90.50"},
@@ -353,6 +369,27 @@ TEST_F(EndToEndTest, SectionsAndRowsAsPrinted) {
        {"2026-12-03|-45.10|Grocery store|||0.00", "2026-12-09|-20.00|Bookshop|||434.90",
         "2026-12-12|900.00|Salary|||1334.90"},
        "a header of another table at the top of page 2 ends the skipped summary"},
+      {"summary-account-line.pagefix",
+       {"2026-12-03|-45.10|Grocery store|||0.00", "2026-12-08|-12.00|Pharmacy|||0.00",
+        "2026-12-10|1200.00|Payroll|||0.00", "2026-12-20|30.00|Refund|||0.00"},
+       "was: the balances below the account number and statement date, 442.90 and 430.00, as deposits"},
+      {"summary-dotted-pages.pagefix",
+       {"2026-12-03|-45.10|Grocery store|||0.00", "2026-12-08|-12.00|Pharmacy|||0.00"},
+       "the dotted header repeated on page 2 is the summary's own: its balances stay out"},
+      {"summary-web-pages.pagefix",
+       {"2026-12-03|-45.10|Grocery store|||0.00", "2026-12-08|-12.00|Pharmacy|||0.00"},
+       "was: past the print's footer line, 442.90 and 430.00 as withdrawals"},
+      {"summary-footer-then-header.pagefix",
+       {"2026-12-03|-45.10|Grocery store|||0.00", "2026-12-08|-12.00|Pharmacy|||0.00",
+        "2026-12-09|-20.00|Bookshop|||434.90", "2026-12-12|900.00|Salary|||1334.90"},
+       "another header below the account number, past a footer line, ends the skipped summary"},
+      {"summary-rows-then-deposits.pagefix",
+       {"2026-12-03|-45.10|Grocery store|||0.00", "2026-12-08|-12.00|Pharmacy|||0.00",
+        "2026-12-10|1200.00|Payroll|||0.00", "2026-12-20|30.00|Refund|||0.00"},
+       "was: the balances above the deposits title, 442.90 and 430.00, as deposits"},
+      {"summary-then-account-table.pagefix",
+       {"2026-12-03|-45.10|Grocery store|||0.00", "2026-12-08|1200.00|Payroll|||0.00"},
+       "the account's table under the account number is read, the summary above it is not"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.fixture) + ", " + c.was);

@@ -5,9 +5,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <array>
 #include <functional>
 #include <vector>
 
+#include "model/DateHelper.h"
 #include "model/ParsedTransaction.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Dates.h"
@@ -284,6 +286,36 @@ TEST_F(CSVLoadingTest, BadFilesEndQuicklyWithAClearResult) {
   EXPECT_LT(timer.elapsed(), 120000); // a walk quadratic in lines or width takes hours
 }
 
+// Why delimited text gave nothing: nothing but blanks, no column of dates and amounts, or rows that make no
+// transaction; the lines of a workbook alike.
+TEST_F(CSVLoadingTest, TellsWhyAFileGaveNothing) {
+  const struct {
+    const char *name;
+    QByteArray bytes;
+    TNothingFound why;
+  } cases[] = {
+      {"empty.csv", "", TNothingFound::Empty},
+      {"blank.txt", "\n  \r\n\t\n", TNothingFound::Empty},
+      {"hello.csv", "hello world\n", TNothingFound::NotAStatement},
+      {"words.txt", "Dear customer,\nyour statement is attached.\n", TNothingFound::NotAStatement},
+      {"header-only.csv", "Date,Description,Amount\n", TNothingFound::NoTransactions},
+      {"one.csv", "Date,Description,Amount\n01/02/2020,Shop,-3.50\n", TNothingFound::None},
+  };
+  for (const bool keepLines : {true, false}) {
+    for (const auto &c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << (keepLines ? "" : ", lines let go"));
+      TCSVReadOptions options;
+      options.KeepLines = keepLines;
+      const int before = transactions.Count();
+      const TCSVReadResult result =
+          TStatementLoader::ReadCSVFile(Write(QLatin1String(c.name), c.bytes), transactions, options);
+      EXPECT_EQ(result.Load, TStatementLoad::Loaded);
+      EXPECT_EQ(result.Nothing, c.why);
+      EXPECT_EQ(transactions.Count() == before, c.why != TNothingFound::None);
+    }
+  }
+}
+
 // A file past the size bound is not read at all, one with a line past the line bound reads nothing; the rows
 // of files read before stay. Sheets taking the same road are too large alike.
 TEST_F(CSVLoadingTest, RefusesTextLargerThanAStatementEverIs) {
@@ -403,7 +435,8 @@ TEST_F(CSVLoadingTest, TxtColumnsAlignedWithBlanksAreSplitAtTabs) {
             QStringList{QStringLiteral("08/03/2024  GROCERY STORE  -23.10")});
 }
 
-// A ".txt" file that already splits like CSV keeps its padding; one aligned by blanks is split at TABs.
+// How a ".txt" file splits is chosen once for the file: at its delimiter (padding and blanks inside the
+// texts stay the fields'), or at its runs of blanks (commas and semicolons inside the texts stay the texts').
 TEST_F(CSVLoadingTest, DelimitedTxtFilesKeepTheirPadding) {
   const struct {
     const char *file;
@@ -415,6 +448,8 @@ TEST_F(CSVLoadingTest, DelimitedTxtFilesKeepTheirPadding) {
        "d/m/y",
        {"2023-05-03 -110.00 UPI", "2023-05-05 237.00 UPI"},
        "both rows dated today with 0.00, memo \",UPI\""},
+      // Without captions the guess takes the first amount column, as it does for the same lines named .csv.
+      {"padded-comma-no-caption.txt", "d/m/y", {"2023-05-03 110.00 UPI", "2023-05-05 0.00 UPI"}, "the same"},
       {"padded-semicolon.txt",
        "d/m/y",
        {"2023-05-03 -110.00 CARD PAYMENT", "2023-05-05 237.00 SALARY"},
@@ -434,6 +469,27 @@ TEST_F(CSVLoadingTest, DelimitedTxtFilesKeepTheirPadding) {
        {"2023-05-03 250.00 TRANSFER, J SMITH", "2023-05-04 61.40 FUEL, STATION 9",
         "2023-05-06 12.00 BOOKS, CITY LIBRARY"},
        "all dated today, 250.00, 188.60, 176.60"},
+      // Two commas in every text: four fields either way.
+      {"aligned-two-commas.txt",
+       "d/m/y",
+       {"2023-05-03 -45.10 POS PURCHASE, WALMART, AUSTIN TX", "2023-05-05 900.00 ACH CREDIT, ACME CORP, PAYROLL",
+        "2023-05-06 -30.00 POS PURCHASE, SHELL, DALLAS TX"},
+       "all dated today, 954.90, 854.90, 824.90"},
+      {"aligned-two-commas-caption.txt",
+       "d/m/y",
+       {"2023-05-03 -45.10 POS PURCHASE, WALMART, AUSTIN TX", "2023-05-05 900.00 ACH CREDIT, ACME CORP, PAYROLL",
+        "2023-05-06 -30.00 POS PURCHASE, SHELL, DALLAS TX"},
+       "all dated today, 0.00"},
+      // Thousands commas in every amount and balance.
+      {"aligned-thousands.txt",
+       "d/m/y",
+       {"2023-05-03 1200.00 PAYROLL MAY", "2023-05-04 -1000.00 RENT", "2023-05-06 -2150.75 CAR LOAN"},
+       "the same"},
+      // Dotted dates: a dash in a text the separator search splits off does not stop them reading as dates.
+      {"aligned-dotted-dates.txt",
+       "d/m/y",
+       {"2023-05-03 1200.00 PAYROLL, ACME, MAY", "2023-05-04 -1000.00 RENT, FLAT 2, MAY"},
+       "both rows dated today, 0.00"},
       {"aligned-semicolon-texts.txt",
        "d/m/y",
        {"2023-05-03 -80.00 TAX; Q1; PAYMENT", "2023-05-04 15.50 REF; 7731; REFUND"},
@@ -443,6 +499,19 @@ TEST_F(CSVLoadingTest, DelimitedTxtFilesKeepTheirPadding) {
        "d/m/y",
        {"2023-05-03 -42.10 CARD  PAYMENT", "2023-05-05 1200.00 PAYROLL  MAY"},
        "the same"},
+      // Runs of blanks inside unquoted texts of a comma-delimited file: card descriptors.
+      {"comma-blank-runs.txt",
+       "m/d/y",
+       {"2023-03-05 -4.50 CARD  COFFEE  SEATTLE  WA  US", "2023-05-05 -30.00 CARD  SHELL  DALLAS  TX  US"},
+       "both rows dated today with 0.00"},
+      {"comma-blank-runs-no-caption.txt",
+       "m/d/y",
+       {"2023-03-05 -4.50 CARD  COFFEE  SEATTLE  WA  US", "2023-05-05 -30.00 CARD  SHELL  DALLAS  TX  US"},
+       "both rows dated today with 0.00"},
+      {"tab-blank-runs.txt",
+       "d/m/y",
+       {"2023-05-03 -4.50 CARD  COFFEE, SEATTLE", "2023-05-05 1200.00 SALARY  MAY"},
+       "the same"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(testing::Message() << c.file << ", was: " << c.was);
@@ -451,29 +520,56 @@ TEST_F(CSVLoadingTest, DelimitedTxtFilesKeepTheirPadding) {
         Read(QStringLiteral(FERNWISE_FIXTURES "/readers/csv/") + QString::fromLatin1(c.file),
              QStringLiteral("UTF8"), QString::fromLatin1(c.order));
     EXPECT_EQ(Rows(), c.rows);
+    // A guess of the kept lines, as the window's "[auto]" makes, gives the layout of the read.
+    EXPECT_EQ(Layout(TStatementLoader::GuessDelimitedLayout(result.Lines, QString::fromLatin1(c.order),
+                                                            result.Separator)),
+              Layout(result.Config));
+    // Split at its delimiter, the file reads as the same file named .csv does.
+    if (!result.Separator) {
+      QFile txt(QStringLiteral(FERNWISE_FIXTURES "/readers/csv/") + QString::fromLatin1(c.file));
+      ASSERT_TRUE(txt.open(QIODevice::ReadOnly));
+      const QStringList rows = Rows();
+      transactions.Clear();
+      Read(Write(QStringLiteral("same.csv"), txt.readAll()), QStringLiteral("UTF8"), QString::fromLatin1(c.order));
+      EXPECT_EQ(Rows(), rows);
+    }
   }
+}
+
+// The way a ".txt" file splits: the lines whose fields read, each whole, as a date and as an amount decide;
+// a tie goes to the delimiter.
+TEST_F(CSVLoadingTest, TxtSplitIsChosenByTheLinesThatReadAsTransactions) {
+  TDateHelper::ResetDateOrder(QStringLiteral("m/d/y"));
+  const auto Blanks = TTxtSplit::Blanks;
+  const auto Delimiter = TTxtSplit::Delimiter;
   const struct {
     QStringList lines;
-    bool likeCSV;
-  } lines[] = {
-      {{"a,b,c", "", "1,2,3"}, true},
-      {{"a;b;c;d", "1;2;3;4"}, true},
-      {{"a,\"b,c\",d", "1,2,3"}, true}, // quoted separators do not count
-      {{"a,b", "1,2"}, false},          // two fields are too few
-      {{"a,b,c", "1,2,3,4"}, false},
-      {{"a,b,c", "1,2,3", "4,5,6", "7,8,9", "x,y,z", "a line without a comma"}, true}, // the first five
-      {{}, false},
-      // Runs of blanks pad the fields, at the separator or at a line's ends, or make columns of their own.
-      {{" 03/05/23  ,UPI   ,  110.00  ", "05/05/23,UPI,0.00"}, true},
-      {{"a\t\t,b \t,c", "1,2,3"}, true},
-      {{"a,\"b  c\",d", "1,2,3"}, true}, // blanks inside a quoted text are the text's
-      {{"03/05/23  SALARY, ACME  110.00  12,000.00", "05/05/23  RENT, FLAT  237.00  11,763.00"}, false},
-      {{"a,b,c", "1,2  x,3"}, false},
-      {{"a,b,c", "1,2 \t x,3"}, false},
-      {{"a;b  x;c", "1;2;3"}, false},
+    TTxtSplit split;
+  } cases[] = {
+      {{}, Delimiter},
+      {{"a,b,c", "1,2,3"}, Delimiter}, // no line reads either way
+      {{"01/02/2020,CARD  SHOP  X,-3.50"}, Delimiter},
+      {{"01/02/2020  CARD, SHOP, X  -3.50"}, Blanks},
+      {{" 01/02/2020  ,SHOP   ,  3.50  "}, Delimiter}, // both ways read: the tie goes to the delimiter
+      {{"01/02/2020;SHOP  LONDON;3,50"}, Delimiter},
+      {{"01/02/2020\tSHOP  LONDON\t3.50"}, Delimiter},
+      {{"01/02/2020  PAYROLL  1,200.00  5,400.00"}, Blanks},
+      {{"a,\"b  c\",d", "01/02/2020,\"SHOP  X\",3.50"}, Delimiter},
+      // A date and an amount in one field, or only one of them, do not count.
+      {{"01/02/2020 3.50,x", "SHOP  3.50"}, Delimiter},
+      {{"01/02/2020  SHOP"}, Delimiter},
+      // The whole file, not its first line: more lines read at runs of blanks.
+      {{"01/02/2020,SHOP  X,3.50", "01/03/2020  RENT, FLAT  9.00", "01/04/2020  BOOKS, CITY  1.00"}, Blanks},
+      {{"01/02/2020  RENT, FLAT  9.00", "01/03/2020,SHOP  X,3.50", "01/04/2020,BOOKS  CITY,1.00"}, Delimiter},
   };
-  for (const auto &c : lines)
-    EXPECT_EQ(TStatementLoader::SplitsLikeCSV(c.lines), c.likeCSV) << c.lines.join(u'|').toStdString();
+  for (const auto &c : cases)
+    EXPECT_EQ(TStatementLoader::ChooseTxtSplit(c.lines), c.split) << c.lines.join(u'|').toStdString();
+  // Day-first dates are looked at, not read: no vote is cast for their order.
+  const QStringList dayFirst{"13/02/2020  RENT, FLAT  9.00", "14/02/2020  BOOKS, CITY  1.00"};
+  EXPECT_EQ(TStatementLoader::ChooseTxtSplit(dayFirst), Blanks);
+  EXPECT_EQ(TDateHelper::DateFormatWeights(), (std::array<int, 3>{0, 0, 0}));
+  EXPECT_EQ(TDateHelper::ConfirmedDateFormat(), TDateHelper::PreferredDateFormat());
+  EXPECT_FALSE(TDateHelper::RescanNeeded());
 }
 
 // A memo that starts with a year-first date and a clock time neither stops dots from separating the file's

@@ -14,6 +14,7 @@
 #include "platform/rtl/StringList.h"
 #include "readers/StatementLoader.h"
 #include "tests/support/StatementTestSettings.h"
+#include "tests/support/UnreadableFiles.h"
 
 namespace {
 
@@ -150,6 +151,35 @@ TEST_F(StatementLoaderTest, ReportsFilesThatCannotBeReadOrDecoded) {
   EXPECT_EQ(S(TStatementLoader::CouldNotLoadText + bad), "Could not load file " + S(bad));
 }
 
+// Each kind of file, a copy the user may not read: NoPermission, nothing read, the list as it was; the same
+// name gone: Unreadable, as before.
+TEST_F(StatementLoaderTest, AFileTheUserMayNotReadIsToldApartFromAMissingOne) {
+  const QString app = QStringLiteral(FERNWISE_FIXTURES "/app/");
+  const UnreadableFolder folder;
+  const auto read = [](const QString &path, TParsedTransactionList &list) {
+    if (TStatementLoader::IsDelimitedFile(path))
+      return TStatementLoader::ReadCSVFile(path, list, {}).Load;
+    if (TStatementLoader::IsExcelFile(path))
+      return TStatementLoader::ReadExcelFile(path, list, {}).Load;
+    return TStatementLoader::ReadStatementFile(path, list, {}).Load;
+  };
+  for (const char *name : {"comma.csv", "aligned.txt", "statement.xls", "second-sheet.xlsx", "checking.ofx",
+                           "splits.qif"}) {
+    SCOPED_TRACE(name);
+    const QString path = folder.Unreadable(app + QLatin1String(name), QLatin1String(name));
+    TParsedTransactionList list;
+    list.Add(std::make_unique<TParsedTransaction>());
+    {
+      const NotRoot user;
+      EXPECT_EQ(read(path, list), TStatementLoad::NoPermission);
+    }
+    EXPECT_EQ(list.Count(), 1);
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_EQ(read(path, list), TStatementLoad::Unreadable);
+    EXPECT_EQ(list.Count(), 1);
+  }
+}
+
 TEST_F(StatementLoaderTest, ReadsALatin1StatementThroughTheWholePath) {
   TParsedTransactionList list;
   const TStatementReadResult result = TStatementLoader::ReadStatementFile(
@@ -159,6 +189,39 @@ TEST_F(StatementLoaderTest, ReadsALatin1StatementThroughTheWholePath) {
   ASSERT_EQ(list.Count(), 1);
   EXPECT_EQ(S(list[0]->Payee()), "Caf\u00e9 M\u00e9tro");
   EXPECT_EQ(S(list[0]->Memo()), "Cr\u00e8me br\u00fbl\u00e9e");
+}
+
+// Why a QIF or OFX-family file gave nothing: no text, no mark of its kind, or a statement without
+// transactions. A file that gave some has no such reason.
+TEST_F(StatementLoaderTest, TellsWhyAStatementFileGaveNothing) {
+  const struct {
+    const char *name;
+    QByteArray bytes;
+    TNothingFound why;
+  } cases[] = {
+      {"empty.ofx", "", TNothingFound::Empty},
+      {"blank.qif", " \r\n\t\n\n", TNothingFound::Empty},
+      {"random.ofx", "hello world\nthis is no statement\n", TNothingFound::NotAStatement},
+      {"random.qfx", "\x01\x02 binary-ish text", TNothingFound::NotAStatement},
+      {"random.qif", "hello world\n", TNothingFound::NotAStatement},
+      {"header.ofx", "OFXHEADER:100\nDATA:OFXSGML\n\nDownload <OFX> failed\n", TNothingFound::NoTransactions},
+      {"empty-list.ofx",
+       "<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS><BANKTRANLIST></BANKTRANLIST></STMTRS></STMTTRNRS>"
+       "</BANKMSGSRSV1></OFX>\n",
+       TNothingFound::NoTransactions},
+      {"header.qif", "!Type:Bank\n", TNothingFound::NoTransactions},
+      {"memorized.qif", "!Type:Memorized\nKC\nPShop\nT-1.00\n^\n", TNothingFound::NoTransactions},
+      {"one.qif", "!Type:Bank\nD01/02/2020\nT-3.50\nPShop\n^\n", TNothingFound::None},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    TParsedTransactionList list;
+    const TStatementReadResult result =
+        TStatementLoader::ReadStatementFile(Write(QLatin1String(c.name), c.bytes), list, {});
+    EXPECT_EQ(result.Load, TStatementLoad::Loaded);
+    EXPECT_EQ(result.Nothing, c.why);
+    EXPECT_EQ(list.IsEmpty(), c.why != TNothingFound::None);
+  }
 }
 
 TEST_F(StatementLoaderTest, RecognisesStatementFilesAndInputEncodings) {

@@ -8,6 +8,8 @@
 #include "tests/support/StatementTestSettings.h"
 #include "tools/StatementDump.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 std::string S(const QString &s) { return s.toStdString(); }
@@ -57,21 +59,28 @@ TEST_F(StatementDumpPdfTest, AFileThatDoesNotOpenSaysWhyAndTheOthersStillPrint) 
     QString file;
     QStringList answers;
     QString kitPath;
-    const char *reason;
+    QString reason; // the window's words
   };
   const Case cases[] = {
-      {Kit("encrypted-aes256.pdf"), {QStringLiteral("not-it")}, KitPath, "password refused"},
-      {Kit("encrypted-aes256.pdf"), {QString()}, KitPath, "password cancelled"},
-      {Kit("not-a-pdf.pdf"), {}, KitPath, "file damaged or not a PDF"},
-      {Kit("no such file.pdf"), {}, KitPath, "file not found"},
-      {Kit("statement.pdf"), {}, QStringLiteral("/nowhere/libfernwise-pdfkit.so"), "PDF kit not loaded"},
+      {Kit("encrypted-aes256.pdf"), {QStringLiteral("not-it")}, KitPath,
+       u"The password is not correct for \"encrypted-aes256.pdf\", so it cannot be read."_s},
+      {Kit("encrypted-aes256.pdf"), {QString()}, KitPath,
+       u"\"encrypted-aes256.pdf\" is protected by a password. No password was given, so it cannot be read."_s},
+      {Kit("not-a-pdf.pdf"), {}, KitPath,
+       u"\"not-a-pdf.pdf\" cannot be opened as a PDF file. It may be damaged, or it is not a PDF file."_s},
+      {Kit("no such file.pdf"), {}, KitPath,
+       u"The file \""_s + Kit("no such file.pdf") +
+           u"\" cannot be found. It may have been moved, renamed or deleted."_s},
+      // A message that does not name the file is followed by its path.
+      {Kit("statement.pdf"), {}, QStringLiteral("/nowhere/libfernwise-pdfkit.so"),
+       u"PDF files cannot be read: the PDF library that comes with Fernwise cannot be loaded. Please install "
+       u"Fernwise again. ("_s + Kit("statement.pdf") + u')'},
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE(c.reason);
+    SCOPED_TRACE(c.reason.toStdString());
     questions = 0;
     EXPECT_EQ(Run({c.file, Kit("owner-only.pdf")}, c.answers, c.kitPath), 1);
-    const QString line = QStringLiteral("stmtdump: cannot open ") + c.file + QStringLiteral(" (") +
-                         QLatin1String(c.reason) + QStringLiteral(")\n");
+    const QString line = QStringLiteral("stmtdump: ") + c.reason + u'\n';
     EXPECT_TRUE(err.startsWith(line)) << S(err);
     EXPECT_FALSE(err.contains(u"not-it"));
     if (c.kitPath == KitPath) {
@@ -84,4 +93,9 @@ TEST_F(StatementDumpPdfTest, AFileThatDoesNotOpenSaysWhyAndTheOthersStillPrint) 
 TEST_F(StatementDumpPdfTest, AFileWithoutStatementTableHasNoTransactions) {
   EXPECT_EQ(Run({Kit("crowd.pdf"), QStringLiteral(FERNWISE_FIXTURES "/pdf/lines.pagefix")}), 0) << S(err);
   EXPECT_EQ(S(out), "# crowd.pdf: 0 transactions\n# lines.pagefix: 0 transactions\n");
+  // Each is told as the window tells it, the file named after the message.
+  const QString told = QStringLiteral("stmtdump: I could not find any text data in this file. Please make sure it "
+                                      "is not scanned PDF file, and it has transaction data. (");
+  EXPECT_EQ(S(err), S(told + Kit("crowd.pdf") + u")\n"_s + told + QStringLiteral(FERNWISE_FIXTURES "/pdf/lines.pagefix") +
+                      u")\n"_s));
 }

@@ -45,7 +45,11 @@ TEST(StatementDumpSweep, ReadsEveryCorpusFileToAClearResultInTime) {
     const QString name = QFileInfo(path).fileName();
     if (status == 0) {
       EXPECT_TRUE(out.contains(QStringLiteral("# ") + name + QStringLiteral(": "))) << out.toStdString();
-      EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+      // Only a file that gave nothing says something, and names itself.
+      if (!out.contains(QStringLiteral("# ") + name + QStringLiteral(": 0 transactions")))
+        EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+      else
+        EXPECT_TRUE(err.startsWith(u"stmtdump: ") && err.contains(name)) << err.toStdString();
     } else {
       EXPECT_EQ(status, 1);
       EXPECT_TRUE(err.contains(name)) << err.toStdString();

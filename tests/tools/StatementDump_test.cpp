@@ -16,6 +16,7 @@
 #include "readers/QIFParser.h"
 #include "readers/StatementLoader.h"
 #include "tests/support/StatementTestSettings.h"
+#include "tests/support/UnreadableFiles.h"
 #include "tools/StatementDump.h"
 
 namespace {
@@ -85,9 +86,45 @@ TEST_F(StatementDumpTest, FileNotReadGivesOneAndTheOthersStillPrint) {
   EXPECT_TRUE(err.contains(QStringLiteral("missing.ofx")));
   EXPECT_TRUE(err.contains(QStringLiteral("notes.txt.bak")));
   EXPECT_TRUE(out.contains(QStringLiteral("# card.qfx: 3 transactions")));
-  // A file without a statement in it is read: zero transactions, status 0.
+  // A file without a statement in it is read: zero transactions, status 0, and the window's reason.
   EXPECT_EQ(Run({Fixtures + "download-failed.ofx"}), 0);
   EXPECT_EQ(S(out), "# download-failed.ofx: 0 transactions\n");
+  EXPECT_EQ(S(err), "stmtdump: No transactions were found in \"download-failed.ofx\".\n");
+}
+
+// A file of each kind the user may not read (run as a user who is not root) is told in the window's words;
+// the other files still print.
+TEST_F(StatementDumpTest, AFileTheUserMayNotReadSaysSoInTheWindowsWords) {
+  const UnreadableFolder folder;
+  const QString app = QStringLiteral(FERNWISE_FIXTURES "/app/");
+  const QString card = folder.Readable(Fixtures + "card.qfx", QStringLiteral("card.qfx"));
+  const QString excel =
+      QStringLiteral("Cannot open the file. If you have it opened in Excel, please close there and try again. ");
+  const struct {
+    QString source, name, before;
+  } cases[] = {
+      {app + "comma.csv", QStringLiteral("locked.csv"), excel},
+      {app + "aligned.txt", QStringLiteral("locked.txt"), excel},
+      {app + "statement.xls", QStringLiteral("locked.xls"), excel},
+      {app + "second-sheet.xlsx", QStringLiteral("locked.xlsx"), excel},
+      {QStringLiteral(FERNWISE_FIXTURES "/pdfkit/statement.pdf"), QStringLiteral("locked.pdf"), QString()},
+      {QStringLiteral(FERNWISE_FIXTURES "/pdf/lines.pagefix"), QStringLiteral("locked.pagefix"), QString()},
+      {app + "checking.ofx", QStringLiteral("locked.ofx"), QString()},
+      {app + "splits.qif", QStringLiteral("locked.qif"), QString()},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(S(c.name));
+    const QString path = folder.Unreadable(c.source, c.name);
+    int status = 0;
+    {
+      const NotRoot user;
+      status = Run({path, card});
+    }
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(S(err), S(QStringLiteral("stmtdump: ") + c.before + u'"' + c.name +
+                        QStringLiteral("\" cannot be read. You have no permission to read it.\n")));
+    EXPECT_TRUE(out.contains(QStringLiteral("# card.qfx: 3 transactions"))) << S(out);
+  }
 }
 
 TEST_F(StatementDumpTest, ReadsCSVFilesInTheChosenEncoding) {
@@ -106,7 +143,9 @@ TEST_F(StatementDumpTest, ReadsCSVFilesInTheChosenEncoding) {
   // Not UTF-8: nothing is printed for it, never a half-read file.
   EXPECT_EQ(Run({QStringLiteral("--encoding"), QStringLiteral("UTF8"), latin1}), 1);
   EXPECT_TRUE(out.isEmpty());
-  EXPECT_EQ(err, QStringLiteral("stmtdump: cannot decode ") + latin1 + QStringLiteral(" as UTF8\n"));
+  EXPECT_EQ(err, QStringLiteral("stmtdump: Cannot open the file. If you have it opened in Excel, please close "
+                                "there and try again. \"latin1.csv\" is not text in the \"UTF8\" encoding. "
+                                "Please choose another Input Encoding.\n"));
 }
 
 TEST_F(StatementDumpTest, ShowsAndTakesMappings) {
@@ -283,8 +322,7 @@ TEST_F(StatementDumpTest, ReadsTheWorkbooksOfTheCorpus) {
 TEST_F(StatementDumpTest, AWorkbookThatCannotBeReadSaysWhy) {
   const QString path = QStringLiteral(FERNWISE_FIXTURES "/sheets/encrypted.xlsx");
   EXPECT_EQ(Run({path}), 1);
-  EXPECT_EQ(S(err),
-            S(QStringLiteral("stmtdump: ") + TStatementLoader::CannotOpenText +
-              QStringLiteral(" (the workbook is protected by a password) ") + path + QLatin1Char('\n')));
+  EXPECT_EQ(S(err), S(QStringLiteral("stmtdump: ") + TStatementLoader::CannotOpenText +
+                      QStringLiteral(" \"encrypted.xlsx\" is protected by a password, and cannot be read.\n")));
   EXPECT_TRUE(out.isEmpty());
 }
