@@ -186,16 +186,23 @@ void TfmMain::ReloadCSVFile() {
     transactions.Delete(transactions.Count() - 1);
   TCSVConfig config = conf;
   config.CDateFormat = InputDateOrder();
-  const QString label = QFileInfo(chosen_[size_t(keptFile_)].Path).fileName();
-  TCSVReadOptions options;
-  options.DateFormat = config.CDateFormat;
-  options.GetMissingNameFromMemo = DuplicatePayeeMemo->isChecked();
-  options.AdjustColumnWidths = [this](TParsedTransaction &T) { AdjustColumnWidths(T); };
-  QStringList header;
-  TStatementLoader::ParseDelimitedLines(lines, config, label, transactions, header, options);
+  const QString path = chosen_[size_t(keptFile_)].Path;
+  // A mapping of more split columns may make the lines too many transactions: the file then reads nothing,
+  // as a file too large to be read does, until a mapping within the bound is chosen.
+  if (TStatementLoader::ExceedsTransactionBound(lines, config, TCSVReadOptions::kMaxTransactions)) {
+    ShowMessage(this, DelimitedReadFailureMessage(TStatementLoad::TooLarge, path, QString()));
+  } else {
+    TCSVReadOptions options;
+    options.DateFormat = config.CDateFormat;
+    options.GetMissingNameFromMemo = DuplicatePayeeMemo->isChecked();
+    options.AdjustColumnWidths = [this](TParsedTransaction &T) { AdjustColumnWidths(T); };
+    QStringList header;
+    TStatementLoader::ParseDelimitedLines(lines, config, QFileInfo(path).fileName(), transactions, header,
+                                          options);
+    CSVHeader = header;
+    CSVHeader.prepend(QStringLiteral("Do not use"));
+  }
   chosen_[size_t(keptFile_)].Count = transactions.Count() - offset;
-  CSVHeader = header;
-  CSVHeader.prepend(QStringLiteral("Do not use"));
   for (auto it = later.rbegin(); it != later.rend(); ++it)
     transactions.Add(std::move(*it));
   model_->Reset();

@@ -171,6 +171,10 @@ using TCSVRowCallback =
 int ParseCSVLines(QStringList &Lines, const TCSVConfig &config, QStringList *Header,
                   TParsedTransactionList *transactions, const TCSVHeaderCallback &HeaderCallback,
                   const TCSVRowCallback &RowCallback, const QString &ALabel, bool ReleaseLines = false);
+// The lines of Lines (leading empty lines already gone) that ParseCSVLines would read as rows: from the first
+// line below the header on, those holding the separator and something besides separators and blanks. A
+// caption line, a title above it and lines of no field make no transaction and are not counted.
+qsizetype CountRowLines(const QStringList &Lines, const TCSVConfig &config);
 // Fills t from one row; True when it gave a usable transaction.
 bool RowToTransaction(int RowNumber, const QStringList &Header, const QStringList &Row,
                       const TCSVConfig &config, const QString &ALabel, TParsedTransaction &t);

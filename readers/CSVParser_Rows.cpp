@@ -2,6 +2,7 @@
 // investment fields; balance lines dropped; signs of credit-only files repaired; dates read again when the
 // file proved another day/month order.
 #include <QHash>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -333,6 +334,14 @@ bool AllEmpty(const QStringList &row) {
   return true;
 }
 
+// The first line read as a row: past the header line, and past the template line's offset.
+qint64 FirstRowLine(const TCSVConfig &config) {
+  qint64 first = config.CHasHeader ? 1 : 0;
+  if (config.StartLine >= 2)
+    first += qint64(config.StartLine) - 1;
+  return first;
+}
+
 // A last line "TOTAL: ..." below a header that is not on the first line ends reading.
 bool IsClosingTotal(const QStringList &row) { return rtl::UpperCase(row.join(u'\n')).contains(u"TOTAL:"); }
 
@@ -383,6 +392,18 @@ bool KeepRow(std::unique_ptr<TParsedTransaction> t, TParsedTransactionList &tran
 
 } // namespace
 
+qsizetype CountRowLines(const QStringList &Lines, const TCSVConfig &config) {
+  const QChar separator = config.CFieldSeparator;
+  const auto onlySeparators = [separator](const QString &line) {
+    return std::all_of(line.cbegin(), line.cend(), [separator](QChar c) { return c == separator || c <= u' '; });
+  };
+  qsizetype count = 0;
+  for (qsizetype i = qsizetype(qMin<qint64>(FirstRowLine(config), Lines.size())); i < Lines.size(); ++i)
+    if (Lines[i].contains(separator) && !onlySeparators(Lines[i]))
+      ++count;
+  return count;
+}
+
 QString RowFieldValue(const QString &name, const QStringList &Header, const QStringList &Row) {
   QString value;
   TryRowFieldValue(name, Header, Row, value);
@@ -420,9 +441,7 @@ int ParseCSVLines(QStringList &Lines, const TCSVConfig &config, QStringList *Hea
   BuildCSVHeader(Lines, h, config);
   if (HeaderCallback)
     HeaderCallback(h);
-  qint64 first = config.CHasHeader ? 1 : 0;
-  if (config.StartLine >= 2)
-    first += qint64(config.StartLine) - 1;
+  const qint64 first = FirstRowLine(config);
   const TRowColumns columns(h);
   const int from = transactions ? transactions->Count() : 0;
   TMarkers markers;

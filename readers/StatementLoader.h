@@ -82,9 +82,12 @@ struct TCSVReadOptions {
   // hundreds of megabytes is no statement's.
   qint64 MaxFileBytes = qint64(64) << 20;
   qsizetype MaxLineChars = qsizetype(1) << 20;
-  // Transactions the lines may make, each line counted with the splits of the layout (0: no bound). A
-  // transaction takes about a kilobyte whatever its text, so a million short rows take gigabytes.
-  qint64 MaxTransactions = 0;
+  // Transactions the lines may make, each line that can make one counted once and once more for each split
+  // column of the layout (0: no bound). A transaction takes about a kilobyte whatever its text, and a split
+  // repeats its line's payee, so a million short rows, or a file of long payees over many split columns,
+  // would take the window past 2 GiB within the file's size bound.
+  static constexpr qint64 kMaxTransactions = 500000;
+  qint64 MaxTransactions = kMaxTransactions;
   // False for a reader that shows no source text: each line is let go as soon as it is read, and the
   // result holds no lines.
   bool KeepLines = true;
@@ -178,6 +181,11 @@ public:
                                            TParsedTransactionList &transactions,
                                            const TCSVReadOptions &options);
 
+  // True when repaired lines read with config could make more than bound transactions (0: no bound): each
+  // line that can make one counted once, and once more for each split column of config. A new mapping of
+  // lines already read is held to the bound they were read within.
+  static bool ExceedsTransactionBound(const QStringList &lines, const TCSVConfig &config, qint64 bound);
+
   // The layout of repaired lines guessed as a read guesses it: from the date state that every read starts
   // from (TDateHelper::ResetDateOrder), in dateFormat's order, with the separator the read settled (a
   // result's Separator) or, when none, the one the lines' content gives.
@@ -206,16 +214,13 @@ public:
 
   // True when the upper-case extension contains ".XLS" (".xls", ".xlsx", ".xlsm", ...).
   static bool IsExcelFile(const QString &path);
-  // The transactions a workbook's rows may make, splits counted: a full sheet of short rows would otherwise
-  // take the window past 2 GiB, though its text is within the sheet's bound.
-  static constexpr qint64 kMaxWorkbookTransactions = 500000;
 
   // A workbook: its sheet as delimited text (the format settings' list and decimal separators), then
   // ReadDelimitedLines with a layout guessed in options.DateFormat's order; stored mappings and the row
   // callback are not used. The rows are appended to transactions. A workbook that cannot be read reads
   // nothing: Load stays Unreadable, SheetFailure tells why (TooLarge too for a sheet line past the delimited
-  // road's bound, or rows that could make more than kMaxWorkbookTransactions), and the window shows
-  // CannotOpenText.
+  // road's bound, or rows that could make more than TCSVReadOptions::kMaxTransactions, whatever the options
+  // say), and the window shows CannotOpenText.
   static TExcelReadResult ReadExcelFile(const QString &path, TParsedTransactionList &transactions,
                                         const TCSVReadOptions &options);
 };

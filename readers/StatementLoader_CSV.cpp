@@ -93,6 +93,10 @@ TTxtSplit TStatementLoader::ChooseTxtSplit(const QStringList &lines) {
   return byBlanks > byDelimiter ? TTxtSplit::Blanks : TTxtSplit::Delimiter;
 }
 
+bool TStatementLoader::ExceedsTransactionBound(const QStringList &lines, const TCSVConfig &config, qint64 bound) {
+  return bound > 0 && qint64(CountRowLines(lines, config)) * TransactionsPerLine(config) > bound;
+}
+
 bool TStatementLoader::IsDelimitedFile(const QString &path) {
   const QString suffix = rtl::UpperCase(QFileInfo(path).suffix());
   return suffix == u"CSV" || suffix == u"TXT";
@@ -163,8 +167,7 @@ TCSVReadResult TStatementLoader::ReadDelimitedLines(QStringList lines, const QSt
   } else {
     result.Config = GuessDelimitedLayout(lines, dateFormat, result.Separator);
   }
-  if (options.MaxTransactions > 0 &&
-      lines.size() * TransactionsPerLine(result.Config) > options.MaxTransactions) {
+  if (ExceedsTransactionBound(lines, result.Config, options.MaxTransactions)) {
     TCSVReadResult tooLarge;
     tooLarge.Load = TStatementLoad::TooLarge;
     return tooLarge;

@@ -24,7 +24,7 @@ TExcelReadResult TStatementLoader::ReadExcelFile(const QString &path, TParsedTra
   TCSVReadOptions workbook = options;
   workbook.Mapping.reset();
   workbook.RowCallback = nullptr;
-  workbook.MaxTransactions = kMaxWorkbookTransactions;
+  workbook.MaxTransactions = TCSVReadOptions::kMaxTransactions;
   static_cast<TCSVReadResult &>(result) =
       ReadDelimitedLines(std::move(sheet.Lines), QFileInfo(path).fileName(), false, transactions, workbook);
   if (result.Load == TStatementLoad::TooLarge)

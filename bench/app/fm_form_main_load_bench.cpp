@@ -59,7 +59,7 @@ BENCHMARK(BM_DumpToolReadsCSV100k)->Unit(benchmark::kMillisecond)->Iterations(5)
 // - one long text as the description of many rows, the text just under the bound of a workbook's text
 //   (TSheetReadOptions::MaxSheetChars, the CSV road's 64 MiB) or just past it;
 // - short rows just under the bound of the transactions a workbook may make
-//   (TStatementLoader::kMaxWorkbookTransactions) or past it.
+//   (TCSVReadOptions::kMaxTransactions) or past it.
 // The window must stay far below 2 GiB on any workbook. Each case reports the peak resident size of its own
 // read (peak_MiB: the process's high-water mark, reset before the read), the window's with its source view,
 // grid and kept lines. Or run one alone under /usr/bin/time -v:
@@ -140,11 +140,87 @@ bool WriteLongTextWorkbook(const TLongTextWorkbook &w) {
   return sheet.Save(path) == sheets::TSheetSaveFailure::None;
 }
 
+
+// CSV files near the bounds of a delimited file's size (TCSVReadOptions::MaxFileBytes) and of the
+// transactions its lines may make (TCSVReadOptions::MaxTransactions), each line as long as the file's size
+// allows:
+// - plain rows just under the transaction bound, or past it;
+// - rows with eight split columns (each line makes nine transactions) just under both bounds at once, the
+//   long text in the payee, which every split takes too, or in the description; or past the transactions;
+// - rows of 24 short columns, every one the guessed layout maps, each row's texts its own (a security, an
+//   address, a reference of its own on every row): the most a transaction holds, at the transaction bound.
+struct TBoundCSV {
+  const char *name; // of the case, and of its file: fernwise-bench-csv-<name>.csv
+  int rows;         // below the caption line
+  int splits;       // split columns, Split1 to Split8
+  bool longPayee;   // the long text is the payee's, else the description's
+  bool wide = false; // 24 short columns in place of the long text
+};
+
+constexpr TBoundCSV kBoundCSVs[] = {
+    {"csv_rows", 500000, 0, false},          {"csv_rows_over", 500001, 0, false},
+    {"csv_splits", 55555, 8, true},          {"csv_splits_memo", 55555, 8, false},
+    {"csv_splits_over", 55556, 8, true},     {"csv_wide", 500000, 0, false, true},
+};
+
+// A wide row: each column's text made from the row's number, filled out to the line's length in the memo.
+QByteArray WideCSVLine(int i, qint64 line) {
+  const QByteArray k = QByteArray::number(i, 36).toUpper();
+  QByteArray text = QByteArray::number(1 + i % 12) + '/' + QByteArray::number(1 + i % 28) + "/24,P" + k + ',' +
+                    QByteArray::number(i % 1000) + ",-" + QByteArray::number(1 + i % 9) + ".25," +
+                    QByteArray::number(i % 10) + ".5,C" + k + ",DR,USD,R" + k + ",CHK,A" + k + ",Y,N,BUY,S" + k +
+                    ",1.5,2,0.1,0,B" + k + ",T" + k + ",D" + k;
+  while (text.size() < line - 1)
+    text += char('A' + text.size() % 26);
+  return text + '\n';
+}
+
+QString BoundCSVPath(const TBoundCSV &c) {
+  return QDir::temp().filePath(QStringLiteral("fernwise-bench-csv-%1.csv").arg(QLatin1String(c.name)));
+}
+
+// Every line of the same length, the file just under the size bound.
+bool WriteBoundCSV(const TBoundCSV &c) {
+  QFile file(BoundCSVPath(c));
+  if (!file.open(QIODevice::WriteOnly))
+    return false;
+  QByteArray caption = c.wide ? "Date,Payee,Check,Amount,Balance,Category,Type,Currency,Reference,Account Type,"
+                                "Address,Cleared,Reimbursed,Action,Security,Price,Quantity,Commission,Transferred,"
+                                "Bank ID,Ticker,Description"
+                              : "Date,Payee,Description,Amount";
+  QByteArray splits;
+  for (int n = 1; n <= c.splits; ++n) {
+    caption += ",Split" + QByteArray::number(n);
+    splits += ",-1.25";
+  }
+  caption += '\n';
+  file.write(caption);
+  const qint64 line = (TCSVReadOptions().MaxFileBytes - 4096 - caption.size()) / c.rows;
+  QByteArray filler;
+  while (filler.size() < line)
+    filler += "LOREM IPSUM DOLOR SIT AMET ";
+  for (int i = 0; i < c.rows && c.wide; ++i)
+    file.write(WideCSVLine(i, line));
+  for (int i = 0; i < c.rows && !c.wide; ++i) {
+    const QByteArray date = "01/" + QByteArray::number(10 + i % 19) + "/2024,";
+    const QByteArray number = "PAYMENT " + QByteArray::number(1000000 + i) + ' ';
+    const QByteArray amount = ",-" + QByteArray::number(1000 + i % 9000) + ".25" + splits + '\n';
+    const qint64 room = line - date.size() - amount.size() - 2 * number.size() - 1;
+    const QByteArray text = number + filler.left(room);
+    file.write(date + (c.longPayee ? text + ',' + number : number + ',' + text) + amount);
+  }
+  return file.error() == QFileDevice::NoError;
+}
+
 void BM_WriteLongTextWorkbooks(benchmark::State &state) {
-  for (auto _ : state)
+  for (auto _ : state) {
     for (const TLongTextWorkbook &w : kLongTextWorkbooks)
       if (!QFile::exists(LongTextWorkbookPath(w)) && !WriteLongTextWorkbook(w))
         state.SkipWithError("a workbook could not be written");
+    for (const TBoundCSV &c : kBoundCSVs)
+      if (!QFile::exists(BoundCSVPath(c)) && !WriteBoundCSV(c))
+        state.SkipWithError("a CSV file could not be written");
+  }
 }
 BENCHMARK(BM_WriteLongTextWorkbooks)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -152,11 +228,18 @@ BENCHMARK(BM_WriteLongTextWorkbooks)->Unit(benchmark::kMillisecond)->Iterations(
 QString WorkbookFile(const std::string &name) {
   if (name == "file")
     return qEnvironmentVariable("FERNWISE_BENCH_WORKBOOK");
+  for (const TBoundCSV &c : kBoundCSVs)
+    if (name == c.name) {
+      if (!QFile::exists(BoundCSVPath(c)))
+        QProcess::execute(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+                          {QStringLiteral("--benchmark_filter=^BM_WriteLongTextWorkbooks/")});
+      return BoundCSVPath(c);
+    }
   for (const TLongTextWorkbook &w : kLongTextWorkbooks)
     if (name == w.name) {
       if (!QFile::exists(LongTextWorkbookPath(w)))
         QProcess::execute(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
-                          {QStringLiteral("--benchmark_filter=^BM_WriteLongTextWorkbooks$")});
+                          {QStringLiteral("--benchmark_filter=^BM_WriteLongTextWorkbooks/")});
       return LongTextWorkbookPath(w);
     }
   return QString();
@@ -180,7 +263,7 @@ double PeakMiB() {
 }
 
 // Opened once; what the window or the tool found, and the peak.
-template <typename Read> void MeasureWorkbook(benchmark::State &state, const std::string &name, Read read) {
+template <typename Read> void MeasureFile(benchmark::State &state, const std::string &name, Read read) {
   bench::TheWindowDesktop();
   const QString path = WorkbookFile(name);
   if (!QFile::exists(path)) {
@@ -195,8 +278,8 @@ template <typename Read> void MeasureWorkbook(benchmark::State &state, const std
   state.counters["rows"] = found;
 }
 
-// A workbook the window refuses shows its message, which is answered (and given as the label).
-void BM_WindowOpensWorkbook(benchmark::State &state, const std::string &name, bool again) {
+// A file the window refuses shows its message, which is answered (and given as the label).
+void WindowOpens(benchmark::State &state, const std::string &name, bool again) {
   TfmMain &window = *bench::TheWindowDesktop().window;
   window.ReadChoice({});
   QString message;
@@ -208,7 +291,7 @@ void BM_WindowOpensWorkbook(benchmark::State &state, const std::string &name, bo
     }
   });
   answer.start(20);
-  MeasureWorkbook(state, name, [&](const QString &path) {
+  MeasureFile(state, name, [&](const QString &path) {
     window.ReadChoice({path});
     if (again) {
       auto *dates = window.findChild<QComboBox *>(QStringLiteral("InputDateFormat"));
@@ -219,9 +302,25 @@ void BM_WindowOpensWorkbook(benchmark::State &state, const std::string &name, bo
   state.SetLabel(message.toStdString());
 }
 
+void BM_WindowOpensWorkbook(benchmark::State &state, const std::string &name, bool again) {
+  WindowOpens(state, name, again);
+}
+
+void BM_WindowOpensCSV(benchmark::State &state, const std::string &name, bool again) {
+  WindowOpens(state, name, again);
+}
+
+void BM_DumpToolReadsCSV(benchmark::State &state, const std::string &name) {
+  TParsedTransactionList list;
+  MeasureFile(state, name, [&](const QString &path) {
+    list.Clear();
+    return TStatementLoader::ReadCSVFile(path, list, {}).Found;
+  });
+}
+
 void BM_DumpToolReadsWorkbook(benchmark::State &state, const std::string &name) {
   TParsedTransactionList list;
-  MeasureWorkbook(state, name, [&](const QString &path) {
+  MeasureFile(state, name, [&](const QString &path) {
     list.Clear();
     return TStatementLoader::ReadExcelFile(path, list, {}).Found;
   });
@@ -248,3 +347,17 @@ FERNWISE_WORKBOOK_BENCH(file);
 BENCHMARK_CAPTURE(BM_WindowOpensWorkbook, file_again, "file", true)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+
+#define FERNWISE_CSV_BENCH(name)                                                                             \
+  BENCHMARK_CAPTURE(BM_WindowOpensCSV, name, #name, false)->Unit(benchmark::kMillisecond)->Iterations(1);    \
+  BENCHMARK_CAPTURE(BM_DumpToolReadsCSV, name, #name)->Unit(benchmark::kMillisecond)->Iterations(1)
+FERNWISE_CSV_BENCH(csv_rows);
+FERNWISE_CSV_BENCH(csv_rows_over);
+FERNWISE_CSV_BENCH(csv_splits);
+FERNWISE_CSV_BENCH(csv_splits_memo);
+FERNWISE_CSV_BENCH(csv_splits_over);
+FERNWISE_CSV_BENCH(csv_wide);
+BENCHMARK_CAPTURE(BM_WindowOpensCSV, csv_splits_again, "csv_splits", true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_WindowOpensCSV, csv_wide_again, "csv_wide", true)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -353,6 +353,35 @@ TEST(fm_form_main_load, MappingChangesAfterAnOfxFileLeaveItsRows) {
   EXPECT_EQ(GridText(*w, 0, kCaptionMemo), u"A1");
 }
 
+// A stored mapping whose split columns would make the kept lines more transactions than a file may make is
+// told as a file too large: the file's rows go, the other file's stay, and a mapping within the bound reads
+// the lines again. The lines that give no transaction count too: they could, under another mapping.
+TEST(fm_form_main_load, AMappingPastTheTransactionBoundIsToldAsTooLarge) {
+  TempHome home;
+  QFile::copy(kFixtures + QStringLiteral("/comma.csv"), home.Path(QStringLiteral("comma.csv")));
+  WriteBytes(home.DataHome() + QStringLiteral("/Kestrelton/CSV Mappings/Splits.csvmap"),
+             "\xEF\xBB\xBF"
+             "DATE=Date\nAMOUNT=Amount\nSPLIT1=Part\nSPLIT2=Part\nSPLIT3=Part\nSPLIT4=Part\nSPLIT5=Part\n"
+             "SPLIT6=Part\nSPLIT7=Part\nSPLIT8=Part\nHASHEADER=1\nSTARTLINE=1\nFIELDSEPARATOR=,\n");
+  // 55,556 rows, three of them transactions under the guessed layout: 500,004 with eight split columns.
+  WriteBytes(home.Path(QStringLiteral("parts.csv")), "Date,Amount,Part\n" +
+                                                         QByteArray("01/02/2020,-8,-1\n").repeated(3) +
+                                                         QByteArray("-,-,-\n").repeated(55553));
+  Window w;
+  w.Choose(home.Path(QString()), {QStringLiteral("comma.csv"), QStringLiteral("parts.csv")});
+  ASSERT_EQ(w->GridModel()->rowCount(), 6);
+  w.script.ThenMessage();
+  Find<QComboBox>(*w, "CSVMappings")->setCurrentText(QStringLiteral("Splits"));
+  ASSERT_TRUE(w.script.Done());
+  EXPECT_EQ(w.script.Messages(),
+            QStringList{u"Cannot open the file. If you have it opened in Excel, please close there and try again."
+                        u"\n\n\"parts.csv\" is too large to be read."_s});
+  EXPECT_EQ(w->GridModel()->rowCount(), 3);
+  Find<QComboBox>(*w, "CSVMappings")->setCurrentText(QStringLiteral("[auto]"));
+  EXPECT_EQ(w->GridModel()->rowCount(), 6);
+  EXPECT_EQ(w.script.Messages().size(), 1);
+}
+
 QStringList MappingFiles(const TempHome &home) {
   return QDir(home.DataHome() + QStringLiteral("/Kestrelton/CSV Mappings"))
       .entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
@@ -558,6 +587,14 @@ TEST(fm_form_main_load, AWorkbookThatCannotBeReadIsToldWhy) {
              "Date,Description,Amount\n01/02/2020," + QByteArray((1 << 20) + 10, 'x') + ",-3.00\n");
   w.Choose(home.Path(QString()), {QStringLiteral("comma.csv"), QStringLiteral("long.csv")}, 1);
   EXPECT_EQ(w.script.Messages().last(), opening + u"\"long.csv\" is too large to be read."_s);
+  EXPECT_EQ(w->GridModel()->rowCount(), 3);
+
+  // A TXT file of 2 MB whose 55,556 rows with eight split columns could make 500,004 transactions: too large.
+  WriteBytes(home.Path(QStringLiteral("splits.txt")),
+             "Date,Amount,Split1,Split2,Split3,Split4,Split5,Split6,Split7,Split8\n" +
+                 QByteArray("01/02/2020,-8,-1,-1,-1,-1,-1,-1,-1,-1\n").repeated(55556));
+  w.Choose(home.Path(QString()), {QStringLiteral("comma.csv"), QStringLiteral("splits.txt")}, 1);
+  EXPECT_EQ(w.script.Messages().last(), opening + u"\"splits.txt\" is too large to be read."_s);
   EXPECT_EQ(w->GridModel()->rowCount(), 3);
 
   // A workbook of 70 KB whose one shared text of 32,000 characters is the description of 2,200 rows: its text

@@ -731,6 +731,9 @@ TEST_F(DateHelperTest, TheRangeDashStandsBetweenTwoWholeDates) {
        "no range"},
       {"E-STATEMENT 07/01/2023-07/31/2023", "m/d/y", QDate(2023, 7, 1), QDate(2023, 7, 31), {1, 0, 0},
        "no range"},
+      // The dash after a letter is passed over though a blank follows it; the next one is the range dash.
+      {"Summary- 07/01/2023 - 07/31/2023", "m/d/y", QDate(2023, 7, 1), QDate(2023, 7, 31), {1, 0, 0},
+       "the same"},
       {"01-07-2023 - 24-07-2023", "d/m/y", QDate(2023, 7, 1), QDate(2023, 7, 24), {0, 1, 0}, "the same"},
       // Month first, the first date reads as 7 January: the dash rule does not change the order.
       {"01-07-2023 - 24-07-2023", "m/d/y", QDate(2023, 1, 7), QDate(2023, 7, 24), {0, 1, 0}, "the same"},

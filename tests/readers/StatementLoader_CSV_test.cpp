@@ -354,11 +354,15 @@ TEST_F(CSVLoadingTest, RefusesTextLargerThanAStatementEverIs) {
   EXPECT_EQ(transactions.Count(), 5);
 }
 
-// A bound on the transactions the lines may make counts each line once, and once more for each split column
-// of the layout: ten lines, three with two split columns.
+// A bound on the transactions the lines may make counts each line that can make one once, and once more for
+// each split column of the layout: nine rows, each with two split columns in the second file. The caption
+// line, a title above it and a line of separators only make no transaction and do not count.
 TEST_F(CSVLoadingTest, RefusesLinesThatWouldMakeMoreTransactionsThanTheBound) {
   const QString row = QStringLiteral("01/02/2020,Coffee,-3.50");
   const QStringList plain = QStringList{QStringLiteral("Date,Description,Amount")} + QStringList(9, row);
+  const QStringList titled = QStringList{QStringLiteral("Account 1234 statement"),
+                                         QStringLiteral("Date,Description,Amount"), QStringLiteral(",,")} +
+                             QStringList(9, row) + QStringList{QStringLiteral(" , , ")};
   const QStringList split = QStringList{QStringLiteral("Date,Description,Amount,Split1,Split2")} +
                             QStringList(9, row + u",-1.00,-2.50"_s);
   const struct {
@@ -367,10 +371,9 @@ TEST_F(CSVLoadingTest, RefusesLinesThatWouldMakeMoreTransactionsThanTheBound) {
     qint64 bound;
     TStatementLoad load;
   } cases[] = {
-      {"plain", plain, 10, TStatementLoad::Loaded},
-      {"plain", plain, 9, TStatementLoad::TooLarge},
-      {"split", split, 30, TStatementLoad::Loaded},
-      {"split", split, 29, TStatementLoad::TooLarge},
+      {"plain", plain, 9, TStatementLoad::Loaded},     {"plain", plain, 8, TStatementLoad::TooLarge},
+      {"titled", titled, 9, TStatementLoad::Loaded},   {"titled", titled, 8, TStatementLoad::TooLarge},
+      {"split", split, 27, TStatementLoad::Loaded},    {"split", split, 26, TStatementLoad::TooLarge},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(std::string(c.name) + " within " + std::to_string(c.bound));
@@ -383,6 +386,28 @@ TEST_F(CSVLoadingTest, RefusesLinesThatWouldMakeMoreTransactionsThanTheBound) {
     EXPECT_EQ(transactions.Count(), c.load == TStatementLoad::Loaded ? 9 : 0);
     EXPECT_EQ(result.Lines.isEmpty(), c.load != TStatementLoad::Loaded);
   }
+}
+
+// CSV and TXT files are bounded by the transactions their lines may make as workbooks are: 55,556 rows with
+// eight split columns could make 500,004 and are too large, before a row is read; a plain file of a caption
+// and 500,000 rows is within the bound, one more row is not (a workbook test reads such rows whole).
+TEST_F(CSVLoadingTest, BoundsTheTransactionsOfACSVOrTxtFileAsAWorkbooks) {
+  ASSERT_EQ(TCSVReadOptions().MaxTransactions, TCSVReadOptions::kMaxTransactions);
+  ASSERT_EQ(TCSVReadOptions::kMaxTransactions, 500000);
+  const QByteArray splits = "Date,Amount,Split1,Split2,Split3,Split4,Split5,Split6,Split7,Split8\n" +
+                            QByteArray("01/02/2020,-8,-1,-1,-1,-1,-1,-1,-1,-1\n").repeated(55556);
+  for (const char *name : {"splits.csv", "splits.txt"}) {
+    SCOPED_TRACE(name);
+    const TCSVReadResult result = Read(Write(QLatin1String(name), splits), u"UTF8"_s);
+    EXPECT_EQ(result.Load, TStatementLoad::TooLarge);
+    EXPECT_EQ(transactions.Count(), 0);
+    EXPECT_TRUE(result.Lines.isEmpty());
+  }
+  const QStringList plain = QStringList{u"Date,Amount"_s} + QStringList(500000, u"01/02/2020,-8"_s);
+  const TCSVConfig layout = TStatementLoader::GuessDelimitedLayout(plain, u"m/d/y"_s);
+  EXPECT_FALSE(TStatementLoader::ExceedsTransactionBound(plain, layout, TCSVReadOptions::kMaxTransactions));
+  EXPECT_TRUE(TStatementLoader::ExceedsTransactionBound(plain + QStringList{u"01/02/2020,-8"_s}, layout,
+                                                        TCSVReadOptions::kMaxTransactions));
 }
 
 TEST_F(CSVLoadingTest, TxtColumnsAlignedWithBlanksAreSplitAtTabs) {

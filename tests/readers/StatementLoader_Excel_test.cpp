@@ -101,27 +101,48 @@ TEST_F(StatementLoaderExcelTest, AWorkbookThatCannotBeReadGivesNothingAndSaysWhy
 }
 
 // A workbook is bounded as a CSV file is: its text by the CSV file's size bound; and its rows, each counted
-// with the splits of the layout, by the transactions a workbook may make (a sheet of 55,556 short rows with
-// eight split columns could make 500,004).
+// with the splits of the layout, by the transactions a workbook may make (the caption line makes none: 55,556
+// short rows with eight split columns under it could make 500,004).
 TEST_F(StatementLoaderExcelTest, BoundsAWorkbookAsACSVFileAndByTheTransactionsItCouldMake) {
   EXPECT_EQ(sheets::TSheetReadOptions().MaxSheetChars, TCSVReadOptions().MaxFileBytes);
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  const auto write = [&](int lines) {
-    const QString path = dir.filePath(QStringLiteral("splits-%1.xls").arg(lines));
+  const auto write = [&](const char *name, const QByteArray &caption, const QByteArray &row, int rows) {
+    const QString path = dir.filePath(QLatin1String(name));
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("Date,Amount,Split1,Split2,Split3,Split4,Split5,Split6,Split7,Split8\n" +
-               QByteArray("01/02/2020,-8,-1,-1,-1,-1,-1,-1,-1,-1\n").repeated(lines - 1));
+    file.write(caption + '\n' + (row + '\n').repeated(rows));
     return path;
   };
-  ASSERT_EQ(TStatementLoader::kMaxWorkbookTransactions, 500000);
+  ASSERT_EQ(TCSVReadOptions::kMaxTransactions, 500000);
   TParsedTransactionList transactions;
-  const TExcelReadResult result = TStatementLoader::ReadExcelFile(write(55556), transactions, {});
-  EXPECT_EQ(result.SheetFailure, sheets::TSheetReadFailure::TooLarge);
-  EXPECT_EQ(result.Load, TStatementLoad::TooLarge);
+  const TExcelReadResult split =
+      TStatementLoader::ReadExcelFile(write("splits.xls", "Date,Amount,Split1,Split2,Split3,Split4,Split5,Split6,"
+                                                          "Split7,Split8",
+                                            "01/02/2020,-8,-1,-1,-1,-1,-1,-1,-1,-1", 55556),
+                                      transactions, {});
+  EXPECT_EQ(split.SheetFailure, sheets::TSheetReadFailure::TooLarge);
+  EXPECT_EQ(split.Load, TStatementLoad::TooLarge);
   EXPECT_EQ(transactions.Count(), 0);
-  EXPECT_TRUE(result.Lines.isEmpty());
+  EXPECT_TRUE(split.Lines.isEmpty());
+}
+
+// The bound itself: a caption line and 500,000 rows make 500,000 transactions, and all of them read.
+TEST_F(StatementLoaderExcelTest, ReadsExactlyTheBoundOfRowsUnderACaption) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("full.xls"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("Date,Amount\n" + QByteArray("01/02/2020,-8\n").repeated(500000));
+  file.close();
+  ASSERT_EQ(TCSVReadOptions::kMaxTransactions, 500000);
+  TParsedTransactionList transactions;
+  const TExcelReadResult full = TStatementLoader::ReadExcelFile(path, transactions, {});
+  EXPECT_EQ(full.SheetFailure, sheets::TSheetReadFailure::None);
+  EXPECT_EQ(full.Load, TStatementLoad::Loaded);
+  EXPECT_EQ(full.Found, 500000);
+  EXPECT_EQ(transactions.Count(), 500000);
 }
 
 } // namespace

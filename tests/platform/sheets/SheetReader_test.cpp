@@ -247,6 +247,15 @@ TEST_F(SheetReaderTest, BoundsTheNamespacesInScopeNotThoseOfTheFile) {
         QByteArray::number(i) + "</B></ss:Data></Cell><Cell xmlns:o=\"urn:o\"/></Row>";
     richLines.append(QStringLiteral("Pay ACME %1").arg(i));
   }
+  // Empty cells written as self-closing elements, each declaring a namespace that leaves scope as it closes
+  // (two on a row of 300 rows; " />" and a value ending in a slash too).
+  QByteArray emptyCellRows;
+  QStringList emptyCellLines;
+  for (int i = 0; i < 300; ++i) {
+    emptyCellRows += "<Row><Cell><Data ss:Type=\"String\">Pay " + QByteArray::number(i) +
+                     "</Data></Cell><Cell xmlns:o=\"urn:o\"/><Cell xmlns:x=\"urn:x/\" /></Row>";
+    emptyCellLines.append(QStringLiteral("Pay %1").arg(i));
+  }
   // Elements nested in one cell that each declare a namespace, with the workbook's two: 256 in scope, 257.
   const auto nested = [&](int elements) {
     return workbook("<Row><Cell><Data ss:Type=\"String\">" +
@@ -269,6 +278,7 @@ TEST_F(SheetReaderTest, BoundsTheNamespacesInScopeNotThoseOfTheFile) {
     QStringList lines;
   } cases[] = {
       {"rich-text.xls", workbook(richRows), TSheetReadFailure::None, richLines},
+      {"empty-cells.xls", workbook(emptyCellRows), TSheetReadFailure::None, emptyCellLines},
       {"nested-254.xls", nested(254), TSheetReadFailure::None, {QStringLiteral("x")}},
       {"nested-255.xls", nested(255), TSheetReadFailure::Damaged, {}},
       {"attributes-256.xls", cell(attributes), TSheetReadFailure::None, {QStringLiteral("x")}},
