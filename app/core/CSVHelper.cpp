@@ -164,13 +164,43 @@ TCSVWriteResult TCSVHelper::WriteTarget(int CSVTarget, TTransactionRefs tlist, c
   // A file: each line is encoded and written as it is made.
   rtl::TLineFileWriter file(filename, codePage);
   if (!file.Open(false))
-    return TCSVWriteResult::CannotSave;
+    return SaveFailure(file.Failure());
   if (target->Header != nullptr)
     file.AddLine(header);
   for (const TParsedTransaction *T : tlist)
     if (T != nullptr)
       TransactionLines(*target, *T, target->Separator, line, [&file](const QString &l) { file.AddLine(l); });
-  return file.Commit() ? TCSVWriteResult::Written : TCSVWriteResult::CannotSave;
+  return file.Commit() ? TCSVWriteResult::Written : SaveFailure(file.Failure());
+}
+
+TCSVWriteResult TCSVHelper::SaveFailure(rtl::TReplaceFailure failure) {
+  using F = rtl::TReplaceFailure;
+  switch (failure) {
+  case F::NotWritable:
+    return TCSVWriteResult::NotWritable;
+  case F::FolderNotWritable:
+    return TCSVWriteResult::FolderNotWritable;
+  case F::NoFolder:
+    return TCSVWriteResult::NoFolder;
+  case F::ReadOnlyDisk:
+    return TCSVWriteResult::ReadOnlyDisk;
+  case F::DiskFull:
+    return TCSVWriteResult::DiskFull;
+  case F::IsAFolder:
+    return TCSVWriteResult::IsAFolder;
+  case F::NotAFile:
+    return TCSVWriteResult::NotAFile;
+  case F::LinkRefused:
+    return TCSVWriteResult::LinkRefused;
+  case F::LinkLoop:
+    return TCSVWriteResult::LinkLoop;
+  case F::None:
+  case F::CannotCreate:
+  case F::CannotWrite:
+  case F::CannotReplace:
+    break;
+  }
+  return TCSVWriteResult::CannotSave;
 }
 
 void TCSVHelper::TransactionToCSV(int CSVTarget, const TParsedTransaction &T, rtl::TStringList &lines,
@@ -206,6 +236,24 @@ QString TCSVHelper::FailureMessage(int CSVTarget, TCSVWriteResult result) {
     return failed + QStringLiteral(": a text is longer than the 32,767 characters a workbook cell holds.");
   case TCSVWriteResult::NoClipboard:
     return failed + QStringLiteral(": there is no clipboard to copy to.");
+  case TCSVWriteResult::NotWritable:
+    return failed + QStringLiteral(": you have no permission to write it.");
+  case TCSVWriteResult::FolderNotWritable:
+    return failed + QStringLiteral(": you have no permission to write in its folder.");
+  case TCSVWriteResult::NoFolder:
+    return failed + QStringLiteral(": its folder does not exist.");
+  case TCSVWriteResult::ReadOnlyDisk:
+    return failed + QStringLiteral(": the disk it is on may only be read.");
+  case TCSVWriteResult::DiskFull:
+    return failed + QStringLiteral(": the disk is full.");
+  case TCSVWriteResult::IsAFolder:
+    return failed + QStringLiteral(": it is a folder.");
+  case TCSVWriteResult::NotAFile:
+    return failed + QStringLiteral(": it is not a file but a device or the like.");
+  case TCSVWriteResult::LinkRefused:
+    return failed + QStringLiteral(": it is a link that another user made in a shared folder.");
+  case TCSVWriteResult::LinkLoop:
+    return failed + QStringLiteral(": it is a link that leads round and never to a file.");
   case TCSVWriteResult::Written:
   case TCSVWriteResult::UnknownTarget:
   case TCSVWriteResult::CannotSave:

@@ -40,14 +40,24 @@ struct TCSVTarget {
   bool WithSplits;                                // each split follows its parent as a line of its own
 };
 
+// What a write gave. A file or workbook that was not written leaves an old file of that name whole.
 enum class TCSVWriteResult {
-  Written,          // the file, workbook or clipboard holds the output
-  UnknownTarget,    // the id names no target
-  CannotSave,       // the file or workbook could not be written or put in place; an old file stays whole
-  NoClipboard,      // the platform offers no clipboard
-  ClipboardRefused, // the clipboard did not keep the text
-  TooManyRows,      // more transactions than the workbook format holds (XLS: 65,535)
-  TextTooLong,      // a text longer than a workbook cell holds (32,767 characters)
+  Written,           // the file, workbook or clipboard holds the output
+  UnknownTarget,     // the id names no target
+  CannotSave,        // the file or workbook could not be written or put in place, for no reason known
+  NoClipboard,       // the platform offers no clipboard
+  ClipboardRefused,  // the clipboard did not keep the text
+  TooManyRows,       // more transactions than the workbook format holds (XLS: 65,535)
+  TextTooLong,       // a text longer than a workbook cell holds (32,767 characters)
+  NotWritable,       // the file exists and the user may not write it (read-only, or another user's)
+  FolderNotWritable, // the user may not make files in the folder
+  NoFolder,          // the folder does not exist
+  ReadOnlyDisk,      // the disk holding the folder may only be read
+  DiskFull,          // no room left on the disk for the new file
+  IsAFolder,         // the name is a folder's
+  NotAFile,          // the name is a device's, a pipe's or the like
+  LinkRefused,       // the name is a link another user made in a shared folder (such as /tmp)
+  LinkLoop,          // the name is a link that leads round, never to a file
 };
 
 class TCSVHelper {
@@ -115,6 +125,9 @@ public:
 
   // What the window shows when writing to the target fails.
   static QStringView FailureMessage(int CSVTarget);
-  // The same, with the reason when the writer knows it (an XLS sheet's rows, a cell's text, no clipboard).
+  // The same, with the reason when the writer knows it (an XLS sheet's rows, a cell's text, no clipboard, a
+  // file or folder the user may not write, a full disk, a folder in the way).
   static QString FailureMessage(int CSVTarget, TCSVWriteResult result);
+  // The result of a file that was not written, by the reason the file replacement gives.
+  static TCSVWriteResult SaveFailure(rtl::TReplaceFailure failure);
 };

@@ -259,7 +259,7 @@ void SetCell(sheets::TSheetRowWriter &sheet, int row, int column, const QString 
   sheet.SetText(row, column, text);
 }
 
-TCSVWriteResult WorkbookResult(sheets::TSheetSaveFailure failure) {
+TCSVWriteResult WorkbookResult(sheets::TSheetSaveFailure failure, rtl::TReplaceFailure why) {
   switch (failure) {
   case sheets::TSheetSaveFailure::None:
     return TCSVWriteResult::Written;
@@ -268,9 +268,10 @@ TCSVWriteResult WorkbookResult(sheets::TSheetSaveFailure failure) {
     return TCSVWriteResult::TooManyRows;
   case sheets::TSheetSaveFailure::TextTooLong:
     return TCSVWriteResult::TextTooLong;
+  case sheets::TSheetSaveFailure::CannotWrite:
+    return TCSVHelper::SaveFailure(why);
   case sheets::TSheetSaveFailure::UnknownExtension:
   case sheets::TSheetSaveFailure::InvalidValue:
-  case sheets::TSheetSaveFailure::CannotWrite:
     break;
   }
   return TCSVWriteResult::CannotSave;
@@ -316,5 +317,6 @@ TCSVWriteResult TCSVHelper::WriteWorkbook(int CSVTarget, TTransactionRefs tlist,
       SetCell(sheet, r, int(c), row.at(c), kinds[size_t(c)], dateParts[size_t(c)], dates[size_t(c)]);
     ++r;
   }
-  return WorkbookResult(sheet.Finish());
+  const sheets::TSheetSaveFailure failure = sheet.Finish();
+  return WorkbookResult(failure, sheet.FileFailure());
 }

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <vector>
 
@@ -55,6 +56,26 @@ bool UserMayWrite(const struct stat &entry) {
   groups.resize(size_t(std::max(count, 0)));
   groups.push_back(getegid());
   return MayWriteFile(entry.st_mode, entry.st_uid, entry.st_gid, geteuid(), groups);
+}
+
+// Whether the file system holding path has no block left that the user may take (root may take the blocks
+// kept for it).
+bool DiskIsFull(const QByteArray &path) {
+  struct statvfs disk {};
+  if (statvfs(path.constData(), &disk) != 0)
+    return false;
+  return (geteuid() == 0 ? disk.f_bfree : disk.f_bavail) == 0;
+}
+
+// Why no file could be made in folder: it is missing, the user may not write there, its disk is read-only or
+// full.
+TReplaceFailure FolderFailure(const QByteArray &folder) {
+  struct stat entry {};
+  if (stat(folder.constData(), &entry) != 0 || !S_ISDIR(entry.st_mode))
+    return TReplaceFailure::NoFolder;
+  if (access(folder.constData(), W_OK | X_OK) != 0)
+    return errno == EROFS ? TReplaceFailure::ReadOnlyDisk : TReplaceFailure::FolderNotWritable;
+  return DiskIsFull(folder) ? TReplaceFailure::DiskFull : TReplaceFailure::CannotCreate;
 }
 
 // ".name.XXXXXX", the name cut at a character so that the whole fits the folder's longest name.
@@ -118,11 +139,15 @@ TFileReplacement::TFileReplacement(const QString &path) {
   struct stat entry {};
   if (lstat(resolved.constData(), &entry) == 0) {
     if (!S_ISREG(entry.st_mode)) {
-      Fail(TReplaceFailure::NotAFile);
+      Fail(S_ISDIR(entry.st_mode) ? TReplaceFailure::IsAFolder : TReplaceFailure::NotAFile);
       return;
     }
-    if (!UserMayWrite(entry) || access(resolved.constData(), W_OK) != 0) {
+    if (!UserMayWrite(entry)) {
       Fail(TReplaceFailure::NotWritable);
+      return;
+    }
+    if (access(resolved.constData(), W_OK) != 0) {
+      Fail(errno == EROFS ? TReplaceFailure::ReadOnlyDisk : TReplaceFailure::NotWritable);
       return;
     }
     mode_ = entry.st_mode & 07777;
@@ -132,7 +157,7 @@ TFileReplacement::TFileReplacement(const QString &path) {
   temporary_ =
       std::make_unique<QTemporaryFile>(TemporaryTemplate(FolderOf(resolved), QFileInfo(target_).fileName()));
   if (!temporary_->open()) {
-    Fail(TReplaceFailure::CannotCreate);
+    Fail(FolderFailure(FolderOf(resolved)));
     return;
   }
   temporaryPath_ = temporary_->fileName();
@@ -148,6 +173,11 @@ bool TFileReplacement::Fail(TReplaceFailure failure) {
   return false;
 }
 
+bool TFileReplacement::FailWrite(int error) {
+  const bool full = error == ENOSPC || error == EDQUOT || DiskIsFull(QFile::encodeName(Folder()));
+  return Fail(full ? TReplaceFailure::DiskFull : TReplaceFailure::CannotWrite);
+}
+
 QString TFileReplacement::Folder() const { return QFileInfo(target_).absolutePath(); }
 
 QFile *TFileReplacement::File() { return IsOpen() ? temporary_.get() : nullptr; }
@@ -156,15 +186,19 @@ bool TFileReplacement::Commit() {
   if (!IsOpen())
     return false;
   if (!temporary_->flush())
-    return Fail(TReplaceFailure::CannotReplace);
+    return FailWrite(errno);
   temporary_->close();
   const QByteArray temporary = QFile::encodeName(temporaryPath_);
-  // Synced through a descriptor of its own: other writers may have written the file by its name.
+  // Synced through a descriptor of its own: other writers may have written the file by its name. A disk
+  // that allocates late says only now that it is full.
   const int fd = open(temporary.constData(), O_RDONLY | O_CLOEXEC);
   const bool synced = fd >= 0 && fsync(fd) == 0;
+  const int syncError = errno;
   if (fd >= 0)
     close(fd);
-  if (!synced || chmod(temporary.constData(), mode_) != 0 ||
+  if (!synced)
+    return FailWrite(syncError);
+  if (chmod(temporary.constData(), mode_) != 0 ||
       std::rename(temporary.constData(), QFile::encodeName(target_).constData()) != 0)
     return Fail(TReplaceFailure::CannotReplace);
   temporary_->setAutoRemove(false);

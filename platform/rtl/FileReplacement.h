@@ -17,14 +17,21 @@
 
 namespace rtl {
 
+// Why a file was not replaced; the old file is as it was in every case.
 enum class TReplaceFailure {
-  None,          // the temporary file is ready, or the file was replaced
-  LinkRefused,   // a link another user planted in a sticky folder
-  LinkLoop,      // links that lead round, or more of them in a row than the system follows
-  NotAFile,      // the name leads to a folder, a device or the like
-  NotWritable,   // the existing file may not be written by the user
-  CannotCreate,  // no temporary file could be made beside the file
-  CannotReplace, // the temporary file could not be synced, given its permissions or renamed over the file
+  None,              // the temporary file is ready, or the file was replaced
+  LinkRefused,       // a link another user planted in a sticky folder
+  LinkLoop,          // links that lead round, or more of them in a row than the system follows
+  IsAFolder,         // the name leads to a folder
+  NotAFile,          // the name leads to a device, a pipe or the like
+  NotWritable,       // the existing file may not be written by the user
+  NoFolder,          // the folder the file would go in does not exist
+  FolderNotWritable, // the user may not make files in the folder
+  ReadOnlyDisk,      // the file system holding the file is mounted read-only
+  DiskFull,          // the disk, or the user's share of it, has no room left for the new file
+  CannotCreate,      // no temporary file could be made beside the file, for another reason
+  CannotWrite,       // a write to the temporary file failed, for another reason (a file size limit, ...)
+  CannotReplace,     // the temporary file could not be given its permissions or renamed over the file
 };
 
 // The process's file mode creation mask, left as it is.
@@ -56,11 +63,14 @@ public:
   // The temporary file, open for writing (other writers may open TemporaryPath themselves); null once the
   // replacement failed or was committed.
   QFile *File();
+  // A write to the temporary file failed (error: the errno it left, when known): records why, a full disk or
+  // CannotWrite, and closes the file; Commit then fails. Always false.
+  bool FailWrite(int error = 0);
 
   // Closes the temporary file, syncs it to the disk, gives it the old file's permissions (a new file: those
   // a plain open(path, O_CREAT, 0666) gives under the process's umask, read when the replacement began) and
-  // renames it over the target. False when any step failed; the old file is then as it was and the
-  // temporary file is removed.
+  // renames it over the target. False when any step failed (Failure tells why); the old file is then as it
+  // was and the temporary file is removed.
   bool Commit();
 
 private:

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <stdexcept>
 
 #include "platform/rtl/CodePages.h"
@@ -290,6 +291,7 @@ TLineFileWriter::~TLineFileWriter() = default;
 
 bool TLineFileWriter::Open(bool writeBOM) {
   file_ = std::make_unique<TFileReplacement>(path_);
+  failure_ = file_->Failure();
   if (!file_->IsOpen())
     return false;
   written_ = !writeBOM || write(Preamble(codePage_));
@@ -299,7 +301,13 @@ bool TLineFileWriter::Open(bool writeBOM) {
 
 bool TLineFileWriter::write(const QByteArray &bytes) {
   QFile *file = file_ ? file_->File() : nullptr;
-  return file != nullptr && file->write(bytes) == bytes.size();
+  if (file == nullptr)
+    return false;
+  if (file->write(bytes) == bytes.size())
+    return true;
+  file_->FailWrite(errno);
+  failure_ = file_->Failure();
+  return false;
 }
 
 bool TLineFileWriter::flush() {
@@ -330,7 +338,9 @@ bool TLineFileWriter::Commit() {
     file_.reset(); // the temporary file goes, the old file stays
     return false;
   }
-  return file_->Commit();
+  const bool committed = file_->Commit();
+  failure_ = file_->Failure();
+  return committed;
 }
 
 } // namespace rtl

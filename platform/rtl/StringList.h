@@ -100,6 +100,8 @@ public:
   void AddLine(QStringView line);
   // Writes what is left and puts the file in place; false when any write failed.
   bool Commit();
+  // Why Open or Commit failed; None while all goes well and once the file is in place.
+  TReplaceFailure Failure() const { return failure_; }
 
 private:
   bool write(const QByteArray &bytes);
@@ -111,6 +113,7 @@ private:
   QString lineBreak_;
   QString block_;
   bool written_ = false;
+  TReplaceFailure failure_ = TReplaceFailure::None;
 };
 
 } // namespace rtl

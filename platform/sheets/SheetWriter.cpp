@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <xlsxwriter.h>
@@ -248,20 +249,29 @@ bool TSheetWriter::SetDate(int row, int column, rtl::TDateTime date, TSheetForma
   return SetNumber(row, column, serial < 0 ? std::nan("") : serial, format);
 }
 
-TSheetSaveFailure TSheetWriter::Save(const QString &path) const {
+TSheetSaveFailure TSheetWriter::Save(const QString &path, rtl::TReplaceFailure *why) const {
   const QString suffix = QFileInfo(path).suffix().toLower();
   if (suffix != u"xlsx" && suffix != u"xls")
     return TSheetSaveFailure::UnknownExtension;
   if (const TSheetSaveFailure failure = CheckValues(*this); failure != TSheetSaveFailure::None)
     return failure;
   rtl::TFileReplacement replacement(path);
-  if (!replacement.IsOpen())
+  const auto cannotWrite = [&] {
+    if (why != nullptr)
+      *why = replacement.Failure();
     return TSheetSaveFailure::CannotWrite;
+  };
+  if (!replacement.IsOpen())
+    return cannotWrite();
   const TSheetSaveFailure failure = suffix == u"xlsx" ? WriteXlsx(*this, replacement.TemporaryPath())
                                                       : detail::WriteXls(*this, replacement.TemporaryPath());
+  if (failure == TSheetSaveFailure::CannotWrite) {
+    replacement.FailWrite(errno);
+    return cannotWrite();
+  }
   if (failure != TSheetSaveFailure::None)
     return failure;
-  return replacement.Commit() ? TSheetSaveFailure::None : TSheetSaveFailure::CannotWrite;
+  return replacement.Commit() ? TSheetSaveFailure::None : cannotWrite();
 }
 
 QString SheetSaveFailureText(TSheetSaveFailure failure) {

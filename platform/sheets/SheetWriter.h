@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/rtl/Dates.h"
+#include "platform/rtl/FileReplacement.h"
 
 namespace sheets {
 
@@ -49,8 +50,9 @@ public:
   int RowCount() const { return static_cast<int>(rows_.size()); }
   int ColumnCount() const { return columns_; }
 
-  // By the extension, in any letter case: ".xlsx" or ".xls".
-  TSheetSaveFailure Save(const QString &path) const;
+  // By the extension, in any letter case: ".xlsx" or ".xls". When the file could not be written
+  // (CannotWrite), why tells the reason where one is known (a folder in the way, no permission, a full disk).
+  TSheetSaveFailure Save(const QString &path, rtl::TReplaceFailure *why = nullptr) const;
 
   struct TCell {
     enum Kind { Empty, Text, Number };
@@ -91,10 +93,13 @@ public:
 
   // Completes the file and puts it in place; None when it was written.
   TSheetSaveFailure Finish();
+  // When the file could not be written (CannotWrite): why, where it is known; None otherwise.
+  rtl::TReplaceFailure FileFailure() const;
 
 private:
   bool Accept(int row, int column);
   bool Fail(TSheetSaveFailure failure);
+  bool FailWrite();
 
   struct TState;
   std::unique_ptr<TState> state_;

@@ -1,4 +1,5 @@
 #include <QFileInfo>
+#include <cerrno>
 #include <cmath>
 
 #include "platform/rtl/FileReplacement.h"
@@ -13,6 +14,7 @@ struct TSheetRowWriter::TState {
   std::unique_ptr<detail::TXlsxSheet> xlsx;           // XLSX: the sheet, written as the rows come
   std::unique_ptr<TSheetWriter> xls;                  // XLS: the sheet, kept and saved by Finish
   TSheetSaveFailure failure = TSheetSaveFailure::None;
+  rtl::TReplaceFailure fileFailure = rtl::TReplaceFailure::None; // why the file could not be written
   bool finished = false;
   int row = 0; // the current row: no cell may go before it
 };
@@ -30,7 +32,7 @@ TSheetRowWriter::TSheetRowWriter(const QString &path) : state_(std::make_unique<
     if (st.replacement->IsOpen())
       st.xlsx = std::make_unique<detail::TXlsxSheet>(st.replacement->TemporaryPath(), true);
     if (!st.xlsx || !st.xlsx->IsOpen())
-      Fail(TSheetSaveFailure::CannotWrite);
+      FailWrite();
   }
 }
 
@@ -41,6 +43,20 @@ bool TSheetRowWriter::Fail(TSheetSaveFailure failure) {
     state_->failure = failure;
   return false;
 }
+
+// The file could not be written: why, as the replacement tells it (errno as the failed write left it).
+bool TSheetRowWriter::FailWrite() {
+  const int error = errno;
+  TState &st = *state_;
+  if (st.failure == TSheetSaveFailure::None && st.replacement) {
+    if (st.replacement->IsOpen())
+      st.replacement->FailWrite(error);
+    st.fileFailure = st.replacement->Failure();
+  }
+  return Fail(TSheetSaveFailure::CannotWrite);
+}
+
+rtl::TReplaceFailure TSheetRowWriter::FileFailure() const { return state_->fileFailure; }
 
 // Whether a cell may be set there; a cell that may not fails the whole sheet.
 bool TSheetRowWriter::Accept(int row, int column) {
@@ -69,7 +85,7 @@ bool TSheetRowWriter::SetText(int row, int column, const QString &text) {
     return Fail(TSheetSaveFailure::TextTooLong);
   if (state_->xls)
     return state_->xls->SetText(row, column, text);
-  return text.isEmpty() || state_->xlsx->Text(row, column, text) || Fail(TSheetSaveFailure::CannotWrite);
+  return text.isEmpty() || state_->xlsx->Text(row, column, text) || FailWrite();
 }
 
 bool TSheetRowWriter::SetNumber(int row, int column, double value, TSheetFormat format) {
@@ -79,7 +95,7 @@ bool TSheetRowWriter::SetNumber(int row, int column, double value, TSheetFormat 
     return Fail(TSheetSaveFailure::InvalidValue);
   if (state_->xls)
     return state_->xls->SetNumber(row, column, value, format);
-  return state_->xlsx->Number(row, column, value, format) || Fail(TSheetSaveFailure::CannotWrite);
+  return state_->xlsx->Number(row, column, value, format) || FailWrite();
 }
 
 bool TSheetRowWriter::SetDate(int row, int column, rtl::TDateTime date, TSheetFormat format) {
@@ -93,13 +109,13 @@ TSheetSaveFailure TSheetRowWriter::Finish() {
     return st.failure;
   st.finished = true;
   if (st.xlsx && !st.xlsx->Close())
-    Fail(TSheetSaveFailure::CannotWrite);
+    FailWrite();
   if (st.failure != TSheetSaveFailure::None)
     return st.failure;
   if (st.xls)
-    st.failure = st.xls->Save(st.path);
+    st.failure = st.xls->Save(st.path, &st.fileFailure);
   else if (!st.replacement->Commit())
-    st.failure = TSheetSaveFailure::CannotWrite;
+    FailWrite();
   return st.failure;
 }
 

@@ -288,7 +288,6 @@ TEST_F(ConvertTest, ProposedNames) {
   }
   EXPECT_EQ(QDir(in).entryList(QDir::Files), QStringList{QStringLiteral("bank.ofx")}) << "nothing written";
   EXPECT_TRUE(opened.paths.isEmpty());
-
 }
 
 // With no transaction in the grid, "Convert" says so and writes nothing: no save dialog, no clipboard text,
@@ -350,9 +349,10 @@ TEST_F(ConvertTest, FailuresWithAKnownReasonTellIt) {
   script.ThenSave(home.Path(QStringLiteral("out")), QStringLiteral("big"));
   script.ThenMessage();
   Convert(w, script, TCSVHelper::XLSExcel);
-  EXPECT_EQ(script.Messages().last(),
-            u"Cannot save to this file: the XLS format holds at most 65,536 rows, one of them for the captions. "
-            u"Please choose \"XLSX Excel\", which holds more.");
+  EXPECT_EQ(
+      script.Messages().last(),
+      u"Cannot save to this file: the XLS format holds at most 65,536 rows, one of them for the captions. "
+      u"Please choose \"XLSX Excel\", which holds more.");
   EXPECT_FALSE(QFile::exists(Out(QStringLiteral("big.xls"))));
 
   // A description longer than a cell holds.
@@ -507,7 +507,7 @@ TEST_F(ConvertTest, FailuresAreToldAndNothingIsOpened) {
   script.ThenMessage();
   Convert(w, script, TCSVHelper::Xero);
   ASSERT_EQ(script.Messages().size(), 2);
-  EXPECT_EQ(script.Messages()[1], u"Cannot save to this file");
+  EXPECT_EQ(script.Messages()[1], u"Cannot save to this file: it is a folder.");
   EXPECT_TRUE(QFileInfo(Out(QStringLiteral("blocked.CSV"))).isDir());
 
   ClipboardSpy refusing;
@@ -525,6 +525,29 @@ TEST_F(ConvertTest, FailuresAreToldAndNothingIsOpened) {
   Convert(w, script, TCSVHelper::Xero);
   EXPECT_EQ(script.Messages().last(), u"Open Xero and import the CSV file.");
   EXPECT_EQ(opened.paths, QStringList{Out(QStringLiteral("fine.CSV"))});
+}
+
+// A file the user may not write, chosen in the save dialog and replaced after its question: the window says
+// why, the file stays as it was, and nothing is opened. (Root is held to a file's bits too.)
+TEST_F(ConvertTest, AFileThatMayNotBeWrittenIsToldWithTheReason) {
+  auto window = StartWith(script, AppFixtures(), {QStringLiteral("checking.ofx")});
+  TfmMain &w = *window;
+  for (const int target : {TCSVHelper::RegularCSV, TCSVHelper::XLSXExcel}) {
+    const QString name = QStringLiteral("kept") + TfmMain::OutputExtension(target);
+    const QString path = OldFile(name);
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    script.ThenSave(home.Path(QStringLiteral("out")), name);
+    script.ThenAnswer(QMessageBox::Yes);
+    script.ThenMessage();
+    Convert(w, script, target);
+    EXPECT_EQ(script.Messages().last(), u"Cannot save to this file: you have no permission to write it.")
+        << target;
+    EXPECT_EQ(ReadAll(path), "old");
+    EXPECT_EQ(QDir(home.Path(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{name});
+    QFile::remove(path);
+  }
+  EXPECT_TRUE(opened.paths.isEmpty());
 }
 
 TEST_F(ConvertTest, NothingCheckedWritesTheHeaderOnly) {

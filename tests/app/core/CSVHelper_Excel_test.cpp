@@ -180,7 +180,7 @@ TEST_F(ExcelTest, AFolderWhereTheWorkbookMustGoFails) {
     ASSERT_TRUE(QDir(dir.path()).mkpath(name + QStringLiteral("/inside")));
     const int target = name.endsWith(QStringLiteral(".xls")) ? H::XLSExcel : H::XLSXExcel;
     EXPECT_FALSE(H::CreateCSV(target, Refs(), path, 1252)) << name.toStdString();
-    EXPECT_EQ(H::WriteTarget(target, Refs(), path, 1252), TCSVWriteResult::CannotSave);
+    EXPECT_EQ(H::WriteTarget(target, Refs(), path, 1252), TCSVWriteResult::IsAFolder);
     EXPECT_TRUE(QDir(path).exists(QStringLiteral("inside")));
     EXPECT_EQ(rtl::FormatSettings().DecimalSeparator, u',');
   }

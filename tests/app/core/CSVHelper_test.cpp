@@ -5,8 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -21,6 +24,7 @@
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/ProcessUmask.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/UnreadableFiles.h"
 
 namespace {
 
@@ -119,6 +123,31 @@ TEST(CSVHelper, MessagesOfAFailedWriteOrCopy) {
   EXPECT_EQ(H::FailureMessage(H::QuickbooksBatchCCard), u"Cannot copy to clipboard");
   EXPECT_EQ(kCannotOpenFileMessage,
             u"Cannot open the file. If you have it opened in Excel, please close there and try again.");
+}
+
+// Each reason a file was not saved has its own words after "Cannot save to this file".
+TEST(CSVHelper, MessagesOfAFailedSaveTellTheReason) {
+  const struct {
+    TCSVWriteResult result;
+    const char16_t *message;
+  } cases[] = {
+      {TCSVWriteResult::CannotSave, u"Cannot save to this file"},
+      {TCSVWriteResult::NotWritable, u"Cannot save to this file: you have no permission to write it."},
+      {TCSVWriteResult::FolderNotWritable,
+       u"Cannot save to this file: you have no permission to write in its folder."},
+      {TCSVWriteResult::NoFolder, u"Cannot save to this file: its folder does not exist."},
+      {TCSVWriteResult::ReadOnlyDisk, u"Cannot save to this file: the disk it is on may only be read."},
+      {TCSVWriteResult::DiskFull, u"Cannot save to this file: the disk is full."},
+      {TCSVWriteResult::IsAFolder, u"Cannot save to this file: it is a folder."},
+      {TCSVWriteResult::NotAFile, u"Cannot save to this file: it is not a file but a device or the like."},
+      {TCSVWriteResult::LinkRefused,
+       u"Cannot save to this file: it is a link that another user made in a shared folder."},
+      {TCSVWriteResult::LinkLoop,
+       u"Cannot save to this file: it is a link that leads round and never to a file."},
+  };
+  for (const auto &c : cases)
+    for (int target : {H::RegularCSV, H::XLSXExcel, H::XLSExcel})
+      EXPECT_EQ(H::FailureMessage(target, c.result), QString::fromUtf16(c.message)) << int(c.result);
 }
 
 TEST(CSVHelper, OutputEncodingChoices) {
@@ -293,7 +322,7 @@ TEST_F(CSVHelperTest, AFolderWhereTheFileMustGoFailsEveryFileTarget) {
     if (!H::IsFile(target) || H::Target(target)->Kind == TTargetKind::Workbook)
       continue;
     EXPECT_FALSE(H::CreateCSV(target, Refs(), path, 1252)) << target;
-    EXPECT_EQ(H::WriteTarget(target, Refs(), path, 1252), TCSVWriteResult::CannotSave) << target;
+    EXPECT_EQ(H::WriteTarget(target, Refs(), path, 1252), TCSVWriteResult::IsAFolder) << target;
     EXPECT_EQ(rtl::FormatSettings().DecimalSeparator, u',');
     EXPECT_TRUE(QDir(path).exists(QStringLiteral("inside")));
   }
@@ -405,12 +434,151 @@ TEST_F(CSVHelperTest, AnExistingFileTheUserMayNotWriteIsRefusedByEveryTarget) {
       if (other) {
         ASSERT_EQ(chown(name.constData(), kNobody, kNobody), 0);
       }
-      EXPECT_EQ(H::WriteTarget(target, Refs(), path, 1252), TCSVWriteResult::CannotSave);
+      EXPECT_EQ(H::WriteTarget(target, Refs(), path, 1252), TCSVWriteResult::NotWritable);
       EXPECT_EQ(ReadBytes(path), QByteArray("the old file\n"));
       EXPECT_EQ(Entries(dir.path()), QStringList{QFileInfo(path).fileName()});
       QFile::remove(path);
     }
   }
+}
+
+// Why a file is not saved, for every file target: the result names the reason, an old file stays as it was
+// and nothing is left beside it.
+TEST_F(CSVHelperTest, EveryFileTargetTellsWhyItCannotSave) {
+  AddFixtureList();
+  const UnreadableFolder dir; // every user may enter it
+  const QString locked = dir.Path(QStringLiteral("locked"));
+  ASSERT_TRUE(QDir().mkpath(locked));
+  ASSERT_EQ(chmod(QFile::encodeName(locked).constData(), 0555), 0);
+  const struct {
+    const char *what;
+    QString (*make)(const QString &folder, const QString &name); // the path to save to
+    TCSVWriteResult result;
+    bool asNobody; // the case needs a user who is not root
+  } cases[] = {
+      {"a read-only file",
+       [](const QString &folder, const QString &name) {
+         const QString path = folder + u'/' + name;
+         WriteFile(path, "the old file\n");
+         chmod(QFile::encodeName(path).constData(), 0444);
+         return path;
+       },
+       TCSVWriteResult::NotWritable, false},
+      {"a folder",
+       [](const QString &folder, const QString &name) {
+         QDir(folder).mkdir(name);
+         return folder + u'/' + name;
+       },
+       TCSVWriteResult::IsAFolder, false},
+      {"a pipe",
+       [](const QString &folder, const QString &name) {
+         const QString path = folder + u'/' + name;
+         mkfifo(QFile::encodeName(path).constData(), 0644);
+         return path;
+       },
+       TCSVWriteResult::NotAFile, false},
+      {"a missing folder",
+       [](const QString &folder, const QString &name) { return folder + QStringLiteral("/missing/") + name; },
+       TCSVWriteResult::NoFolder, false},
+      {"a folder the user may not write",
+       [](const QString &folder, const QString &name) { return folder + QStringLiteral("/locked/") + name; },
+       TCSVWriteResult::FolderNotWritable, true},
+      {"a link to itself",
+       [](const QString &folder, const QString &name) {
+         const QString path = folder + u'/' + name;
+         QFile::link(name, path);
+         return path;
+       },
+       TCSVWriteResult::LinkLoop, false},
+  };
+  for (int target : FileTargets()) {
+    for (const auto &c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", target " + std::to_string(target));
+      const QString name = WithExtension(QStringLiteral("chosen"), target);
+      const QString path = c.make(dir.Folder(), name);
+      const QStringList before = Entries(dir.Folder());
+      const auto contents = [&path] { return QFileInfo(path).isFile() ? ReadBytes(path) : QByteArray(); };
+      const QByteArray old = contents();
+      {
+        std::optional<NotRoot> nobody;
+        if (c.asNobody)
+          nobody.emplace();
+        EXPECT_EQ(H::WriteTarget(target, Refs(), path, 1252), c.result);
+      }
+      EXPECT_EQ(contents(), old); // a pipe is never opened
+      EXPECT_EQ(Entries(dir.Folder()), before);
+      EXPECT_EQ(Entries(locked), QStringList{});
+      QFile::remove(path);
+      QDir(dir.Folder()).rmdir(name);
+    }
+  }
+}
+
+// Runs check in a child process with a mount namespace of its own, as root; its exit code, or 77 when no
+// namespace can be had.
+int InMountNamespace(const std::function<int()> &check) {
+  const pid_t child = fork();
+  if (child < 0)
+    return -1;
+  if (child == 0) {
+    if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+      _exit(77);
+    _exit(check());
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+    return -1;
+  return WEXITSTATUS(status);
+}
+
+// Fills the file system holding folder to its last block.
+void FillDisk(const QString &folder) {
+  const int fill =
+      open(QFile::encodeName(folder + QStringLiteral("/fill")).constData(), O_WRONLY | O_CREAT, 0600);
+  const char block[4096] = {};
+  while (write(fill, block, sizeof block) > 0) {
+  }
+  close(fill);
+}
+
+// A 64 KB disk mounted over a folder: full, every file target says so; another mounted read-only: every file
+// target says that, for a file there and for a new one. An old file stays as it was.
+TEST_F(CSVHelperTest, AFullOrReadOnlyDiskIsToldByEveryFileTarget) {
+  AddFixtureList();
+  QTemporaryDir dir;
+  const QString full = dir.filePath(QStringLiteral("full")),
+                readOnly = dir.filePath(QStringLiteral("read-only"));
+  ASSERT_TRUE(QDir().mkpath(full) && QDir().mkpath(readOnly));
+  const int code = InMountNamespace([&] {
+    for (const QString &folder : {full, readOnly})
+      if (mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=64k") != 0)
+        return 77;
+    for (const QString &folder : {full, readOnly})
+      for (int target : FileTargets())
+        WriteFile(folder + u'/' + WithExtension(QStringLiteral("old"), target), "old");
+    FillDisk(full);
+    if (mount(nullptr, QFile::encodeName(readOnly).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) !=
+        0)
+      return 77;
+    const QStringList entries[] = {Entries(full), Entries(readOnly)};
+    int wrong = 0;
+    for (int target : FileTargets())
+      for (const QString &name : {QStringLiteral("old"), QStringLiteral("new")})
+        for (const auto &[folder, expected] : {std::pair{full, TCSVWriteResult::DiskFull},
+                                               std::pair{readOnly, TCSVWriteResult::ReadOnlyDisk}}) {
+          const QString path = folder + u'/' + WithExtension(name, target);
+          const TCSVWriteResult result = H::WriteTarget(target, Refs(), path, 1252);
+          if (result != expected || ReadBytes(path) != (name == u"old" ? QByteArray("old") : QByteArray())) {
+            std::fprintf(stderr, "target %d, %s: result %d, expected %d\n", target, qPrintable(path),
+                         int(result), int(expected));
+            ++wrong;
+          }
+        }
+    return wrong + (Entries(full) != entries[0]) + (Entries(readOnly) != entries[1]);
+  });
+  if (code == 77)
+    GTEST_SKIP() << "no mount namespace for a small disk";
+  EXPECT_EQ(code, 0) << "the wrong results are on the error output";
 }
 
 TEST_F(CSVHelperTest, EveryTargetMakesANewFileByTheUmaskAndKeepsAReplacedFilesBits) {
@@ -486,7 +654,7 @@ TEST_F(CSVHelperTest, ALinkAnotherUserPlantedInAStickyFolderIsRefusedByEveryTarg
         WriteFile(file, "the old file\n");
       ASSERT_TRUE(QFile::link(file, link));
       ASSERT_EQ(lchown(QFile::encodeName(link).constData(), kNobody, kNobody), 0);
-      EXPECT_EQ(H::WriteTarget(target, Refs(), link, 1252), TCSVWriteResult::CannotSave) << dangling;
+      EXPECT_EQ(H::WriteTarget(target, Refs(), link, 1252), TCSVWriteResult::LinkRefused) << dangling;
       EXPECT_EQ(QFileInfo(file).exists(), !dangling) << dangling;
       if (!dangling) {
         EXPECT_EQ(ReadBytes(file), QByteArray("the old file\n"));
@@ -557,27 +725,18 @@ TEST_F(CSVHelperTest, AFullSystemTemporaryFolderLeavesEveryWorkbookWhole) {
   for (int target : {H::XLSXExcel, H::XLSExcel}) {
     const QString path = dir.filePath(WithExtension(QStringLiteral("old"), target));
     WriteFile(path, "the old file\n");
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-          mount("tmpfs", "/tmp", "tmpfs", 0, "size=64k") != 0)
-        _exit(77);
-      const int fill = open("/tmp/fill", O_WRONLY | O_CREAT, 0600);
-      const char block[4096] = {};
-      while (write(fill, block, sizeof block) > 0) {
-      }
+    const int code = InMountNamespace([&] {
+      if (mount("tmpfs", "/tmp", "tmpfs", 0, "size=64k") != 0)
+        return 77;
+      FillDisk(QStringLiteral("/tmp"));
       if (H::WriteTarget(target, Refs(), path, 1252) != TCSVWriteResult::Written)
-        _exit(1);
+        return 1;
       const sheets::TSheetReadResult read = sheets::ReadSheetLines(path, sheets::TSheetReadOptions());
-      _exit(read.Failure == sheets::TSheetReadFailure::None && read.Lines.size() == 7 ? 0 : 2);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77)
+      return read.Failure == sheets::TSheetReadFailure::None && read.Lines.size() == 7 ? 0 : 2;
+    });
+    if (code == 77)
       GTEST_SKIP() << "no mount namespace for a small temporary folder";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << target << " (1: not saved, 2: saved but not whole)";
+    EXPECT_EQ(code, 0) << target << " (1: not saved, 2: saved but not whole)";
     EXPECT_EQ(Entries(dir.path()), QStringList{QFileInfo(path).fileName()}) << target;
     QFile::remove(path);
   }

@@ -119,10 +119,10 @@ TEST(FileReplacement, RefusesWhatIsNoFileAndLinksThatLeadRound) {
   const QString folder = dir.filePath(QStringLiteral("folder")), loop = dir.filePath(QStringLiteral("loop"));
   ASSERT_TRUE(QDir().mkpath(folder));
   ASSERT_TRUE(QFile::link(QStringLiteral("loop"), loop));
-  EXPECT_EQ(Replace(folder), TReplaceFailure::NotAFile);
+  EXPECT_EQ(Replace(folder), TReplaceFailure::IsAFolder);
   EXPECT_EQ(Replace(QStringLiteral("/dev/null")), TReplaceFailure::NotAFile);
   EXPECT_EQ(Replace(loop), TReplaceFailure::LinkLoop);
-  EXPECT_EQ(Replace(dir.filePath(QStringLiteral("missing/out.txt"))), TReplaceFailure::CannotCreate);
+  EXPECT_EQ(Replace(dir.filePath(QStringLiteral("missing/out.txt"))), TReplaceFailure::NoFolder);
   EXPECT_EQ(Entries(dir.path()), (QStringList{"folder", "loop"}));
 }
 

@@ -315,6 +315,50 @@ TEST_F(SheetWriterTest, ReplacesAnExistingFileOnlyOnceTheNewOneIsComplete) {
   EXPECT_EQ(ReadSheetLines(path, {}).Lines, QStringList{QStringLiteral("second")});
 }
 
+// A file that cannot be written says why, through both writers and in both formats; a write that fails for
+// no reason known (here a file size limit) says only that it failed.
+TEST_F(SheetWriterTest, AFileThatCannotBeWrittenTellsWhy) {
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("taken.xlsx")) &&
+              QDir(dir.path()).mkdir(QStringLiteral("taken.xls")));
+  for (const char *name : {"readonly.xlsx", "readonly.xls"}) {
+    ASSERT_TRUE(WriteFile(Path(name), "old"));
+    ASSERT_TRUE(QFile::setPermissions(Path(name), QFile::ReadOwner));
+  }
+  const struct {
+    const char *name;
+    rtl::TReplaceFailure why;
+    int rows; // many alike rows pass the size limit
+  } cases[] = {
+      {"taken.xlsx", rtl::TReplaceFailure::IsAFolder, 1},
+      {"taken.xls", rtl::TReplaceFailure::IsAFolder, 1},
+      {"missing/book.xlsx", rtl::TReplaceFailure::NoFolder, 1},
+      {"missing/book.xls", rtl::TReplaceFailure::NoFolder, 1},
+      {"readonly.xlsx", rtl::TReplaceFailure::NotWritable, 1},
+      {"readonly.xls", rtl::TReplaceFailure::NotWritable, 1},
+      {"big.xlsx", rtl::TReplaceFailure::CannotWrite, 4000},
+      {"big.xls", rtl::TReplaceFailure::CannotWrite, 4000},
+  };
+  for (const auto &c : cases) {
+    const FileSizeLimit limit(96 * 1024);
+    TSheetWriter sheet;
+    TSheetRowWriter rows(Path(c.name));
+    for (int r = 0; r < c.rows; ++r)
+      for (int col = 0; col < 3; ++col) {
+        sheet.SetText(r, col, QStringLiteral("The same text on every row"));
+        rows.SetText(r, col, QStringLiteral("The same text on every row"));
+      }
+    rtl::TReplaceFailure why = rtl::TReplaceFailure::None;
+    EXPECT_EQ(sheet.Save(Path(c.name), &why), TSheetSaveFailure::CannotWrite) << c.name;
+    EXPECT_EQ(why, c.why) << c.name;
+    EXPECT_EQ(rows.Finish(), TSheetSaveFailure::CannotWrite) << c.name << " by rows";
+    EXPECT_EQ(rows.FileFailure(), c.why) << c.name << " by rows";
+  }
+  EXPECT_EQ(FileText(Path("readonly.xlsx")), "old");
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            (QStringList{"readonly.xls", "readonly.xlsx", "taken.xls", "taken.xlsx"}))
+      << "no temporary file is left";
+}
+
 // A write that fails in libxlsxwriter's temporary files (which it does not notice) or in the file itself
 // fails the save: the old file stays whole and nothing is left beside it.
 TEST_F(SheetWriterTest, AWorkbookWithAWriteThatFailedReplacesNothing) {
