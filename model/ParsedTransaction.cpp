@@ -32,9 +32,13 @@ const QString GeneralPurchasePayees = QStringLiteral(R"("DEBIT PURCHASE",)"
 
 const QString InternalSecurityType = QStringLiteral("INTERNAL");
 
-// State of the unit: the account list and the securities list. The destructor is the unit's finalisation.
+// State of the unit: the account list, its accounts by label and the securities list. The destructor is the
+// unit's finalisation.
 struct ParsedTransactionUnit {
   QList<TParsedAccount *> accounts;
+  // The accounts of each current label, in list order; an account moves when its name, id or raw type is set.
+  QHash<QString, QList<TParsedAccount *>> accountsByLabel;
+  quint64 lastSerial = 0;
   std::unique_ptr<TSecurityList> securities;
   ~ParsedTransactionUnit() { Reset(); }
   void Reset() {
@@ -557,13 +561,9 @@ int TParsedTransaction::AddSplitTransaction(std::unique_ptr<TParsedTransaction> 
 }
 
 TParsedAccount *TParsedTransaction::AssignAccount(const QString &anAccountLabel, const QString &AFileName) {
-  TParsedAccount *target = nullptr;
-  for (TParsedAccount *account : Accounts()) {
-    if (account->AccountLabel() == anAccountLabel) {
-      target = account;
-      break;
-    }
-  }
+  // The first account of the label in list order, without building every account's label.
+  const auto found = Unit().accountsByLabel.constFind(anAccountLabel);
+  TParsedAccount *target = found == Unit().accountsByLabel.cend() ? nullptr : found->first();
   if (!target) {
     target = new TParsedAccount();
     target->SetFileName(AFileName);
@@ -695,9 +695,10 @@ bool FreeAccountIfEmpty(TParsedAccount *account) {
   return true;
 }
 
-TParsedAccount::TParsedAccount() {
+TParsedAccount::TParsedAccount() : FSerial(++Unit().lastSerial) {
   QList<TParsedAccount *> &accounts = Unit().accounts;
   accounts.append(this);
+  IndexLabel(AccountLabel());
   FListID = QString::number(qint64(accounts.size()) + 10000000) + QStringLiteral("-") + TickText();
 }
 
@@ -709,15 +710,64 @@ TParsedAccount::~TParsedAccount() {
     else
       delete T; // its destructor detaches it
   }
-  Unit().accounts.removeOne(this);
+  UnindexLabel(AccountLabel());
+  RemoveInSerialOrder(Unit().accounts, this);
   for (const TNotifyEvent &notify : FNotifiers)
     if (notify)
       notify(this);
 }
 
+void TParsedAccount::SetAccountName(const QString &value) {
+  const QString before = AccountLabel();
+  FAccountName = value;
+  Relabel(before);
+}
+
+void TParsedAccount::SetAccountID(const QString &value) {
+  const QString before = AccountLabel();
+  FAccountID = value;
+  Relabel(before);
+}
+
 void TParsedAccount::SetAccountRawType(const QString &value) {
+  const QString before = AccountLabel();
   FAccountRawType = rtl::Trim(value);
   FAccountType = GetAccountType(FAccountRawType);
+  Relabel(before);
+}
+
+void TParsedAccount::Relabel(const QString &before) {
+  const QString after = AccountLabel();
+  if (after == before)
+    return;
+  UnindexLabel(before);
+  IndexLabel(after);
+}
+
+void TParsedAccount::IndexLabel(const QString &label) {
+  QList<TParsedAccount *> &same = Unit().accountsByLabel[label];
+  const auto at =
+      std::upper_bound(same.begin(), same.end(), FSerial,
+                       [](quint64 serial, const TParsedAccount *a) { return serial < a->FSerial; });
+  same.insert(at, this);
+}
+
+void TParsedAccount::RemoveInSerialOrder(QList<TParsedAccount *> &list, const TParsedAccount *account) {
+  const auto at =
+      std::lower_bound(list.begin(), list.end(), account->FSerial,
+                       [](const TParsedAccount *a, quint64 serial) { return a->FSerial < serial; });
+  if (at != list.end() && *at == account)
+    list.erase(at);
+}
+
+void TParsedAccount::UnindexLabel(const QString &label) {
+  QHash<QString, QList<TParsedAccount *>> &byLabel = Unit().accountsByLabel;
+  const auto found = byLabel.find(label);
+  if (found == byLabel.end())
+    return;
+  RemoveInSerialOrder(*found, this);
+  if (found->isEmpty())
+    byLabel.erase(found);
 }
 
 void TParsedAccount::SetTargetAccountRawType(const QString &value) {

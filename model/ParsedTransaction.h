@@ -377,7 +377,7 @@ public:
   TParsedAccount &operator=(const TParsedAccount &) = delete;
 
   QString AccountID() const { return FAccountID; }
-  void SetAccountID(const QString &value) { FAccountID = value; }
+  void SetAccountID(const QString &value);
   QString SubAccountID() const { return FSubAccountID; }
   void SetSubAccountID(const QString &value) { FSubAccountID = value; }
   QString BankID() const { return FBankID; }
@@ -385,7 +385,7 @@ public:
   QString BranchID() const { return FBranchID; }
   void SetBranchID(const QString &value) { FBranchID = value; }
   QString AccountName() const { return FAccountName; }
-  void SetAccountName(const QString &value) { FAccountName = value; }
+  void SetAccountName(const QString &value);
   QString AccountRawType() const { return FAccountRawType; }
   // Stores the trimmed text and sets AccountType from it.
   void SetAccountRawType(const QString &value);
@@ -447,6 +447,12 @@ private:
   friend class TParsedTransaction;
   void SettleDateRange() const;
   void WidenDateRange(rtl::TDateTime date) const;
+  // Moves this account from the accounts of label before to those of its current label.
+  void Relabel(const QString &before);
+  void IndexLabel(const QString &label);
+  void UnindexLabel(const QString &label);
+  // Takes account out of a list kept in the order accounts were made.
+  static void RemoveInSerialOrder(QList<TParsedAccount *> &list, const TParsedAccount *account);
 
   mutable rtl::TDateTime FMinDate = 0;
   mutable rtl::TDateTime FMaxDate = 0;
@@ -475,6 +481,8 @@ private:
   QString FListID;
   int FOrderID = 0;
   TParsedAccount *FParentAccount = nullptr;
+  // Rises with every account made: orders Accounts() and the accounts sharing a label.
+  quint64 FSerial = 0;
 };
 
 // Frees an account to which no transaction is attached (a reader's account that got none) and returns true;

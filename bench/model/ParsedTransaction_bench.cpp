@@ -40,4 +40,47 @@ void AccountFreesAttachedTransactions(benchmark::State &state) {
 }
 BENCHMARK(AccountFreesAttachedTransactions)->Arg(100000);
 
+// Each transaction to an account of its own by label, as a CSV file whose Account column names a different
+// account on every row: the label finds no account, a new one is made and named.
+void MakeDistinctAccounts(TParsedTransactionList &list, int count) {
+  for (int i = 0; i < count; ++i) {
+    const QString name = QStringLiteral("Account ") + QString::number(i);
+    auto T = std::make_unique<TParsedTransaction>();
+    T->AssignAccount(TParsedAccount::GetAccountLabel(name, QString(), QString()), QStringLiteral("M.csv"))
+        ->SetAccountName(name);
+    list.Add(std::move(T));
+  }
+}
+
+void AssignToDistinctAccounts(benchmark::State &state) {
+  const int count = int(state.range(0));
+  for (auto _ : state) {
+    TParsedTransactionList list;
+    MakeDistinctAccounts(list, count);
+    benchmark::DoNotOptimize(Accounts().size());
+    state.PauseTiming();
+    list.Clear();
+    FreeAccounts();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(AssignToDistinctAccounts)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
+// The accounts of the benchmark above freed at the end, last first.
+void FreeDistinctAccounts(benchmark::State &state) {
+  const int count = int(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      TParsedTransactionList list;
+      MakeDistinctAccounts(list, count);
+    }
+    state.ResumeTiming();
+    FreeAccounts();
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(FreeDistinctAccounts)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
 } // namespace

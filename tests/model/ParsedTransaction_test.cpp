@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -492,6 +493,91 @@ TEST_F(ParsedTransactionTest, AssignAccountFindsByLabelOrCreatesAnUnnamedOne) {
   EXPECT_NE(again, created)
       << "an unfilled account keeps the label Default, so the same label creates another";
   EXPECT_EQ(Accounts().size(), 3);
+}
+
+// The account a label finds is the first in Accounts() whose label is the label now, whatever changed since
+// the accounts were made: each step changes accounts, then every label is looked up ('-': none has it, so a
+// new account is made, checked and freed again).
+TEST_F(ParsedTransactionTest, AssignAccountFindsTheFirstAccountOfTheCurrentLabel) {
+  std::map<char, TParsedAccount *> acc;
+  struct Step {
+    const char *what;
+    std::function<void()> change;
+    std::vector<std::pair<QString, char>> finds;
+  };
+  const QString Main = QStringLiteral("Main");
+  const std::vector<Step> steps = {
+      {"three new accounts",
+       [&] {
+         for (char k : {'a', 'b', 'c'})
+           acc[k] = new TParsedAccount();
+       },
+       {{QStringLiteral("Default"), 'a'}, {Main, '-'}}},
+      {"a named", [&] { acc['a']->SetAccountName(Main); }, {{Main, 'a'}, {QStringLiteral("Default"), 'b'}}},
+      {"b named alike",
+       [&] { acc['b']->SetAccountName(Main); },
+       {{Main, 'a'}, {QStringLiteral("Default"), 'c'}}},
+      {"a given an id",
+       [&] { acc['a']->SetAccountID(QStringLiteral("1")); },
+       {{QStringLiteral("Main:1"), 'a'}, {Main, 'b'}, {QStringLiteral("1"), '-'}}},
+      {"c given a raw type",
+       [&] { acc['c']->SetAccountRawType(QStringLiteral("  SAVINGS ")); },
+       {{QStringLiteral("SAVINGS"), 'c'}, {QStringLiteral("Default"), '-'}}},
+      {"c named alike",
+       [&] { acc['c']->SetAccountName(Main); },
+       {{Main, 'b'}, {QStringLiteral("SAVINGS"), '-'}}},
+      {"b freed", [&] { delete acc['b']; }, {{Main, 'c'}, {QStringLiteral("Main:1"), 'a'}}},
+      {"a loses its id: it comes before c again",
+       [&] { acc['a']->SetAccountID(QString()); },
+       {{Main, 'a'}, {QStringLiteral("Main:1"), '-'}}},
+      {"d made and named alike, its raw type set",
+       [&] {
+         acc['d'] = new TParsedAccount();
+         acc['d']->SetAccountName(Main);
+         acc['d']->SetAccountRawType(QStringLiteral("CASH"));
+       },
+       {{Main, 'a'}, {QStringLiteral("CASH"), '-'}, {QStringLiteral("Default"), '-'}}},
+      {"a loses its name",
+       [&] { acc['a']->SetAccountName(QString()); },
+       {{Main, 'c'}, {QStringLiteral("Default"), 'a'}}},
+      {"c given its own name again", [&] { acc['c']->SetAccountName(Main); }, {{Main, 'c'}}},
+      {"c's raw type changed under its name",
+       [&] { acc['c']->SetAccountRawType(QStringLiteral("CASH")); },
+       {{Main, 'c'}, {QStringLiteral("SAVINGS"), '-'}, {QStringLiteral("CASH"), '-'}}},
+      {"c and d freed, a named",
+       [&] {
+         delete acc['c'];
+         delete acc['d'];
+         acc['a']->SetAccountName(Main);
+       },
+       {{Main, 'a'}, {QStringLiteral("Default"), '-'}}},
+      {"all freed", [&] { FreeAccounts(); }, {{Main, '-'}, {QStringLiteral("Default"), '-'}}},
+      {"new accounts after the free",
+       [&] {
+         acc['e'] = new TParsedAccount();
+         acc['e']->SetAccountName(Main);
+       },
+       {{Main, 'e'}, {QStringLiteral("Default"), '-'}}},
+  };
+  for (const Step &step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    for (const auto &[label, expected] : step.finds) {
+      SCOPED_TRACE(label.toStdString());
+      const QList<TParsedAccount *> before = Accounts();
+      auto *T = new TParsedTransaction(); // freed with the account it joins
+      TParsedAccount *found = T->AssignAccount(label, QString());
+      if (expected != '-') {
+        EXPECT_EQ(found, acc[expected]);
+        EXPECT_EQ(Accounts(), before);
+        continue;
+      }
+      EXPECT_FALSE(before.contains(found));
+      EXPECT_EQ(Accounts().size(), before.size() + 1);
+      delete found;
+      EXPECT_EQ(Accounts(), before);
+    }
+  }
 }
 
 TEST_F(ParsedTransactionTest, AssignAccountToTheCurrentLabelKeepsItAndTouches) {
