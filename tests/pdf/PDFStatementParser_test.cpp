@@ -313,7 +313,10 @@ TEST_F(EndToEndTest, StatementFixturesAndTheirPdfsGiveTheSameTransactions) {
 // prints at its top, past a footer line) or past a gap between their rows, until a section title or
 // another table's header opens a table that reads; each row keeps its own date, and a section title after a
 // checks section opens its own table; an amount printed into its description is an amount of its own, and a
-// marker beside it in the amount column keeps its meaning. Each case with what was read before beside it.
+// marker beside it in the amount column keeps its meaning. What a page prints above its table (account
+// number, statement date, page number) never changes the section going on below it, and a header that
+// differs from a skipped section's own opens a table that reads. Each case with what was read before
+// beside it.
 TEST_F(EndToEndTest, SectionsAndRowsAsPrinted) {
   TDateHelper::SetCurrentYear(2026);
   struct Case {
