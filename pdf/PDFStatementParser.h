@@ -20,6 +20,7 @@
 //   PDFStatementParser_Transactions.cpp  TablesToTransactions: columns, signs, rows to transactions
 //   PDFStatementParser.cpp           TPDFStatementParser's entry: Parse and the remembered password
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -441,6 +442,9 @@ public:
   // The skipped section went on into the table past an account number or statement date: its own
   // header keeps it skipped, the header of another table starts a table of its own.
   bool PastInfoLine = false;
+  // The skipped section printed rows or amounts before any header of its own (a summary's balances): a
+  // header below them is another table's.
+  bool SectionRows = false;
   // The debit and credit header words found when no complete header could be built.
   TTextElement *DebitColumn = nullptr;
   TTextElement *CreditColumn = nullptr;
@@ -676,6 +680,15 @@ public:
   void FlushInSection(bool keepheader, const QString &NewHeaderText);
   // The title without a leading item count ("3 DEPOSITS" gives "DEPOSITS"; "0 DEPOSITS" stays).
   static QString SectionCleanUp(const QString &s);
+  // The titles a page printed in a header line (not those a table made up), each by its letters alone in
+  // capitals, so that "DATE.........BALANCE" on a page is the title "DATE         BALANCE #2".
+  static QSet<QString> PrintedTitles(const TLine &header);
+  // The titles of the header line that starts at page.Texts[first], by their letters alone.
+  static QSet<QString> LineTitles(const TPage &page, int first);
+  // A header with the titles given, met in table, a skipped section whose own header is own (nullptr when
+  // it had none), is another table's: it differs from own, or the section had none and has printed its
+  // rows or gone on past an account number or statement date.
+  static bool EndsSkippedSection(const TCompleteTable &table, const TLine *own, const QSet<QString> &titles);
   // The section-title rules for t = page.Texts[i] (tn must exist): a title cut into pieces is joined, a
   // new header of another bank ends the table, and a title opens the table of its section (deposits,
   // withdrawals, checks, a register, rows to skip) or ends one. Advance n: the walk goes on at i + n; Go:

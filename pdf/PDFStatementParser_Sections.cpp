@@ -139,10 +139,11 @@ void TPDFStatementParser::FlushTable(bool keepheader, const QString &NewHeaderTe
       table.credits = LastGoodTable->credits;
       table.checks = LastGoodTable->checks;
     }
-    // A skipped section that goes on keeps the header it was printed under.
+    // A skipped section that goes on keeps the header it was printed under, and what it printed before.
     if (table.skip) {
       table.SectionHeader = old->OwnSectionHeader();
       table.PastInfoLine = old->PastInfoLine;
+      table.SectionRows = old->SectionRows || !old->Lines.IsEmpty();
     }
   }
   table.HeaderText = NewHeaderText;
@@ -165,6 +166,47 @@ QString TPDFStatementParser::SectionCleanUp(const QString &s) {
   if (p > 0 && rtl::StrToIntDef(s.left(p), 0) > 0)
     return s.mid(p + 1);
   return s;
+}
+
+namespace {
+
+// A title by its letters alone, in capitals.
+QString TitleLetters(const QString &s) {
+  QString out;
+  out.reserve(s.size());
+  for (const QChar c : s)
+    if (c.isLetter())
+      out.append(c.toUpper());
+  return out;
+}
+
+} // namespace
+
+QSet<QString> TPDFStatementParser::PrintedTitles(const TLine &header) {
+  QSet<QString> titles;
+  for (const TTextElement *e : header.Texts)
+    if (!e->MadeUp())
+      titles.insert(TitleLetters(e->Value()));
+  titles.remove(QString());
+  return titles;
+}
+
+QSet<QString> TPDFStatementParser::LineTitles(const TPage &page, int first) {
+  QSet<QString> titles;
+  const TTextElement *t = page.Texts[first];
+  for (int j = first; j < page.Texts.Count() && page.Texts[j]->Top <= t->Top + t->Height / 2; ++j)
+    titles.insert(TitleLetters(page.Texts[j]->Value()));
+  titles.remove(QString());
+  return titles;
+}
+
+bool TPDFStatementParser::EndsSkippedSection(const TCompleteTable &table, const TLine *own,
+                                             const QSet<QString> &titles) {
+  if (!table.skip)
+    return false;
+  if (own && !PrintedTitles(*own).isEmpty())
+    return titles != PrintedTitles(*own);
+  return table.SectionRows || !table.Lines.IsEmpty() || table.PastInfoLine;
 }
 
 // Only the last table takes headers, rows and flags; an earlier one is read as it was when the next one
@@ -337,12 +379,19 @@ void TTitleRules::JoinTitle() {
     JoinNext();
 }
 
-// A new header inside a skipped section (daily balances under "ACCOUNT BALANCE SUMMARY") keeps the section
-// skipped: only a section title ends it.
+// A new header inside a skipped section keeps the section skipped when it is the section's own (daily
+// balances under "ACCOUNT BALANCE SUMMARY", or their header repeated); the header of another table, below
+// the section's own or below the rows it printed without one, starts a table that is read.
 void TTitleRules::NewHeaderOfAnotherBank() {
   const QString header = CurrentHeaderText();
-  if (!InBanks(kBanksWithOneHeader, bank_) && tn() && HeaderSure(t(), tn(), header) &&
-      HeaderSure(tn(), nullptr, header))
+  if (InBanks(kBanksWithOneHeader, bank_) || !tn() || !HeaderSure(t(), tn(), header) ||
+      !HeaderSure(tn(), nullptr, header))
+    return;
+  const TCompleteTable *table = p_.CurrentTable;
+  if (table && TPDFStatementParser::EndsSkippedSection(*table, table->OwnSectionHeader(),
+                                                       TPDFStatementParser::LineTitles(page_, i_)))
+    ClearSectionFlags(Flush(false, header));
+  else
     p_.FlushTable(false, header, true);
 }
 

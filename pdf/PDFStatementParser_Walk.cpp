@@ -7,6 +7,8 @@
 // that may flush it. Each step answers what the walk does next: go on with the next step for the same
 // position, examine the same position again, or move on n positions.
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <limits>
 
 #include "model/DateHelper.h"
 #include "model/MatchHelper.h"
@@ -75,7 +77,12 @@ private:
   bool PeriodRule(rtl::TDateTime d1, rtl::TDateTime d2, TPeriodForm form);
   bool PeriodYear(rtl::TDateTime d1, rtl::TDateTime d2, TPeriodForm form);
 
+  // The Top of the first line of the page's table matter (pages 2 on); the texts above it are the page's
+  // own top lines. The least int when there is no such line.
+  int pageTopEnd_ = std::numeric_limits<int>::min();
+
   void HandOver(TPage &page);
+  bool PageTop(const TPage &page, int i) const;
   void MainLoop(TPage &page);
   int Iteration(TPage &page, int i);
   void PageStartUnderHeader(TPage &page, int i);
@@ -258,55 +265,91 @@ bool TPageWalk::PeriodYear(rtl::TDateTime d1, rtl::TDateTime d2, TPeriodForm for
 
 // --- Where the old table ends as a new page starts ---
 
-// A title by its letters alone, upper case: "DATE.........BALANCE" on a page is the title
-// "DATE         BALANCE #2" of the second such column.
-QString TitleLetters(const QString &s) {
-  QString out;
-  out.reserve(s.size());
-  for (const QChar c : s)
-    if (c.isLetter())
-      out.append(c.toUpper());
-  return out;
-}
-
-// The titles of a header line that a page printed (not those a table made up), by their letters.
-QSet<QString> TitleLetters(const TLine &header) {
-  QSet<QString> titles;
-  for (const TTextElement *e : header.Texts)
-    if (!e->MadeUp())
-      titles.insert(TitleLetters(e->Value()));
-  titles.remove(QString());
-  return titles;
-}
-
-// The header line at position first of the page is header again: its texts are the titles header was
-// built from, letters alone counting. Titles a table made up are no page's, also in a table that took the
-// header over from the one that made them (past a gap, at a page's foot).
+// The header line at position first of the page is header again: its printed titles, letters alone
+// counting. Titles a table made up are no page's, also in a table that took the header over from the one
+// that made them (past a gap, at a page's foot).
 bool RepeatsHeader(const TLine &header, const TPage &page, int first) {
-  QSet<QString> line;
-  const TTextElement *t = page.Texts[first];
-  for (int j = first; j < page.Texts.Count() && page.Texts[j]->Top <= t->Top + t->Height / 2; ++j)
-    line.insert(TitleLetters(page.Texts[j]->Value()));
-  line.remove(QString());
-  return !line.isEmpty() && line == TitleLetters(header);
+  const QSet<QString> line = TPDFStatementParser::LineTitles(page, first);
+  return !line.isEmpty() && line == TPDFStatementParser::PrintedTitles(header);
+}
+
+bool HeaderLineAt(const TPage &page, int i) {
+  return i + 1 < page.Texts.Count() &&
+         TPDFStatementParser::HeaderMatchSure(page.Texts[i], page.Texts[i + 1], BankOption(), QString()) &&
+         TTextElement::TextOnlyOnLine(page.Texts[i], i, page);
+}
+
+// A section title starts at position i: its text, or its text and the next one or two on its line (a
+// title the PDF cut into pieces, "Other" "Debits"), without a leading item count.
+bool TitleAt(const TPage &page, int i) {
+  static const QString kTitles = SectionTitleMatches + u',' + CardholderSummaryMatches;
+  const TTextElement *t = page.Texts[i];
+  QString title = t->Value();
+  for (int j = i; j <= i + 2 && j < page.Texts.Count(); ++j) {
+    if (j > i) {
+      if (std::abs(page.Texts[j]->Top - t->Top) >= 2)
+        break;
+      title += u' ' + page.Texts[j]->Value();
+    }
+    if (TMatchHelper::Match(TPDFStatementParser::SectionCleanUp(title), kTitles, false, true))
+      return true;
+  }
+  return false;
+}
+
+// A table row starts at position i, the first text of its line: the line holds an amount of money; or it
+// begins with a date and goes on with a text, with no second date (a period) and no time of day (the
+// stamp of a browser's print) on it.
+bool RowAt(const TPage &page, int i) {
+  static const QRegularExpression kClock(QStringLiteral("\\b\\d{1,2}:\\d{2}\\b"));
+  const TTextElement *t = page.Texts[i];
+  if (i > 0 && t->Top - page.Texts[i - 1]->Top < t->Height / 2)
+    return false;
+  const bool dated = t->isDate() || t->StartsWithDate();
+  bool text = false, dates = false, clock = t->Value().contains(kClock);
+  for (int j = i; j < page.Texts.Count() && page.Texts[j]->Top <= t->Top + t->Height / 2; ++j) {
+    const TTextElement *e = page.Texts[j];
+    if (e->isAmount() && !e->isWholeNumber() && !e->isDate())
+      return true;
+    if (j > i) {
+      text = text || e->isText();
+      dates = dates || e->isDate();
+      clock = clock || e->Value().contains(kClock);
+    }
+  }
+  return dated && text && !dates && !clock;
+}
+
+// Where the page's table matter begins: its first header line, section title or row; -1 when it holds
+// none.
+int TableStart(const TPage &page) {
+  for (int i = 0; i + 1 < page.Texts.Count(); ++i)
+    if (HeaderLineAt(page, i) || TitleAt(page, i) || RowAt(page, i))
+      return i;
+  return -1;
 }
 
 void TPageWalk::HandOver(TPage &page) {
+  pageTopEnd_ = std::numeric_limits<int>::min();
   if (!p_.CurrentTable) {
     p_.FlushTable(false, QString(), false);
     return;
   }
   if (page.Number < 2)
     return;
+  // What a page prints above its table matter (account number, statement date, page number, the bank's
+  // name and address, a browser's address line) is no part of any table: the walk passes it unseen, and
+  // the section of the page before goes on below it.
+  if (const int start = TableStart(page); start >= 0)
+    pageTopEnd_ = page.Texts[start]->Top;
   // A header repeated at the top of the page ends the table; a browser print (and one bank) keeps the
   // old header line for the rows that follow. A skipped section goes on skipped under its own header
-  // repeated; another header starts a table of its own. A section title before any header is where the
-  // skipped section ends: the header below it is that section's.
+  // repeated; another header starts a table of its own. Rows before any header are the section's going
+  // on; a section title before any header is where a skipped section ends: the header below it is that
+  // section's.
   const bool skipped = Table().skip && !Table().HeaderText.isEmpty();
   for (int i = 0; i + 2 < page.Texts.Count(); ++i) {
-    TTextElement *t = page.Texts[i];
-    if (TPDFStatementParser::HeaderMatchSure(t, page.Texts[i + 1], BankOption(), QString()) &&
-        TTextElement::TextOnlyOnLine(t, i, page)) {
+    if (HeaderLineAt(page, i)) {
       const TLine *own = Table().OwnSectionHeader();
       const bool inSection = own && RepeatsHeader(*own, page, i);
       if (p_.WebPrinted || BankOption() == 31) {
@@ -321,9 +364,15 @@ void TPageWalk::HandOver(TPage &page) {
       }
       return;
     }
-    if (skipped && Match(t, SectionTitleMatches, false, true))
+    if (RowAt(page, i) || (skipped && TitleAt(page, i)))
       return;
   }
+}
+
+// A text above the page's table matter.
+bool TPageWalk::PageTop(const TPage &page, int i) const {
+  const TTextElement *t = page.Texts[i];
+  return page.Number >= 2 && t->Top + t->Height / 2 <= pageTopEnd_;
 }
 
 // --- The main loop ---
@@ -336,6 +385,15 @@ void TPageWalk::MainLoop(TPage &page) {
 
 // One visit of position i; gives the position examined next.
 int TPageWalk::Iteration(TPage &page, int i) {
+  if (PageTop(page, i)) {
+    // Neither repaired nor read as a title, header or row: only a period or year it prints counts.
+    if (Table().HeaderFound()) {
+      PageStartUnderHeader(page, i);
+    } else if (const TRepairStep period = PeriodSearch(page, i); period.kind == TRepairStep::Advance) {
+      return i + period.n;
+    }
+    return i + 1;
+  }
   TParserRepairTables tables(p_);
   const TRepairStep repair = RepairTexts(page, i, tables);
   if (repair.kind == TRepairStep::Again)
@@ -512,6 +570,9 @@ int TPageWalk::HeaderOrRow(TPage &page, int i) {
   TTextElement *t = page.Texts[i];
   const TTextElement *tn = page.Texts[i + 1];
   const bool amountBeside = tn && tn->isAmount() && SameLine(t, tn);
+  // A skipped section's balances printed without a header of its own.
+  if (Table().skip && t->isAmount() && !t->isWholeNumber() && !t->isDate())
+    Table().SectionRows = true;
   if (!Match(t, kSerial, false, false) && !amountBeside) {
     // "DATE.DESCRIPTION.AMOUNT": header words joined by dots.
     if (t->Value().contains(u'.') && !HasDigit(t->Value()) && !Match(t, SectionTitleMatches, false, true) &&
@@ -535,12 +596,12 @@ int TPageWalk::HeaderHere(TPage &page, int i) {
   TCompleteTable &table = Table();
   if (!table.HeaderFound())
     return i + 1;
-  // Past an account number or statement date a skipped section goes on under its own header only.
-  if (table.skip && table.PastInfoLine) {
-    table.PastInfoLine = false;
-    if (!table.SectionHeader || TitleLetters(table.Header) != TitleLetters(*table.SectionHeader))
-      table.skip = false;
-  }
+  // A skipped section goes on under its own header only; another table's header starts a table that is
+  // read.
+  if (TPDFStatementParser::EndsSkippedSection(table, table.SectionHeader,
+                                              TPDFStatementParser::PrintedTitles(table.Header)))
+    table.skip = table.debits = table.credits = table.checks = false;
+  table.PastInfoLine = false;
   const bool balance = table.Header.HasText(kBalance, -1);
   if (!table.alltransactions && !table.checks && StatementType() != kStatementTypeCreditCard && balance)
     table.alltransactions = true;
@@ -570,6 +631,8 @@ int TPageWalk::RowWithoutHeader(TPage &page, int i) {
   if (!line)
     return i + 1;
   Register(line, false);
+  if (Table().skip)
+    Table().SectionRows = true;
   Table().ArtificialHeader(*line);
   if (StatementType() != kStatementTypeCreditCard && p_.RegisterHoldsRows(true))
     Table().skip = true;

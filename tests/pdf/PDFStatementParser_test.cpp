@@ -313,7 +313,10 @@ TEST_F(EndToEndTest, StatementFixturesAndTheirPdfsGiveTheSameTransactions) {
 // prints at its top, past a footer line) or past a gap between their rows, until a section title or
 // another table's header opens a table that reads; each row keeps its own date, and a section title after a
 // checks section opens its own table; an amount printed into its description is an amount of its own, and a
-// marker beside it in the amount column keeps its meaning. Each case with what was read before beside it.
+// marker beside it in the amount column keeps its meaning. What a page prints above its table (account
+// number, statement date, page number) never changes the section going on below it, and a header that
+// differs from a skipped section's own opens a table that reads. Each case with what was read before
+// beside it.
 TEST_F(EndToEndTest, SectionsAndRowsAsPrinted) {
   TDateHelper::SetCurrentYear(2026);
   struct Case {
@@ -390,6 +393,51 @@ TEST_F(EndToEndTest, SectionsAndRowsAsPrinted) {
       {"summary-then-account-table.pagefix",
        {"2026-12-03|-45.10|Grocery store|||0.00", "2026-12-08|1200.00|Payroll|||0.00"},
        "the account's table under the account number is read, the summary above it is not"},
+      // What a page prints above its table matter passes unseen: the section goes on below it.
+      {"pagetop-statement-date.pagefix",
+       {"2023-10-02|-88.20|Utility payment|||0.00", "2023-10-05|-140.00|Insurance premium|||0.00",
+        "2023-10-17|-61.99|Phone bill|||0.00", "2023-10-24|-35.00|Gym membership|||0.00"},
+       "was: 61.99 and 35.00 below the statement date as deposits"},
+      {"pagetop-account-date.pagefix",
+       {"2023-10-02|-88.20|Utility payment|||0.00", "2023-10-05|-140.00|Insurance premium|||0.00",
+        "2023-10-17|-61.99|Phone bill|||0.00", "2023-10-24|-35.00|Gym membership|||0.00"},
+       "was: 61.99 and 35.00 below the account number as deposits"},
+      {"pagetop-label-values.pagefix",
+       {"2023-10-02|-88.20|Utility payment|||0.00", "2023-10-17|-61.99|Phone bill|||0.00", "2023-10-24|-35.00|Gym membership|||0.00"},
+       "was: 61.99 and 35.00 below the labels as deposits"},
+      {"pagetop-month-dates.pagefix",
+       {"2023-10-02|-88.20|Utility payment|||0.00", "2023-10-17|-61.99|Phone bill|||0.00", "2023-10-24|-35.00|Gym membership|||0.00"},
+       "was: 61.99 and 35.00 below the account number as deposits"},
+      {"pagetop-card-credits.pagefix",
+       {"2023-10-02|500.00|Payment thank you|||0.00", "2023-10-17|61.99|Store return|||0.00",
+        "2023-10-24|35.00|Statement credit|||0.00"},
+       "was: the credits on page 2 as charges"},
+      {"pagetop-period-through.pagefix", {"2023-11-02|1250.00|Payroll deposit|||0.00"},
+       "was: the balances 1560.00 and 1150.00 as transactions"},
+      // A table whose header differs from a skipped section's is read, wherever it follows.
+      {"summary-then-register.pagefix",
+       {"2023-11-02|1250.00|Payroll deposit|||0.00", "2023-11-14|-410.00|Car repair|||1150.00",
+        "2023-11-20|25.00|Refund|||1175.00"},
+       "was: the register below the summary's repeated header lost"},
+      {"summary-page-number-register.pagefix",
+       {"2023-11-02|1250.00|Payroll deposit|||0.00", "2023-11-14|-410.00|Car repair|||1150.00",
+        "2023-11-20|25.00|Refund|||1175.00"},
+       "was: the register below the summary's repeated header lost"},
+      {"summary-register-same-page.pagefix",
+       {"2023-11-02|1250.00|Payroll deposit|||0.00", "2023-11-14|-410.00|Car repair|||1150.00",
+        "2023-11-20|25.00|Refund|||1175.00"},
+       "was: the register below the summary's rows lost"},
+      {"summary-rows-then-register.pagefix",
+       {"2023-11-02|1250.00|Payroll deposit|||0.00", "2023-11-14|-410.00|Car repair|||1150.00",
+        "2023-11-20|25.00|Refund|||1175.00"},
+       "was: the summary's balance 1560.00 at the top of page 2 as a transaction"},
+      {"summary-register-amount.pagefix",
+       {"2023-11-02|1250.00|Payroll deposit|||0.00", "2023-11-14|-410.00|Car repair|||1150.00",
+        "2023-11-20|25.00|Refund|||1175.00"},
+       "was: the register below the summary's repeated header lost"},
+      {"summary-lines-then-register.pagefix",
+       {"2023-11-14|-410.00|Car repair|||1150.00", "2023-11-20|25.00|Refund|||1175.00"},
+       "was: nothing read"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.fixture) + ", " + c.was);
