@@ -500,10 +500,12 @@ TAmountMarker TakeMarkerBeside(QString &s, const QString &rest, TAmountMarker ma
 } // namespace
 
 TAmountMarker TAmountHelper::TakeMarker(QString &s) {
-  QString u = rtl::UpperCase(rtl::Trim(s));
-  dropFullStopAfterMarker(u); // "12.35 Dr."
-  if (u.isEmpty() || (!u.front().isLetter() && !u.back().isLetter()))
+  // Most amounts begin and end with neither a letter nor a full stop: they are passed over at once.
+  const QStringView t = QStringView(s).trimmed();
+  if (t.isEmpty() || (!t.front().isLetter() && !t.back().isLetter() && t.back() != u'.'))
     return TAmountMarker::None;
+  QString u = rtl::UpperCase(t.toString());
+  dropFullStopAfterMarker(u); // "12.35 Dr."
   for (const MarkerWord &w : kMarkerWords)
     if (endsWithMarker(u, w.word))
       return TakeMarkerBeside(s, u.chopped(w.word.size()), w.marker);
