@@ -161,27 +161,39 @@ bool endsWithMarker(const QString &s, QStringView marker) {
   return before < 0 || !s.at(before).isLetter();
 }
 
-// Words that say at the end which way the money went: debits are negative, credits positive.
-struct DirectionWord {
+// The debit and credit markers statements write beside their amounts, longest first where one ends
+// another.
+struct MarkerWord {
+  enum Kind {
+    Word,         // spelled out: the clean-up reads it for its meaning
+    Abbreviation, // the clean-up reads it as a minus
+    Letter,       // counts only after the number
+  };
   QStringView word;
-  bool debit;
+  TAmountMarker marker;
+  Kind kind;
 };
-constexpr DirectionWord kDirectionWords[] = {
-    {u"DEBITED", true},
-    {u"DEBIT", true},
-    {u"CREDITED", false},
-    {u"CREDIT", false},
+constexpr MarkerWord kMarkerWords[] = {
+    {u"DEBITED", TAmountMarker::Debit, MarkerWord::Word},
+    {u"DEBIT", TAmountMarker::Debit, MarkerWord::Word},
+    {u"CREDITED", TAmountMarker::Credit, MarkerWord::Word},
+    {u"CREDIT", TAmountMarker::Credit, MarkerWord::Word},
+    {u"CR", TAmountMarker::Credit, MarkerWord::Abbreviation},
+    {u"DR", TAmountMarker::Debit, MarkerWord::Abbreviation},
+    {u"DB", TAmountMarker::Debit, MarkerWord::Abbreviation},
+    {u"C", TAmountMarker::Credit, MarkerWord::Letter},
+    {u"D", TAmountMarker::Debit, MarkerWord::Letter},
 };
 
 // "45.00 Debit", "45.00 CREDITED": the word goes, a debit leaves a trailing minus. The word must not be
 // read letter by letter by the markers below (the "CR" of CREDIT).
 void applyDirectionWord(QString &s) {
-  for (const DirectionWord &w : kDirectionWords) {
-    if (!endsWithMarker(s, w.word))
+  for (const MarkerWord &w : kMarkerWords) {
+    if (w.kind != MarkerWord::Word || !endsWithMarker(s, w.word))
       continue;
     s.chop(w.word.size());
     s = rtl::Trim(s);
-    if (w.debit)
+    if (w.marker == TAmountMarker::Debit)
       s.append(u'-');
     return;
   }
@@ -471,6 +483,39 @@ bool TAmountHelper::isThisEAmount(const QString &s) {
     return false;
   double value = 0;
   return rtl::TryStrToFloat(s, value, rtl::FormatSettings()) && value > MaxAmount;
+}
+
+namespace {
+
+// marker, when rest (what stands beside it) is an amount with nothing else in it; rest is then put in s.
+TAmountMarker TakeMarkerBeside(QString &s, const QString &rest, TAmountMarker marker) {
+  const QString number = rtl::Trim(rest);
+  double ignored = 0;
+  if (!TAmountHelper::TryConvertAmount(number, ignored, true))
+    return TAmountMarker::None;
+  s = number;
+  return marker;
+}
+
+} // namespace
+
+TAmountMarker TAmountHelper::TakeMarker(QString &s) {
+  // Most amounts begin and end with neither a letter nor a full stop: they are passed over at once.
+  const QStringView t = QStringView(s).trimmed();
+  if (t.isEmpty() || (!t.front().isLetter() && !t.back().isLetter() && t.back() != u'.'))
+    return TAmountMarker::None;
+  QString u = rtl::UpperCase(t.toString());
+  dropFullStopAfterMarker(u); // "12.35 Dr."
+  for (const MarkerWord &w : kMarkerWords)
+    if (endsWithMarker(u, w.word))
+      return TakeMarkerBeside(s, u.chopped(w.word.size()), w.marker);
+  for (const MarkerWord &w : kMarkerWords) {
+    const qsizetype after = w.word.size();
+    if (w.kind != MarkerWord::Letter && u.startsWith(w.word) &&
+        (u.size() == after || !u.at(after).isLetter()))
+      return TakeMarkerBeside(s, u.mid(after), w.marker);
+  }
+  return TAmountMarker::None;
 }
 
 const rtl::TStringList &TAmountHelper::Currencies() {

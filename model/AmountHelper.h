@@ -5,6 +5,13 @@
 
 #include "platform/rtl/StringList.h"
 
+// Which way a debit or credit marker written beside an amount says the money went.
+enum class TAmountMarker : unsigned char {
+  None,   // no marker
+  Debit,  // DR, DB, DEBIT, DEBITED, a D after the number: money out
+  Credit, // CR, CREDIT, CREDITED, a C after the number: money in
+};
+
 class TAmountHelper {
 public:
   TAmountHelper() = delete;
@@ -25,6 +32,13 @@ public:
   // Upper-cases s and strips currency signs and codes, turning parentheses and debit markers into "-"
   // and a trailing ",dd" into ".dd".
   static QString AmountCleanup(const QString &sAmount);
+  // Takes a debit or credit marker off the amount text s and tells which it was: "3,400.00 CR",
+  // "12.35 Dr", "25.00Cr", "45.00 Debit", "1.234,56 D", "CR 45.00". The marker is a word of its own
+  // ("45.00 FOOD" holds none), in any letter case, and what is left is an amount with nothing else in
+  // it; s is then that amount's text. A lone letter counts only after the number. Otherwise s stays as
+  // it is and the result is None. TryConvertAmount reads every such marker as a minus but for C and the
+  // words CREDIT and CREDITED; a reader that knows the markers' meaning takes them off first.
+  static TAmountMarker TakeMarker(QString &s);
   // The currency codes stripped by AmountCleanup, in the order they are tried.
   static const rtl::TStringList &Currencies();
   // A FormatFloat format with Decimals decimals (at most 13): 2 gives "0.00;-0.00".

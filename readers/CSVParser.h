@@ -165,8 +165,11 @@ using TCSVRowCallback =
                        const TCSVConfig &CSVConfig, const QString &ALabel)>;
 
 // Walks the data rows; returns the number of transactions added to transactions (may be null: rows only
-// reach the callbacks). Header (may be null) receives the column names. The credit-only sign fix and the
-// date rescan touch only the transactions this call added.
+// reach the callbacks). Header (may be null) receives the column names. A debit or credit marker beside an
+// amount of the amount column, or of the balance and split columns, says which way the money went ("3,400.00
+// CR" in, "12.35 Dr" out). A file that marks only its credits, in a type column or beside its amounts, gets
+// its unmarked amounts negative; where it writes the markers beside its amounts, a number written with a sign
+// keeps it. The credit-only sign fix and the date rescan touch only the transactions this call added.
 // With ReleaseLines each line is let go once it is read, and Lines is left empty.
 int ParseCSVLines(QStringList &Lines, const TCSVConfig &config, QStringList *Header,
                   TParsedTransactionList *transactions, const TCSVHeaderCallback &HeaderCallback,

@@ -323,6 +323,15 @@ bool CountsAsTwoDecimals(const QString &a, const QString &v, const QStringList &
   return decimal != u'.' && a.contains(decimal) && a.indexOf(decimal) == v.size() - 3;
 }
 
+// The cleaned number of an amount written with a debit or credit marker ("3,400.00 CR"), whose decimals
+// the minus the clean-up makes of the marker would hide; a, the clean-up of v, otherwise.
+QString NumberBesideMarker(const QString &v, const QString &a) {
+  QString number = v;
+  if (TAmountHelper::TakeMarker(number) == TAmountMarker::None)
+    return a;
+  return TAmountHelper::AmountCleanup(number);
+}
+
 void TakeAmountCandidate(const QString &name, TContentScan &scan) {
   if (name == scan.a1 || name == scan.a2) {
     scan.takenOnLine = true;
@@ -388,7 +397,7 @@ void ScanCell(const QStringList &h, qsizetype j, const QString &v, const QString
   }
   if (c.AmountField.isEmpty() && c.AmountInField.isEmpty() && c.AmountOutField.isEmpty() && isAmount &&
       (scan.a1.isEmpty() || scan.a2.isEmpty()) && !scan.takenOnLine) {
-    if (CountsAsTwoDecimals(a, v, h, j, scan))
+    if (CountsAsTwoDecimals(NumberBesideMarker(v, a), v, h, j, scan))
       TakeAmountCandidate(name, scan);
     return;
   }

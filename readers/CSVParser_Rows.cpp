@@ -71,12 +71,19 @@ bool ConvertDateIn(TColumnMemos *memos, qsizetype at, const QString &s, rtl::TDa
   return TDateHelper::ConvertDate(s, date, format, 0);
 }
 
+// What the amount column of a row wrote beside its number.
+struct TAmountMarking {
+  TAmountMarker marker = TAmountMarker::None;
+  bool ownSign = false; // the number carries a sign of its own: "-12.00", "(12.00)", "+12.00"
+};
+
 // One row being converted.
 struct TRowInput {
   const TRowColumns &columns;
   const QStringList &row;
   const TCSVConfig &config;
-  TColumnMemos *memos = nullptr; // null: dates are read without a memo
+  TColumnMemos *memos = nullptr;     // null: dates are read without a memo
+  TAmountMarking *marking = nullptr; // null: not asked for
   // The value of the column a config field names; empty for an unmapped field.
   QString operator()(const QString &field) const {
     return field.isEmpty() ? QString() : columns.Value(field, row);
@@ -85,6 +92,22 @@ struct TRowInput {
 
 bool TryAmount(const QString &text, double &value) {
   return TAmountHelper::TryConvertAmount(text, value, false);
+}
+
+// An amount with a debit or credit marker beside it read for the marker's meaning: "3,400.00 CR" is money
+// in, "12.35 Dr" money out, whatever sign the number has. marking, when given, tells what was written.
+bool TryMarkedAmount(const QString &text, double &value, TAmountMarking *marking = nullptr) {
+  QString number = text;
+  const TAmountMarker marker = TAmountHelper::TakeMarker(number);
+  if (!TryAmount(number, value))
+    return false;
+  if (marking)
+    *marking = {marker, value < 0 || number.contains(u'+')};
+  if (marker == TAmountMarker::Credit)
+    value = qAbs(value);
+  else if (marker == TAmountMarker::Debit)
+    value = -qAbs(value);
+  return true;
 }
 
 void SetSignedAmount(TParsedTransaction &t, double x) {
@@ -140,7 +163,7 @@ void ReadAmounts(const TRowInput &in, TParsedTransaction &t) {
     if (!c.AmountOutField.isEmpty() && TryAmount(in(c.AmountOutField), x))
       t.SetAmountOut(qAbs(x));
   } else if (!c.AmountField.isEmpty()) {
-    if (!TryAmount(in(c.AmountField), x))
+    if (!TryMarkedAmount(in(c.AmountField), x, in.marking))
       return;
     if (t.TransactionType() == kDebitType)
       x = -qAbs(x);
@@ -148,7 +171,7 @@ void ReadAmounts(const TRowInput &in, TParsedTransaction &t) {
       x = qAbs(x);
     SetSignedAmount(t, x);
   } else if (!c.AmountInField.isEmpty()) { // the same column for deposits and withdrawals
-    if (!TryAmount(in(c.AmountInField), x))
+    if (!TryMarkedAmount(in(c.AmountInField), x, in.marking))
       return;
     if (t.TransactionType() == kDebitType)
       x = -qAbs(x);
@@ -226,8 +249,11 @@ void ReadNumbers(const TRowInput &in, TParsedTransaction &t) {
     t.SetCommission(qAbs(number(c.CommissionField)));
   if (!c.AmountTransferredField.isEmpty())
     t.SetAmountTransferred(number(c.AmountTransferredField));
-  if (!c.BalanceField.isEmpty())
-    t.SetBalance(number(c.BalanceField));
+  if (!c.BalanceField.isEmpty()) {
+    double balance = 0; // stays 0 for an empty or unreadable value
+    TryMarkedAmount(in(c.BalanceField), balance);
+    t.SetBalance(balance);
+  }
 }
 
 void ReadAccount(const TRowInput &in, const QString &label, TParsedTransaction &t) {
@@ -266,7 +292,7 @@ void ReadSplits(const TRowInput &in, TParsedTransaction &t) {
     split->SetRawCategory(column);
     split->SetRawName(t.RawName());
     double x = 0;
-    if (TryAmount(in(column), x))
+    if (TryMarkedAmount(in(column), x))
       split->SetAmount(x);
     if (const QString &category = c.*SplitCategoryFieldMember(n); !category.isEmpty())
       split->SetRawCategory(in(category));
@@ -345,24 +371,39 @@ qint64 FirstRowLine(const TCSVConfig &config) {
 // A last line "TOTAL: ..." below a header that is not on the first line ends reading.
 bool IsClosingTotal(const QStringList &row) { return rtl::UpperCase(row.join(u'\n')).contains(u"TOTAL:"); }
 
-// The markers of the rows read: a file that labels only its credits.
+// The markers of the rows read, in a type column or beside the amounts: a file that labels only its
+// credits.
 struct TMarkers {
-  QString debit;
-  QString credit;
-  void Note(const TParsedTransaction &t) {
+  QString debit;  // the first debit text of the type column
+  QString credit; // the first credit text of the type column
+  bool debitBeside = false;
+  bool creditBeside = false;
+  std::vector<TAmountMarking> amounts; // by row kept
+
+  void Note(const TParsedTransaction &t, const TAmountMarking &amount) {
     if (t.TransactionType() == kDebitType && !t.TransType().isEmpty() && debit.isEmpty())
       debit = t.TransType();
     else if (t.TransactionType() == kCreditType && !t.TransType().isEmpty() && credit.isEmpty())
       credit = t.TransType();
+    debitBeside = debitBeside || amount.marker == TAmountMarker::Debit;
+    creditBeside = creditBeside || amount.marker == TAmountMarker::Credit;
+    amounts.push_back(amount);
+  }
+  bool CreditsOnly() const { return debit.isEmpty() && !debitBeside && (!credit.isEmpty() || creditBeside); }
+  // The kept row k of a file that marks only its credits is a debit: it has no type and no marker beside
+  // its amount. Where the file writes markers beside its amounts, a sign written with the number stays.
+  bool UnmarkedDebit(const TParsedTransaction &t, std::size_t k) const {
+    return t.TransType().isEmpty() && amounts[k].marker == TAmountMarker::None &&
+           !(creditBeside && amounts[k].ownSign);
   }
 };
 
 // Unmarked rows of a file that marks only its credits are debits; dates are read again when the file
 // proved another day/month order. Only the transactions from `from` on are touched.
 void FinishRows(const TParsedTransactionList &transactions, int from, const TMarkers &markers) {
-  if (markers.debit.isEmpty() && !markers.credit.isEmpty())
+  if (markers.CreditsOnly())
     for (int k = from; k < transactions.Count(); ++k)
-      if (transactions[k]->TransType().isEmpty())
+      if (markers.UnmarkedDebit(*transactions[k], std::size_t(k - from)))
         transactions[k]->SetAmount(-transactions[k]->Amount());
   if (!TDateHelper::RescanNeeded())
     return;
@@ -466,12 +507,13 @@ int ParseCSVLines(QStringList &Lines, const TCSVConfig &config, QStringList *Hea
     if (!transactions)
       continue;
     auto t = std::make_unique<TParsedTransaction>();
-    if (!ConvertRow(TRowInput{columns, row, config, &memos}, ALabel, *t))
+    TAmountMarking marking;
+    if (!ConvertRow(TRowInput{columns, row, config, &memos, &marking}, ALabel, *t))
       continue;
     TParsedTransaction &added = *t;
     if (KeepRow(std::move(t), *transactions)) {
       ++count;
-      markers.Note(added);
+      markers.Note(added, marking);
     }
   }
   if (ReleaseLines)

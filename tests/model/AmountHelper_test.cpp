@@ -221,6 +221,56 @@ TEST_F(AmountHelperWithDot, TakesMarkersOnlyAsWordsOfTheirOwn) {
   });
 }
 
+// A marker beside the number is taken off and told for its meaning, wherever the clean-up would read it as a
+// minus; texts that hold no marker of their own, or no amount beside it, stay as they are.
+TEST_F(AmountHelperWithDot, TakesADebitOrCreditMarkerOffTheAmount) {
+  const struct {
+    const char *text;
+    TAmountMarker marker;
+    const char *left;
+  } cases[] = {
+      {"3,400.00 CR", TAmountMarker::Credit, "3,400.00"},
+      {"12.35 Dr", TAmountMarker::Debit, "12.35"},
+      {"25.00Cr", TAmountMarker::Credit, "25.00"},
+      {" 45.00 dr. ", TAmountMarker::Debit, "45.00"},
+      {"45.00 DB", TAmountMarker::Debit, "45.00"},
+      {"45.00 Debit", TAmountMarker::Debit, "45.00"},
+      {"45.00 CREDITED", TAmountMarker::Credit, "45.00"},
+      {"CR 45.00", TAmountMarker::Credit, "45.00"},
+      {"Dr 950.00", TAmountMarker::Debit, "950.00"},
+      {"1.234,56 D", TAmountMarker::Debit, "1.234,56"},
+      {"1.234,56C", TAmountMarker::Credit, "1.234,56"},
+      {"$1,234.56 CR", TAmountMarker::Credit, "$1,234.56"},
+      {"-25.00 CR", TAmountMarker::Credit, "-25.00"},
+      {"(12.00) DR", TAmountMarker::Debit, "(12.00)"},
+      {"USD 12.00 DR", TAmountMarker::Debit, "USD 12.00"},
+      // No marker: the text stays.
+      {"45.00", TAmountMarker::None, "45.00"},
+      {"-45.00", TAmountMarker::None, "-45.00"},
+      {"45.00 OD", TAmountMarker::None, "45.00 OD"},
+      {"100 CAD", TAmountMarker::None, "100 CAD"},
+      {"12.00 SCR", TAmountMarker::None, "12.00 SCR"},
+      {"12.00 FOOD", TAmountMarker::None, "12.00 FOOD"},
+      {"C 45.00", TAmountMarker::None, "C 45.00"},
+      {"CREDIT CARD 1234", TAmountMarker::None, "CREDIT CARD 1234"},
+      {"Total: 12.00 CR", TAmountMarker::None, "Total: 12.00 CR"},
+      {"CR", TAmountMarker::None, "CR"},
+      {"Credit", TAmountMarker::None, "Credit"},
+      {"", TAmountMarker::None, ""},
+  };
+  for (const auto &c : cases) {
+    QString s = QString::fromUtf8(c.text);
+    EXPECT_EQ(TAmountHelper::TakeMarker(s), c.marker) << "input: \"" << c.text << "\"";
+    EXPECT_EQ(s.toStdString(), c.left) << "input: \"" << c.text << "\"";
+  }
+}
+
+TEST_F(AmountHelperWithComma, TakesAMarkerOffACommaDecimal) {
+  QString s = QStringLiteral("1.234,56 Cr");
+  EXPECT_EQ(TAmountHelper::TakeMarker(s), TAmountMarker::Credit);
+  EXPECT_EQ(s, QStringLiteral("1.234,56"));
+}
+
 TEST_F(AmountHelperWithDot, GuessesTheDecimalSeparator) {
   expectStrictAmounts({
       {"12,5", 12.5},

@@ -142,4 +142,20 @@ TEST_F(CSVLayoutTest, AVeryWideLineIsGuessedQuickly) {
   EXPECT_LT(timer.elapsed(), 120000); // a walk quadratic in the width takes hours
 }
 
+// An amount written with a debit or credit marker has its two decimals as the same amount without it, so a
+// file without captions finds its amount column by the contents; a balance beside it on the same rows is no
+// second amount column.
+TEST_F(CSVLayoutTest, FindsAmountsWrittenWithMarkersByTheirContents) {
+  const QStringList cases[] = {
+      {"03/05/2023,Salary,3400.00 CR", "03/06/2023,Rent,950.00 DR"},
+      {"03/05/2023,Salary,\"3,400.00 Cr\"", "03/06/2023,Rent,950.00"},
+      {"03/05/2023,Salary,25.00Cr", "03/06/2023,Rent,12.35 Debit"},
+      {"03/05/2023,Salary,3400.00 CR,5120.00 CR", "03/06/2023,Rent,950.00 DR,4170.00 CR"},
+  };
+  for (const QStringList &lines : cases)
+    EXPECT_EQ(Shown(GuessCSVConfig(lines, QStringLiteral("m/d/y"))),
+              QStringLiteral("DATE=Field1 MEMO=Field2 AMOUNT=Field3 HASHEADER=0"))
+        << lines.join(u'/').toStdString();
+}
+
 } // namespace

@@ -12,6 +12,8 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/StatementTestSettings.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 class CSVRowsTest : public ::testing::Test {
@@ -127,6 +129,90 @@ TEST_F(CSVRowsTest, CreditOnlyFilesGetNegativeDebitsButEarlierFilesStayAsTheyWer
   EXPECT_EQ(transactions[1]->Amount(), -3.50);
   EXPECT_EQ(transactions[2]->Amount(), 1000.00);
   EXPECT_EQ(transactions[2]->Row(), 3);
+}
+
+// A debit or credit marker beside an amount says which way the money went, as a type column does. A file
+// that marks only its credits, either way, has its unmarked amounts as debits; where it marks them beside the
+// amounts, a number written with a sign of its own keeps it. Separate Debit and Credit columns decide alone.
+TEST_F(CSVRowsTest, ReadsMarkersBesideTheAmountsAsATypeColumnDoes) {
+  const TCSVConfig plain = Layout("Date", "Description", "Amount");
+  TCSVConfig typed = plain;
+  typed.ColumnTypeField = QStringLiteral("Type");
+  TCSVConfig pair = Layout("Date", "Description", QString());
+  pair.AmountOutField = QStringLiteral("Debit");
+  pair.AmountInField = QStringLiteral("Credit");
+  TCSVConfig shared = Layout("Date", "Description", QString());
+  shared.AmountInField = shared.AmountOutField = QStringLiteral("Amount");
+  const char *amountType = "Date,Description,Amount,Type";
+  const struct {
+    const char *name;
+    const TCSVConfig &config;
+    const char *header;
+    std::vector<const char *> rows; // each after a date
+    std::vector<double> amounts;
+  } cases[] = {
+      {"both",
+       plain,
+       amountType,
+       {"a,\"3,400.00 CR\"", "b,950.00 DR", "c,12.35 Dr", "d,25.00Cr"},
+       {3400, -950, -12.35, 25}},
+      {"credits only", plain, amountType, {"a,3400.00 CR", "b,950.00", "c,12.35"}, {3400, -950, -12.35}},
+      {"signs of their own",
+       plain,
+       amountType,
+       {"a,3400.00 CR", "b,-12.35", "c,(4.00)", "d,+0.50", "e,7.00", "f,-25.00 CR"},
+       {3400, -12.35, -4, 0.5, -7, 25}},
+      {"debits only", plain, amountType, {"a,3400.00", "b,950.00 DR"}, {3400, -950}},
+      {"none", plain, amountType, {"a,3400.00", "b,-950.00"}, {3400, -950}},
+      {"words and leading",
+       plain,
+       amountType,
+       {"a,CR 45.00", "b,45.00 Debit", "c,DR 1.00", "d,2.00 Credit"},
+       {45, -45, -1, 2}},
+      {"letters",
+       plain,
+       amountType,
+       {"a,\"1.234,56 C\"", "b,\"950,00 D\"", "c,\"12,35\""},
+       {1234.56, -950, 12.35}},
+      {"memo ends in CR", plain, amountType, {"TRANSFER CR,3400.00", "PAYMENT DR,-950.00"}, {3400, -950}},
+      {"type and beside", typed, amountType, {"a,3400.00,CR", "b,25.00 CR,", "c,950.00,"}, {3400, 25, -950}},
+      {"type credits, debit beside",
+       typed,
+       amountType,
+       {"a,3400.00,CR", "b,950.00 DR,", "c,12.35,"},
+       {3400, -950, 12.35}},
+      {"type over beside", typed, amountType, {"a,25.00 CR,DR", "b,3.00,CR"}, {-25, 3}},
+      {"debit and credit columns",
+       pair,
+       "Date,Description,Debit,Credit",
+       {"a,,3400.00 CR", "b,950.00 DR,", "c,12.00 CR,"},
+       {3400, -950, -12}},
+      {"one column for both", shared, amountType, {"a,3400.00 CR", "b,950.00"}, {3400, -950}},
+  };
+  for (const auto &k : cases) {
+    SCOPED_TRACE(k.name);
+    transactions.Clear();
+    QStringList lines{QString::fromLatin1(k.header)};
+    for (const char *row : k.rows)
+      lines << u"01/02/2020,"_s + QString::fromLatin1(row);
+    ASSERT_EQ(Parse(lines, k.config), int(k.rows.size()));
+    for (std::size_t r = 0; r < k.amounts.size(); ++r)
+      EXPECT_DOUBLE_EQ(transactions[int(r)]->Amount(), k.amounts[r]) << k.rows[r];
+  }
+  // Balances and a single row read the markers beside them too.
+  transactions.Clear();
+  TCSVConfig balanced = plain;
+  balanced.BalanceField = QStringLiteral("Balance");
+  ASSERT_EQ(Parse({"Date,Description,Amount,Balance", "01/02/2020,a,3400.00 CR,\"5,120.00 CR\"",
+                   "01/03/2020,b,950.00,4170.00 DR"},
+                  balanced),
+            2);
+  EXPECT_EQ(transactions[0]->Balance(), 5120.00);
+  EXPECT_EQ(transactions[1]->Balance(), -4170.00);
+  TParsedTransaction t;
+  ASSERT_TRUE(RowToTransaction(0, {"Date", "Description", "Amount"}, {"01/02/2020", "a", "12.35 Cr"}, plain,
+                               u"test.csv"_s, t));
+  EXPECT_EQ(t.Amount(), 12.35);
 }
 
 TEST_F(CSVRowsTest, ReadsDebitAndCreditColumns) {

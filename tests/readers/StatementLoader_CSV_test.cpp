@@ -746,3 +746,51 @@ TEST_F(CSVLoadingTest, LinesLetGoAsTheyAreReadGiveTheSameRows) {
   EXPECT_EQ(Rows(), keptRows);
   EXPECT_EQ(keptRows.size(), 2);
 }
+
+// Debit and credit markers beside the amounts of CSV and TXT files: CR is money in and DR money out, and a
+// file that marks only its credits has its unmarked amounts as debits; a number written with a sign keeps it.
+TEST_F(CSVLoadingTest, ReadsDebitAndCreditMarkersBesideTheAmounts) {
+  const struct {
+    const char *name;
+    const char *order;
+    QStringList rows;
+  } cases[] = {
+      {"cr-dr-beside-amounts.csv",
+       "m/d/y",
+       {"2023-03-05 3400.00 Salary Northwind", "2023-03-06 -950.00 Rent", "2023-03-08 -12.35 Bakery",
+        "2023-03-09 25.00 Refund"}},
+      {"credits-marked-beside-amounts.csv",
+       "m/d/y",
+       {"2023-03-05 3400.00 Salary Northwind", "2023-03-06 -950.00 Rent", "2023-03-08 -12.35 Bakery"}},
+      {"credits-marked-semicolon.txt",
+       "d/m/y",
+       {"2023-03-05 1234.56 Salaris", "2023-03-06 -950.00 Huur", "2023-03-08 -12.35 Bakker",
+        "2023-03-09 -3.00 Storno"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    transactions.Clear();
+    const TCSVReadResult result =
+        Read(QStringLiteral(FERNWISE_FIXTURES "/readers/csv/") + QLatin1String(c.name),
+             QStringLiteral("UTF8"), QString::fromLatin1(c.order));
+    EXPECT_EQ(result.Load, TStatementLoad::Loaded);
+    EXPECT_EQ(Rows(), c.rows);
+  }
+  EXPECT_EQ(transactions.Last()->Balance(), 1034.65); // "1.034,65 Cr"
+}
+
+// A closing line without the separator below the rows is no row: it does not count against the bound.
+TEST_F(CSVLoadingTest, AClosingLineDoesNotCountAgainstTheTransactionBound) {
+  const QStringList lines{u"Date,Description,Amount"_s, u"01/02/2020,Coffee,-3.50"_s,
+                          u"01/03/2020,Tea,-1.25"_s, u"01/04/2020,Rent,-800.00"_s, u"End of statement"_s};
+  const TCSVConfig layout = TStatementLoader::GuessDelimitedLayout(lines, u"m/d/y"_s);
+  EXPECT_EQ(CountRowLines(lines, layout), 3);
+  EXPECT_FALSE(TStatementLoader::ExceedsTransactionBound(lines, layout, 3));
+  EXPECT_TRUE(TStatementLoader::ExceedsTransactionBound(lines, layout, 2));
+  TCSVReadOptions options;
+  options.MaxTransactions = 3;
+  const TCSVReadResult result = TStatementLoader::ReadCSVFile(
+      Write(u"closed.csv"_s, lines.join(u'\n').toLatin1()), transactions, options);
+  EXPECT_EQ(result.Load, TStatementLoad::Loaded);
+  EXPECT_EQ(result.Found, 3);
+}

@@ -21,6 +21,15 @@ std::string DateText(rtl::TDateTime date) {
   return rtl::FormatDateTime(QStringLiteral("yyyy-mm-dd"), date).toStdString();
 }
 
+// A file of the given bytes in dir.
+QString WriteFile(const QTemporaryDir &dir, const char *name, const QByteArray &bytes) {
+  const QString path = dir.filePath(QLatin1String(name));
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+  return path;
+}
+
 class StatementLoaderExcelTest : public ::testing::Test {
 protected:
   void SetUp() override { FixStatementReadingSettings(); }
@@ -131,11 +140,8 @@ TEST_F(StatementLoaderExcelTest, BoundsAWorkbookAsACSVFileAndByTheTransactionsIt
 TEST_F(StatementLoaderExcelTest, ReadsExactlyTheBoundOfRowsUnderACaption) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  const QString path = dir.filePath(QStringLiteral("full.xls"));
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("Date,Amount\n" + QByteArray("01/02/2020,-8\n").repeated(500000));
-  file.close();
+  const QString path =
+      WriteFile(dir, "full.xls", "Date,Amount\n" + QByteArray("01/02/2020,-8\n").repeated(500000));
   ASSERT_EQ(TCSVReadOptions::kMaxTransactions, 500000);
   TParsedTransactionList transactions;
   const TExcelReadResult full = TStatementLoader::ReadExcelFile(path, transactions, {});
@@ -143,6 +149,33 @@ TEST_F(StatementLoaderExcelTest, ReadsExactlyTheBoundOfRowsUnderACaption) {
   EXPECT_EQ(full.Load, TStatementLoad::Loaded);
   EXPECT_EQ(full.Found, 500000);
   EXPECT_EQ(transactions.Count(), 500000);
+}
+
+// A workbook's amount column read as the CSV reader reads it: CR beside an amount is money in, and in a sheet
+// that marks only its credits the unmarked amounts are money out.
+TEST_F(StatementLoaderExcelTest, ReadsCreditMarkersBesideTheAmountsAsACSVFile) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QByteArray rows;
+  for (const char *row : {"Date|Description|Amount", "03/05/2023|Salary|3,400.00 Cr",
+                          "03/06/2023|Rent|950.00", "03/08/2023|Bakery|12.35"}) {
+    rows += "<Row>";
+    for (const QByteArray &cell : QByteArray(row).split('|'))
+      rows += "<Cell><Data ss:Type=\"String\">" + cell + "</Data></Cell>";
+    rows += "</Row>";
+  }
+  const QString path =
+      WriteFile(dir, "marked.xls",
+                "<?xml version=\"1.0\"?><Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\" "
+                "xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\"><Worksheet ss:Name=\"S\"><Table>" +
+                    rows + "</Table></Worksheet></Workbook>");
+  TParsedTransactionList transactions;
+  const TExcelReadResult result = TStatementLoader::ReadExcelFile(path, transactions, {});
+  EXPECT_EQ(result.Load, TStatementLoad::Loaded);
+  ASSERT_EQ(transactions.Count(), 3);
+  EXPECT_DOUBLE_EQ(transactions[0]->Amount(), 3400);
+  EXPECT_DOUBLE_EQ(transactions[1]->Amount(), -950);
+  EXPECT_DOUBLE_EQ(transactions[2]->Amount(), -12.35);
 }
 
 } // namespace
