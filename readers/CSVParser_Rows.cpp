@@ -391,10 +391,9 @@ struct TMarkers {
   }
   bool CreditsOnly() const { return debit.isEmpty() && !debitBeside && (!credit.isEmpty() || creditBeside); }
   // The kept row k of a file that marks only its credits is a debit: it has no type and no marker beside
-  // its amount. Where the file writes markers beside its amounts, a sign written with the number stays.
+  // its amount. A number written with a sign of its own ("-12.35") already says which way it goes.
   bool UnmarkedDebit(const TParsedTransaction &t, std::size_t k) const {
-    return t.TransType().isEmpty() && amounts[k].marker == TAmountMarker::None &&
-           !(creditBeside && amounts[k].ownSign);
+    return t.TransType().isEmpty() && amounts[k].marker == TAmountMarker::None && !amounts[k].ownSign;
   }
 };
 
