@@ -2,7 +2,9 @@
 # in tests/app): a temporary folder, an Xvfb display, and the open dialog answered with xdotool. Every wait is
 # bounded; what was started is stopped on exit.
 #   xvfb_session_start [FOLDER]: makes $work (a fresh temporary folder; FOLDER when given, which must not exist
-#     yet: a fixed name for pictures), starts Xvfb (on a display it picks itself) and exports DISPLAY.
+#     yet: a fixed name for pictures), starts Xvfb (on a display it picks itself) and exports DISPLAY, and
+#     XDG_RUNTIME_DIR (a folder in $work) when the environment names none, else Qt would make one in the
+#     temporary folder and leave it there.
 #   xvfb_session_spawn COMMAND...: runs COMMAND in the background, stopped on exit.
 #   xvfb_open_statement NAME: types NAME into the open dialog that Fernwise shows at its start, then Enter,
 #     and waits for the dialog to go.
@@ -10,6 +12,8 @@ work=
 xvfb_session_pids=()
 xvfb_session_cleanup() {
   for pid in "${xvfb_session_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  # What was started has ended before its folder goes, so nothing writes there again.
+  for pid in "${xvfb_session_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
   [ -n "$work" ] && rm -rf "$work"
 }
 trap xvfb_session_cleanup EXIT
@@ -25,6 +29,10 @@ xvfb_session_start() {
     work=$1
   else
     work=$(mktemp -d)
+  fi
+  if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    mkdir -m 700 "$work/.runtime"
+    export XDG_RUNTIME_DIR=$work/.runtime
   fi
   # Xvfb picks a free display itself, so parallel runs do not collide; it ends by itself within 5 minutes.
   timeout 300 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &

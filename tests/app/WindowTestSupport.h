@@ -14,6 +14,8 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -21,11 +23,15 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "app/core/settings_helper.h"
 #include "platform/rtl/Clock.h"
 
 namespace fernwise_test {
 
-// HOME and the XDG folders in a temporary folder for the length of a test: settings, Downloads.
+// HOME and the XDG folders in a temporary folder for the length of a test: settings, Downloads. Once the
+// folder is gone nothing writes there any more: the settings store lets go of a file in it (another home's
+// window would write it once more when it binds the store anew), and Qt's own settings (the file dialog's),
+// whose folder Qt takes from the environment once for the whole process, follow the home while it lives.
 class TempHome {
 public:
   TempHome() {
@@ -34,18 +40,24 @@ public:
     qputenv("HOME", dir_.path().toUtf8());
     qputenv("XDG_DATA_HOME", DataHome().toUtf8());
     qputenv("XDG_CONFIG_HOME", dir_.filePath(QStringLiteral("config")).toUtf8());
+    FollowConfigFolder();
     QDir().mkpath(DataHome());
     QDir().mkpath(Downloads());
     rtl::SetClock(QDateTime(QDate(2026, 6, 15), QTime(10, 0)));
   }
   ~TempHome() {
+    if (AppStorage().FileName().startsWith(dir_.path() + u'/'))
+      AppStorage().Detach();
     for (const Saved &s : saved_) {
       if (s.set)
         qputenv(s.name, s.value);
       else
         qunsetenv(s.name);
     }
+    FollowConfigFolder();
   }
+  TempHome(const TempHome &) = delete;
+  TempHome &operator=(const TempHome &) = delete;
   QString DataHome() const { return dir_.filePath(QStringLiteral("data")); }
   QString Downloads() const { return dir_.filePath(QStringLiteral("Downloads")); }
   QString IniPath() const { return DataHome() + QStringLiteral("/Kestrelton/Fernwise.ini"); }
@@ -57,6 +69,12 @@ private:
     QByteArray value;
     bool set;
   };
+  static void FollowConfigFolder() {
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+      QSettings::setPath(format, QSettings::UserScope, config);
+  }
+
   QTemporaryDir dir_;
   std::vector<Saved> saved_;
 };

@@ -3,7 +3,9 @@
 // (mode 000), and a block run as a user who is not root. Root reads a file whatever its bits say, so a test
 // that runs as root runs that block as "nobody" (real and effective user; the saved user stays root, which
 // gives root back at its end). A test that runs as another user needs no switch.
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -12,7 +14,10 @@
 
 class UnreadableFolder {
 public:
-  UnreadableFolder() { EXPECT_EQ(chmod(QFile::encodeName(dir_.path()).constData(), 0755), 0); }
+  UnreadableFolder() : dir_(OpenTemporaryFolder() + QStringLiteral("/unreadable-XXXXXX")) {
+    EXPECT_TRUE(dir_.isValid()) << dir_.errorString().toStdString();
+    EXPECT_EQ(chmod(QFile::encodeName(dir_.path()).constData(), 0755), 0);
+  }
   QString Path(const QString &name) const { return dir_.filePath(name); }
   QString Folder() const { return dir_.path(); }
   // A copy of source under name that no one but root may read.
@@ -31,6 +36,27 @@ public:
   }
 
 private:
+  // Whether every user may pass through each folder from the root down to path.
+  static bool EveryUserMayEnter(const QString &path) {
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (canonical.isEmpty())
+      return false;
+    for (QDir dir(canonical);; dir.cdUp()) {
+      struct stat st {};
+      if (stat(QFile::encodeName(dir.path()).constData(), &st) != 0 || (st.st_mode & S_IXOTH) == 0)
+        return false;
+      if (dir.isRoot())
+        return true;
+    }
+  }
+
+  // The temporary folder when every user may reach it; else (a private TMPDIR) the system's own, which is
+  // open to every user. The folder is made there and removed again whole.
+  static QString OpenTemporaryFolder() {
+    const QString temporary = QDir::tempPath();
+    return EveryUserMayEnter(temporary) ? temporary : QStringLiteral("/tmp");
+  }
+
   QTemporaryDir dir_;
 };
 

@@ -698,13 +698,32 @@ TEST_F(CSVHelperTest, AWorkbookIsSavedOnlyWhenEveryWriteOfItsPartsSucceeded) {
   }
 }
 
-// A folder of the test's own that /tmp does not hold, so that a file system mounted over /tmp leaves it in
-// view: in the current folder, else in the shared memory or the home folder. Null when none can be made.
-std::unique_ptr<QTemporaryDir> FolderBesideTmp() {
+// The system's temporary folders: /tmp, and the one TMPDIR names (Qt's temporary folder) when /tmp does not
+// hold it.
+QStringList SystemTemporaryFolders() {
   const QString tmp = QFileInfo(QStringLiteral("/tmp")).canonicalFilePath();
+  const QString own = QFileInfo(QDir::tempPath()).canonicalFilePath();
+  QStringList folders{QStringLiteral("/tmp")};
+  if (!own.isEmpty() && own != tmp && !own.startsWith(tmp + u'/'))
+    folders << own;
+  return folders;
+}
+
+// A folder of the test's own that no temporary folder holds, so that a file system mounted over them leaves
+// it in view: in the current folder, else in the shared memory or the home folder. Null when none can be
+// made.
+std::unique_ptr<QTemporaryDir> FolderBesideTemporaryFolders(const QStringList &temporary) {
+  const auto under = [&](const QString &path) {
+    for (const QString &folder : temporary) {
+      const QString tmp = QFileInfo(folder).canonicalFilePath();
+      if (!tmp.isEmpty() && (path == tmp || path.startsWith(tmp + u'/')))
+        return true;
+    }
+    return false;
+  };
   for (const QString &place : {QDir::currentPath(), QStringLiteral("/dev/shm"), QDir::homePath()}) {
     const QString path = QFileInfo(place).canonicalFilePath();
-    if (path.isEmpty() || (!tmp.isEmpty() && (path == tmp || path.startsWith(tmp + u'/'))))
+    if (path.isEmpty() || under(path))
       continue;
     auto dir = std::make_unique<QTemporaryDir>(path + QStringLiteral("/full-tmp-XXXXXX"));
     if (dir->isValid())
@@ -713,22 +732,25 @@ std::unique_ptr<QTemporaryDir> FolderBesideTmp() {
   return nullptr;
 }
 
-// The system's temporary folder full (a 64 KB file system mounted over it in a mount namespace of a child
+// The system's temporary folders full (a 64 KB file system mounted over each in a mount namespace of a child
 // process) and the target folder elsewhere: a workbook is saved whole, as it needs no room there.
 TEST_F(CSVHelperTest, AFullSystemTemporaryFolderLeavesEveryWorkbookWhole) {
   AddFixtureList();
-  const std::unique_ptr<QTemporaryDir> folder = FolderBesideTmp();
+  const QStringList temporary = SystemTemporaryFolders();
+  const std::unique_ptr<QTemporaryDir> folder = FolderBesideTemporaryFolders(temporary);
   if (!folder)
-    GTEST_SKIP() << "no folder outside /tmp for the workbooks (the current folder, /dev/shm and the home "
-                    "folder lie under /tmp or take no new folder)";
+    GTEST_SKIP() << "no folder outside the temporary folders for the workbooks (the current folder, /dev/shm "
+                    "and the home folder lie under them or take no new folder)";
   const QTemporaryDir &dir = *folder;
   for (int target : {H::XLSXExcel, H::XLSExcel}) {
     const QString path = dir.filePath(WithExtension(QStringLiteral("old"), target));
     WriteFile(path, "the old file\n");
     const int code = InMountNamespace([&] {
-      if (mount("tmpfs", "/tmp", "tmpfs", 0, "size=64k") != 0)
-        return 77;
-      FillDisk(QStringLiteral("/tmp"));
+      for (const QString &tmp : temporary) {
+        if (mount("tmpfs", QFile::encodeName(tmp).constData(), "tmpfs", 0, "size=64k") != 0)
+          return 77;
+        FillDisk(tmp);
+      }
       if (H::WriteTarget(target, Refs(), path, 1252) != TCSVWriteResult::Written)
         return 1;
       const sheets::TSheetReadResult read = sheets::ReadSheetLines(path, sheets::TSheetReadOptions());

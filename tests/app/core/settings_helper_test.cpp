@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "tests/support/OwnTemporaryFolder.h"
+
 namespace {
 
 QByteArray FileBytes(const QString &path) {
@@ -181,6 +183,14 @@ TEST(settings_helper, SetupStoragesPlacesTheFile) {
   EXPECT_EQ(AppStorage().FileName(), own.filePath(QStringLiteral("Fernwise.ini")));
   EXPECT_EQ(AppStorage().ReadInteger(QStringLiteral("x"), 0), 1);
   EXPECT_FALSE(QDir(own.filePath(QStringLiteral("Kestrelton"))).exists());
+}
+
+// The test above in a process of its own, with a temporary folder of its own: the store the test bound to its
+// home there makes nothing there again when the program ends.
+TEST(settings_helper, ATestsStoreWritesNothingOnceItsHomeIsGone) {
+  EXPECT_EQ(
+      fernwise_test::LeftInOwnTemporaryFolder(QStringLiteral("settings_helper.SetupStoragesPlacesTheFile")),
+      QStringList());
 }
 
 // Settings that cannot be read or written leave the program working on settings in memory.
