@@ -457,6 +457,52 @@ void JoinUntitledTexts(QList<TSpan> &columns, QList<bool> titled, const TColumnF
   }
 }
 
+// The table of the lines (their TABs expanded) cut at its columns in place, each line's fields joined by
+// TABs: from the caption (or the first row) to the last row, the lines that fit the columns. Which lines were
+// cut; none in a file without rows, or in one whose columns read fewer rows than its runs of blanks (lines
+// that align nothing, a text one blank before its amount whatever its place).
+QList<bool> CutTable(QStringList &lines) {
+  for (QString &line : lines)
+    line = ExpandTabs(line);
+  const QList<TRow> rows = TableRows(lines);
+  if (rows.isEmpty())
+    return {};
+  TColumnFinder finder(lines, rows);
+  QList<TSpan> columns = finder.Columns();
+  const QList<bool> gutter = finder.Gutter();
+  const std::optional<qsizetype> caption = CaptionLine(lines, rows.front().line);
+  if (caption)
+    JoinUntitledTexts(columns, AddCaptionColumns(lines[*caption], columns), finder);
+  QList<TCellKind> kinds;
+  for (const TSpan &c : columns)
+    kinds.append(finder.Kind(c));
+  QList<bool> isRow(lines.size(), false);
+  for (const TRow &r : rows)
+    isRow[r.line] = true;
+  qsizetype byColumns = 0, byRuns = 0;
+  QStringList fields;
+  QList<std::pair<qsizetype, QString>> cuts;
+  for (qsizetype i = caption.value_or(rows.front().line); i <= rows.back().line; ++i) {
+    if (lines[i].trimmed().isEmpty())
+      continue;
+    const QStringList cut = CutLine(lines[i], columns, gutter);
+    if (!isRow[i] && i != caption && !FitsColumns(cut, kinds))
+      continue;
+    SplitCSVFields(TStatementLoader::SplitAlignedColumns(lines[i]), fields, u'\t');
+    byRuns += HasDateAndAmount(fields) ? 1 : 0;
+    byColumns += HasDateAndAmount(cut) ? 1 : 0;
+    cuts.append({i, cut.join(u'\t')});
+  }
+  if (byColumns < byRuns)
+    return {};
+  QList<bool> done(lines.size(), false);
+  for (auto &[i, cut] : cuts) {
+    lines[i] = std::move(cut);
+    done[i] = true;
+  }
+  return done;
+}
+
 } // namespace
 
 QString TStatementLoader::SplitAlignedColumns(const QString &line) {
@@ -496,49 +542,10 @@ TTxtSplit TStatementLoader::ChooseTxtSplit(const QStringList &lines) {
 
 QStringList TStatementLoader::SplitAlignedFile(const QStringList &lines) {
   const TDateVotesKept votes; // the dates are looked at here, and read when the file is
-  QStringList expanded;
-  expanded.reserve(lines.size());
-  for (const QString &line : lines)
-    expanded.append(ExpandTabs(line));
-  const QList<TRow> rows = TableRows(expanded);
-  QStringList split;
-  split.reserve(lines.size());
-  for (const QString &line : lines)
-    split.append(SplitAlignedColumns(line));
-  if (rows.isEmpty())
-    return split;
-  TColumnFinder finder(expanded, rows);
-  QList<TSpan> columns = finder.Columns();
-  QList<bool> gutter = finder.Gutter();
-  const std::optional<qsizetype> caption = CaptionLine(expanded, rows.front().line);
-  if (caption)
-    JoinUntitledTexts(columns, AddCaptionColumns(expanded[*caption], columns), finder);
-  QList<TCellKind> kinds;
-  for (const TSpan &c : columns)
-    kinds.append(finder.Kind(c));
-  QList<bool> isRow(lines.size(), false);
-  for (const TRow &r : rows)
-    isRow[r.line] = true;
-  // Lines that align nothing (a text one blank before its amount, whatever its place) read at their runs of
-  // blanks: the columns are taken when they read as many rows.
-  qsizetype byColumns = 0, byRuns = 0;
-  QStringList fields;
-  for (qsizetype i = caption.value_or(rows.front().line); i <= rows.back().line; ++i) {
-    if (expanded[i].trimmed().isEmpty())
-      continue;
-    const QStringList cut = CutLine(expanded[i], columns, gutter);
-    if (!isRow[i] && i != caption && !FitsColumns(cut, kinds))
-      continue;
-    SplitCSVFields(split[i], fields, u'\t');
-    byRuns += HasDateAndAmount(fields) ? 1 : 0;
-    split[i] = cut.join(u'\t');
-    byColumns += HasDateAndAmount(cut) ? 1 : 0;
-  }
-  if (byColumns >= byRuns)
-    return split;
-  QStringList runs;
-  runs.reserve(lines.size());
-  for (const QString &line : lines)
-    runs.append(SplitAlignedColumns(line));
-  return runs;
+  QStringList split = lines;
+  const QList<bool> cut = CutTable(split);
+  for (qsizetype i = 0; i < split.size(); ++i)
+    if (cut.isEmpty() || !cut[i])
+      split[i] = SplitAlignedColumns(lines[i]);
+  return split;
 }
