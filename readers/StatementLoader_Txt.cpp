@@ -101,7 +101,27 @@ bool HasDigit(QStringView s) {
 struct TRow {
   qsizetype line = 0;
   TSpan date;
+  QList<TSpan> whole; // the date and the quoted fields: their blanks are no gutter
 };
+
+// The fields of a line quoted as a delimited file quotes them: from a quote at its start or after a comma,
+// semicolon or bar to the next quote.
+QList<TSpan> QuotedFields(const QString &line) {
+  QList<TSpan> quoted;
+  QChar previous; // the last character that is not a blank
+  for (qsizetype i = 0; i < line.size(); ++i) {
+    if (line[i] == u'"' && (previous.isNull() || previous == u',' || previous == u';' || previous == u'|')) {
+      const qsizetype close = line.indexOf(u'"', i + 1);
+      if (close < 0)
+        break;
+      quoted.append({i, close + 1});
+      i = close;
+    }
+    if (line[i] != u' ')
+      previous = line[i];
+  }
+  return quoted;
+}
 
 std::optional<TRow> FindRow(const QString &line, qsizetype index) {
   const QList<TSpan> words = Words(line);
@@ -123,7 +143,7 @@ std::optional<TRow> FindRow(const QString &line, qsizetype index) {
     return std::nullopt;
   for (const TSpan &w : words)
     if (w.Overlap(*date) == 0 && TAmountHelper::isThisAmount(Text(line, w)))
-      return TRow{index, *date};
+      return TRow{index, *date, QList<TSpan>{*date} + QuotedFields(line)};
   return std::nullopt;
 }
 
@@ -264,7 +284,8 @@ private:
       const TRow &r = rows_[k];
       const QString &line = lines_[r.line];
       for (qsizetype p = counted[k].from; p < std::min(line.size(), counted[k].to); ++p)
-        if ((line[p] != u' ' || (p >= r.date.from && p < r.date.to)) &&
+        if ((line[p] != u' ' || std::any_of(r.whole.cbegin(), r.whole.cend(),
+                                            [p](const TSpan &w) { return p >= w.from && p < w.to; })) &&
             !(!tails.isEmpty() && tails[k] && p >= tails[k]->from && p < tails[k]->to))
           ++filled[p];
     }

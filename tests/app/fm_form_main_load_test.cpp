@@ -507,6 +507,28 @@ TEST(fm_form_main_load, AutoKeepsTheColumnsOfABlankAlignedTxtFile) {
   EXPECT_TRUE(w.script.Messages().isEmpty());
 }
 
+// A TXT file whose columns are aligned with blanks, empty Debit and Credit cells among them: each amount in
+// its own column, the memo's two blanks kept; "[auto]" again gives the same rows.
+TEST(fm_form_main_load, AutoKeepsTheEmptyCellsOfABlankAlignedTxtFile) {
+  TempHome home;
+  WriteBytes(home.DataHome() + QStringLiteral("/Kestrelton/CSV Mappings/Other.csvmap"),
+             "\xEF\xBB\xBF"
+             "DATE=Field1\nAMOUNT=Field4\nHASHEADER=0\nSTARTLINE=1\nFIELDSEPARATOR=,\n");
+  Window w;
+  w.ChooseFixtures({QStringLiteral("aligned-debit-credit.txt")});
+  const QStringList read = GridRows(*w);
+  ASSERT_EQ(read.size(), 4);
+  // was: -1,200.00, +950.00 and -300.00, the amounts slid into the next column
+  EXPECT_EQ(GridText(*w, 1, kCaptionAmount), u"1,200.00");
+  EXPECT_EQ(GridText(*w, 2, kCaptionAmount), u"-950.00");
+  EXPECT_EQ(GridText(*w, 2, kCaptionMemo), u"CHECK 1024  RENT");
+  Find<QComboBox>(*w, "CSVMappings")->setCurrentText(QStringLiteral("Other"));
+  EXPECT_NE(GridRows(*w), read);
+  Find<QComboBox>(*w, "CSVMappings")->setCurrentText(QStringLiteral("[auto]"));
+  EXPECT_EQ(GridRows(*w), read);
+  EXPECT_TRUE(w.script.Messages().isEmpty());
+}
+
 // A box restored checked governs the first read: no header search, no header line.
 TEST(fm_form_main_load, ProcessAsIsRestoredCheckedGovernsTheFirstRead) {
   TempHome home;

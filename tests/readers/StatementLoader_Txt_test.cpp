@@ -140,6 +140,25 @@ TEST_F(TxtColumnsTest, TheTableIsCutAtTheColumnsItsRowsShare) {
   EXPECT_EQ(TDateHelper::DateFormatWeights(), (std::array<int, 3>{0, 0, 0}));
 }
 
+// A comma-delimited file named .txt whose quoted texts hold dates and amounts one blank apart: no column is
+// cut inside its quotes, and it splits at its commas.
+TEST_F(TxtColumnsTest, QuotedFieldsAreNeverCut) {
+  QStringList lines{u"\"Account No\",\"Date\",\"Details\",\"Amount\""_s};
+  for (int r = 0; r < 3; ++r) {
+    QStringList fields;
+    for (int k = 0; k < 4; ++k)
+      fields << u"\"Card payment %1.30 15.31 EUR 81643%2 STORE #%3 Springfield 2014-10-%4 ref 44%5\""_s
+                    .arg(k + 100 * r)
+                    .arg(k, 2, 10, QChar(u'0'))
+                    .arg(k)
+                    .arg(k + 1, 2, 10, QChar(u'0'))
+                    .arg(k, 2, 10, QChar(u'0'));
+    lines << fields.join(u',');
+  }
+  TDateHelper::ResetDateOrder(u"m/d/y"_s);
+  EXPECT_EQ(TStatementLoader::ChooseTxtSplit(lines), TTxtSplit::Delimiter); // was: cut one blank before dates
+}
+
 // The way a file splits is chosen once, from all its lines; a tie between the lines that read as
 // transactions each way goes to the delimiter.
 TEST_F(TxtColumnsTest, ATieGoesToTheDelimiter) {
