@@ -16,16 +16,15 @@ enum class TStatementLoad {
   Loaded,       // the lines were read
   Unreadable,   // the file does not exist or cannot be read: no lines
   NoPermission, // the file is there, but the user may not read it: no lines
-  Undecodable,  // neither the byte-order mark's encoding (or UTF-8) nor the ANSI code page can read it
-  TooLarge,     // delimited text larger than a statement ever is (the whole file, or one line): no lines
+  Undecodable, // neither the byte-order mark's encoding (or UTF-8) nor the ANSI code page can read it
+  TooLarge,    // delimited text larger than a statement ever is (the whole file, or one line): no lines
 };
 
 // Why a file that was read gave no transaction (None: it gave some, or it was not read).
 enum class TNothingFound {
   None,
-  Empty,          // the file holds nothing but blanks
-  NotAStatement,  // its text is no statement of its kind: no OFX markup, no QIF header, no date and amount
-                  // columns
+  Empty,         // the file holds nothing but blanks
+  NotAStatement, // its text is no statement of its kind: no OFX markup, no QIF header, no date and amount columns
   NoTransactions, // a statement of its kind without a transaction in it
 };
 
@@ -96,9 +95,8 @@ struct TCSVReadOptions {
 
 struct TCSVReadResult {
   TStatementLoad Load = TStatementLoad::Unreadable;
-  int Found = 0; // transactions added
-  QStringList
-      Lines; // the repaired lines (the window's source view and its re-parses); none without KeepLines
+  int Found = 0;      // transactions added
+  QStringList Lines;  // the repaired lines (the window's source view and its re-parses); none without KeepLines
   QStringList Header; // column names, without the window's "Do not use"
   TCSVConfig Config;  // the layout used
   // The separator the read settled for the lines, which a guess of their layout must keep: TAB for a ".txt"
@@ -109,8 +107,7 @@ struct TCSVReadResult {
 
 // How the lines of a ".txt" file split into fields, chosen once for the whole file.
 enum class TTxtSplit {
-  Delimiter, // at the separator the lines' content gives, quotes respected; blanks inside a field are its
-             // text
+  Delimiter, // at the separator the lines' content gives, quotes respected; blanks inside a field are its text
   Blanks,    // at runs of blanks (columns aligned with spaces), whatever commas or semicolons the texts hold
 };
 
@@ -175,11 +172,11 @@ public:
 
   // Lines already decoded: repaired (separator found on the raw lines); when alignedWithSpaces (a ".txt"
   // file) and ChooseTxtSplit says Blanks, the columns aligned with spaces cut at TABs (SplitAlignedFile), TAB
-  // being then the separator; the given mapping (read in options.DateFormat's order when that is given: a
-  // mapping carries no date order) or a guessed layout, then ParseDelimitedLines. label names the accounts
-  // the rows create. Reading the same lines again with the same options gives the same rows, whatever was
-  // read in between. A line longer than options.MaxLineChars, or more lines than options.MaxTransactions
-  // allows, makes it read nothing (Load TooLarge).
+  // being then the separator; the given mapping (read in options.DateFormat's order when that is given: a mapping carries no
+  // date order) or a guessed layout, then
+  // ParseDelimitedLines. label names the accounts the rows create. Reading the same lines again with the same
+  // options gives the same rows, whatever was read in between. A line longer than options.MaxLineChars, or
+  // more lines than options.MaxTransactions allows, makes it read nothing (Load TooLarge).
   static TCSVReadResult ReadDelimitedLines(QStringList lines, const QString &label, bool alignedWithSpaces,
                                            TParsedTransactionList &transactions,
                                            const TCSVReadOptions &options);
@@ -207,14 +204,17 @@ public:
   static void RepairDelimitedLines(QStringList &lines);
   // A line whose columns are aligned by runs of blanks, TAB-separated (lines holding a TAB stay).
   static QString SplitAlignedColumns(const QString &line);
-  // Lines whose columns are aligned with blanks, cut as a fixed-width file is cut
-  // (StatementLoader_TxtColumns.cpp) and TAB-separated. The rows (lines with a date and an amount, their
-  // dates where most rows have theirs) give the columns: the character positions they leave blank (one row in
-  // ten may run into them) part columns, a single blank only beside a column of dates or amounts. From the
-  // caption above the rows to the last row each line is cut there, a text going whole to the column it
-  // overlaps most (TABs expanded to stops of eight); a caption's title over a gutter names a column of its
-  // own. Lines above and below, and the lines of a file without rows, split as SplitAlignedColumns splits
-  // them.
+  // Lines whose columns are aligned with blanks, cut as a fixed-width file is cut, their fields joined by
+  // TABs (StatementLoader_Txt.cpp). The rows (lines with a date and an amount, their dates where most rows
+  // have theirs) give the columns: the positions they all leave blank part them (a single blank only beside a
+  // column of dates or amounts; never inside a date or a quoted field; a text longer than its column, one
+  // row in ten, closes no gap, and the rest of a row it pushes right is read shifted back). From the caption
+  // above the rows to the last row each line is cut there, a text going whole to the column it stands over
+  // most; a caption's title over a gap names a column of its own, and under a caption an untitled column of
+  // words joins the text before it. TABs are expanded to stops of eight first. Lines above the caption and
+  // below the rows, lines between that do not fit the columns (a page's title), and every line of a file
+  // without rows or whose columns read fewer rows than its runs of blanks, split as SplitAlignedColumns
+  // splits them. The dates are looked at and leave no votes behind.
   static QStringList SplitAlignedFile(const QStringList &lines);
   // How repaired ".txt" lines split, chosen once from the whole file: each line is split both ways, at the
   // separator a layout guess finds (DetectFieldSeparator) and at the file's aligned columns

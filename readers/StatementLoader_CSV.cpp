@@ -36,14 +36,12 @@ TNothingFound WhyNothing(bool blank, const TCSVConfig &config) {
     return TNothingFound::Empty;
   const bool amounts =
       !config.AmountField.isEmpty() || !config.AmountInField.isEmpty() || !config.AmountOutField.isEmpty();
-  return config.DateField.isEmpty() || !amounts ? TNothingFound::NotAStatement
-                                                : TNothingFound::NoTransactions;
+  return config.DateField.isEmpty() || !amounts ? TNothingFound::NotAStatement : TNothingFound::NoTransactions;
 }
 
 } // namespace
 
-bool TStatementLoader::ExceedsTransactionBound(const QStringList &lines, const TCSVConfig &config,
-                                               qint64 bound) {
+bool TStatementLoader::ExceedsTransactionBound(const QStringList &lines, const TCSVConfig &config, qint64 bound) {
   return bound > 0 && qint64(CountRowLines(lines, config)) * TransactionsPerLine(config) > bound;
 }
 
@@ -70,8 +68,8 @@ int TStatementLoader::ParseDelimitedLines(QStringList &lines, const TCSVConfig &
   // same lines again (a new mapping, "Process as is") starts where the first one started.
   TDateHelper::ResetDateOrder(options.DateFormat);
   const int from = transactions.Count();
-  const int found = ParseCSVLines(lines, config, &header, &transactions, {}, options.RowCallback, label,
-                                  !options.KeepLines);
+  const int found =
+      ParseCSVLines(lines, config, &header, &transactions, {}, options.RowCallback, label, !options.KeepLines);
   if (found > 0)
     PostParse(transactions, from, options.GetMissingNameFromMemo, options.AdjustColumnWidths);
   return found;

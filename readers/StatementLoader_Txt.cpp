@@ -478,6 +478,25 @@ void JoinUntitledTexts(QList<TSpan> &columns, QList<bool> titled, const TColumnF
   }
 }
 
+// A caption names two columns at least, one of amounts among them (a title above the rows, such as
+// "CHECKING ACCOUNT ACTIVITY", names none of those): its titles then go to the columns.
+bool TakeCaption(const QString &caption, QList<TSpan> &columns, const TColumnFinder &finder) {
+  QList<TSpan> titledColumns = columns;
+  const QList<bool> titled = AddCaptionColumns(caption, titledColumns);
+  qsizetype named = 0;
+  bool amounts = false;
+  for (qsizetype k = 0; k < titledColumns.size(); ++k)
+    if (titled[k]) {
+      ++named;
+      amounts = amounts || finder.Kind(titledColumns[k]) == TCellKind::Money;
+    }
+  if (named < 2 || !amounts)
+    return false;
+  columns = std::move(titledColumns);
+  JoinUntitledTexts(columns, titled, finder);
+  return true;
+}
+
 // The table of the lines (their TABs expanded) cut at its columns in place, each line's fields joined by
 // TABs: from the caption (or the first row) to the last row, the lines that fit the columns. Which lines were
 // cut; none in a file without rows, or in one whose columns read fewer rows than its runs of blanks (lines
@@ -491,9 +510,9 @@ QList<bool> CutTable(QStringList &lines) {
   TColumnFinder finder(lines, rows);
   QList<TSpan> columns = finder.Columns();
   const QList<bool> gutter = finder.Gutter();
-  const std::optional<qsizetype> caption = CaptionLine(lines, rows.front().line);
-  if (caption)
-    JoinUntitledTexts(columns, AddCaptionColumns(lines[*caption], columns), finder);
+  std::optional<qsizetype> caption = CaptionLine(lines, rows.front().line);
+  if (caption && !TakeCaption(lines[*caption], columns, finder))
+    caption.reset();
   QList<TCellKind> kinds;
   for (const TSpan &c : columns)
     kinds.append(finder.Kind(c));
