@@ -104,6 +104,10 @@ struct TRow {
   QList<TSpan> whole; // the date and the quoted fields: their blanks are no gutter
 };
 
+bool Within(const QList<TSpan> &spans, qsizetype p) {
+  return std::any_of(spans.cbegin(), spans.cend(), [p](const TSpan &s) { return p >= s.from && p < s.to; });
+}
+
 // The fields of a line quoted as a delimited file quotes them: from a quote at its start or after a comma,
 // semicolon or bar to the next quote.
 QList<TSpan> QuotedFields(const QString &line) {
@@ -126,19 +130,19 @@ QList<TSpan> QuotedFields(const QString &line) {
 std::optional<TRow> FindRow(const QString &line, qsizetype index) {
   const QList<TSpan> words = Words(line);
   std::optional<TSpan> date;
-  for (qsizetype k = 0; k < words.size() && !date; ++k)
-    for (int n = 1; n <= kDateWords && k + n <= words.size(); ++n) {
-      if (n > 1 && words[k + n - 1].from != words[k + n - 2].to + 1)
-        break;
+  // The longest date at the first word that starts one: "13 May 2023", not "13 May".
+  for (qsizetype k = 0; k < words.size() && !date; ++k) {
+    int joined = 1; // words after words[k], each one blank after the one before
+    while (joined < kDateWords && k + joined < words.size() &&
+           words[k + joined].from == words[k + joined - 1].to + 1)
+      ++joined;
+    for (int n = joined; n >= 1 && !date; --n) {
       const TSpan group{words[k].from, words[k + n - 1].to};
       const QString text = Text(line, group);
-      if (text.size() > kMaxDateChars)
-        break;
-      if (HasDigit(text) && TDateHelper::IsWholeDate(text)) {
+      if (text.size() <= kMaxDateChars && HasDigit(text) && TDateHelper::IsWholeDate(text))
         date = group;
-        break;
-      }
     }
+  }
   if (!date)
     return std::nullopt;
   for (const TSpan &w : words)
@@ -261,7 +265,7 @@ private:
     qsizetype runOn = 0;
     const qsizetype limit = std::max<qsizetype>(1, rows_.size() / kRowsPerIntruder);
     for (qsizetype k = 0; k < rows_.size() && runOn < limit; ++k)
-      if ((tails[k] = RunOn(lines_[rows_[k].line], all)))
+      if ((tails[k] = RunOn(rows_[k], lines_[rows_[k].line], all)))
         ++runOn;
     const QList<qsizetype> filled = Filled(width, counted, tails);
     bool pushed = false;
@@ -284,21 +288,21 @@ private:
       const TRow &r = rows_[k];
       const QString &line = lines_[r.line];
       for (qsizetype p = counted[k].from; p < std::min(line.size(), counted[k].to); ++p)
-        if ((line[p] != u' ' || std::any_of(r.whole.cbegin(), r.whole.cend(),
-                                            [p](const TSpan &w) { return p >= w.from && p < w.to; })) &&
+        if ((line[p] != u' ' || Within(r.whole, p)) &&
             !(!tails.isEmpty() && tails[k] && p >= tails[k]->from && p < tails[k]->to))
           ++filled[p];
     }
     return filled;
   }
 
-  // The part of a row's text that runs on from a column other rows share into positions no other row fills.
-  static std::optional<TSpan> RunOn(const QString &line, const QList<qsizetype> &filled) {
+  // The part of a row's text that runs on from a column other rows share into positions no other row fills;
+  // a date longer than the others' runs on nowhere.
+  static std::optional<TSpan> RunOn(const TRow &row, const QString &line, const QList<qsizetype> &filled) {
     for (const TSpan &piece : Pieces(line, {})) {
       if (filled[piece.from] < 2)
         continue;
       for (qsizetype p = piece.from; p < piece.to; ++p)
-        if (line[p] != u' ' && filled[p] == 1)
+        if (line[p] != u' ' && filled[p] == 1 && !Within(row.whole, p))
           return TSpan{p, piece.to};
     }
     return std::nullopt;

@@ -79,6 +79,8 @@ TEST_F(TxtColumnsTest, AFileAlignedWithBlanksReadsAsItsTwinWithTabs) {
       {"aligned-title-lines", "m/d/y", {}, 3, "the deposit read as a withdrawal"},
       {"aligned-day-first", "d/m/y", {}, 3, "amounts in the wrong columns"},
       {"aligned-month-names", "m/d/y", {}, 3, "nothing"},
+      // One blank after dates of different widths: "13 May 2023" is one date, not "13 May".
+      {"aligned-day-month-year", "m/d/y", {}, 3, "nothing"},
       {"aligned-tab-stops", "m/d/y", {}, 3, "nothing"},
       {"aligned-pushed-row", "m/d/y", {}, 11, "the same"},
       {"aligned-pushed-row-short", "m/d/y", {}, 3, "the same"},
