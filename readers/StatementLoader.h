@@ -171,8 +171,8 @@ public:
                                     const TCSVReadOptions &options);
 
   // Lines already decoded: repaired (separator found on the raw lines); when alignedWithSpaces (a ".txt"
-  // file) and ChooseTxtSplit says Blanks, the columns aligned with spaces split at TABs, TAB being then the
-  // separator; the given mapping (read in options.DateFormat's order when that is given: a mapping carries no
+  // file) and ChooseTxtSplit says Blanks, the columns aligned with spaces cut at TABs (SplitAlignedFile), TAB
+  // being then the separator; the given mapping (read in options.DateFormat's order when that is given: a mapping carries no
   // date order) or a guessed layout, then
   // ParseDelimitedLines. label names the accounts the rows create. Reading the same lines again with the same
   // options gives the same rows, whatever was read in between. A line longer than options.MaxLineChars, or
@@ -204,10 +204,24 @@ public:
   static void RepairDelimitedLines(QStringList &lines);
   // A line whose columns are aligned by runs of blanks, TAB-separated (lines holding a TAB stay).
   static QString SplitAlignedColumns(const QString &line);
+  // Lines whose columns are aligned with blanks, cut as a fixed-width file is cut, their fields joined by
+  // TABs (StatementLoader_Txt.cpp). The rows (lines with a date and an amount, their dates where most rows
+  // have theirs) give the columns: the positions they all leave blank part them (a single blank only beside a
+  // column of dates or amounts; never inside a date or a quoted field; a text longer than its column, one
+  // row in ten, closes no gap, and the rest of a row it pushes right is read shifted back). From the caption
+  // above the rows to the last row each line is cut there, a text going whole to the column it stands over
+  // most; a caption's title over a gap names a column of its own, and under a caption an untitled column of
+  // words joins the text before it. TABs are expanded to stops of eight first. Lines above the caption and
+  // below the rows, lines between that do not fit the columns (a page's title), and every line of a file
+  // without rows or whose columns read fewer rows than its runs of blanks, split as SplitAlignedColumns
+  // splits them. The dates are looked at and leave no votes behind.
+  static QStringList SplitAlignedFile(const QStringList &lines);
   // How repaired ".txt" lines split, chosen once from the whole file: each line is split both ways, at the
-  // separator a layout guess finds (DetectFieldSeparator) and at runs of blanks (SplitAlignedColumns), and
-  // the way whose fields read, each whole, as a date in one column and as an amount in another on more lines
-  // wins; a tie goes to the separator. The dates are read in the current order and leave no votes behind.
+  // separator a layout guess finds (DetectFieldSeparator) and at the file's aligned columns
+  // (SplitAlignedFile), and the way whose fields read, each whole, as a date in one column and as an amount
+  // in another on more lines wins; a tie goes to the separator. The dates are read in the current order and
+  // leave no votes behind. aligned receives the lines split at their aligned columns.
+  static TTxtSplit ChooseTxtSplit(const QStringList &lines, QStringList &aligned);
   static TTxtSplit ChooseTxtSplit(const QStringList &lines);
 
   // --- Workbooks: XLS, XLSX, XLSM (StatementLoader_Excel.cpp) ---

@@ -1,7 +1,6 @@
 // The window's reading of delimited text: CSV and TXT files from disk, and the lines of an Excel sheet.
 #include <QFileInfo>
 
-#include "model/AmountHelper.h"
 #include "model/DateHelper.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/FormatSettings.h"
@@ -14,43 +13,12 @@ const QString TStatementLoader::CannotOpenText =
 
 namespace {
 
-// Every occurrence of pattern whose preceding character is neither a blank nor a TAB gets its first
-// character (a blank) replaced by a TAB.
-void TabBefore(QString &line, QStringView pattern) {
-  qsizetype from = 0;
-  for (qsizetype at = line.indexOf(pattern, from); at >= 0; at = line.indexOf(pattern, from)) {
-    if (at > 0 && line[at - 1] != u' ' && line[at - 1] != u'\t') {
-      line[at] = u'\t';
-      from = at + 2;
-    } else {
-      from = at + 1;
-    }
-  }
-}
-
 // The transactions a line can make: its own and one for each split column of the layout.
 qint64 TransactionsPerLine(const TCSVConfig &config) {
   qint64 count = 1;
   for (int n = 1; n <= 8; ++n)
     count += (config.*SplitFieldMember(n)).isEmpty() ? 0 : 1;
   return count;
-}
-
-// The fields read, each whole, as a date in one column and as an amount in another.
-bool HasDateAndAmount(const QStringList &fields) {
-  qsizetype amounts = 0;
-  qsizetype amountAt = -1;
-  for (qsizetype k = 0; k < fields.size(); ++k)
-    if (TAmountHelper::isThisAmount(fields[k])) {
-      ++amounts;
-      amountAt = k;
-    }
-  if (amounts == 0)
-    return false;
-  for (qsizetype k = 0; k < fields.size(); ++k)
-    if ((amounts > 1 || k != amountAt) && !fields[k].isEmpty() && TDateHelper::IsWholeDate(fields[k]))
-      return true;
-  return false;
 }
 
 // True when the lines hold nothing but blanks and control characters.
@@ -73,26 +41,6 @@ TNothingFound WhyNothing(bool blank, const TCSVConfig &config) {
 
 } // namespace
 
-TTxtSplit TStatementLoader::ChooseTxtSplit(const QStringList &lines) {
-  const QChar delimiter = FindFieldSeparator(lines, rtl::FormatSettings().ListSeparator);
-  const TDateVotesKept votes; // the dates are looked at here, and read when the file is
-  qsizetype byDelimiter = 0, byBlanks = 0;
-  QStringList delimited, aligned;
-  for (qsizetype i = 0; i < lines.size(); ++i) {
-    // Settled once the lines left cannot turn the lead (a tie goes to the delimiter).
-    const qsizetype left = lines.size() - i;
-    if (byDelimiter - byBlanks >= left || byBlanks - byDelimiter > left)
-      break;
-    SplitCSVFields(lines[i], delimited, delimiter);
-    SplitCSVFields(SplitAlignedColumns(lines[i]), aligned, u'\t');
-    if (delimited == aligned)
-      continue; // the same fields both ways count the same
-    byDelimiter += HasDateAndAmount(delimited) ? 1 : 0;
-    byBlanks += HasDateAndAmount(aligned) ? 1 : 0;
-  }
-  return byBlanks > byDelimiter ? TTxtSplit::Blanks : TTxtSplit::Delimiter;
-}
-
 bool TStatementLoader::ExceedsTransactionBound(const QStringList &lines, const TCSVConfig &config, qint64 bound) {
   return bound > 0 && qint64(CountRowLines(lines, config)) * TransactionsPerLine(config) > bound;
 }
@@ -100,15 +48,6 @@ bool TStatementLoader::ExceedsTransactionBound(const QStringList &lines, const T
 bool TStatementLoader::IsDelimitedFile(const QString &path) {
   const QString suffix = rtl::UpperCase(QFileInfo(path).suffix());
   return suffix == u"CSV" || suffix == u"TXT";
-}
-
-QString TStatementLoader::SplitAlignedColumns(const QString &line) {
-  if (line.contains(u'\t'))
-    return line;
-  QString split = line;
-  TabBefore(split, u"  ");
-  TabBefore(split, u" $");
-  return split;
 }
 
 void TStatementLoader::RepairDelimitedLines(QStringList &lines) {
@@ -156,9 +95,8 @@ TCSVReadResult TStatementLoader::ReadDelimitedLines(QStringList lines, const QSt
   TDateHelper::ResetDateOrder(dateFormat);
   // A ".txt" file split at its runs of blanks keeps TAB as its separator: its columns are not split again at
   // the commas of their texts.
-  if (alignedWithSpaces && ChooseTxtSplit(lines) == TTxtSplit::Blanks) {
-    for (QString &line : lines)
-      line = SplitAlignedColumns(line);
+  if (QStringList aligned; alignedWithSpaces && ChooseTxtSplit(lines, aligned) == TTxtSplit::Blanks) {
+    lines = std::move(aligned);
     result.Separator = u'\t';
   }
   if (options.Mapping) {

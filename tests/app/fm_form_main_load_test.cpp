@@ -488,23 +488,40 @@ TEST(fm_form_main_load, AutoGuessesAndUnreadableMappingsAreNamed) {
   EXPECT_EQ(w.script.Messages().size(), 6);
 }
 
-// "[auto]" guesses the kept lines of a TXT file split at its runs of blanks with the TAB its read settled:
-// the columns are not split again at the commas of their texts.
+// "[auto]" guesses the kept lines of a TXT file split at its blank-aligned columns with the TAB its read
+// settled: the columns are not split again at the commas of their texts, and empty cells stay empty.
 TEST(fm_form_main_load, AutoKeepsTheColumnsOfABlankAlignedTxtFile) {
-  TempHome home;
-  WriteBytes(home.DataHome() + QStringLiteral("/Kestrelton/CSV Mappings/Other.csvmap"),
-             "\xEF\xBB\xBF"
-             "DATE=Field1\nAMOUNT=Field4\nHASHEADER=0\nSTARTLINE=1\nFIELDSEPARATOR=,\n");
-  Window w;
-  w.ChooseFixtures({QStringLiteral("aligned-two-commas.txt")});
-  const QStringList read = GridRows(*w);
-  ASSERT_EQ(read.size(), 3);
-  EXPECT_EQ(GridText(*w, 0, kCaptionMemo), u"POS PURCHASE, WALMART, AUSTIN TX");
-  Find<QComboBox>(*w, "CSVMappings")->setCurrentText(QStringLiteral("Other"));
-  EXPECT_NE(GridRows(*w), read);
-  Find<QComboBox>(*w, "CSVMappings")->setCurrentText(QStringLiteral("[auto]"));
-  EXPECT_EQ(GridRows(*w), read); // was: split at the commas, "AUSTIN TX     -45.10     1" as memo
-  EXPECT_TRUE(w.script.Messages().isEmpty());
+  const struct {
+    const char *file;
+    int rows;
+    int row; // a row whose amount and memo tell
+    const char16_t *amount;
+    const char16_t *memo;
+    const char *was;
+  } cases[] = {
+      {"aligned-two-commas.txt", 3, 0, u"-45.10", u"POS PURCHASE, WALMART, AUSTIN TX",
+       "[auto] split at the commas, \"AUSTIN TX     -45.10     1\" as memo"},
+      {"aligned-debit-credit.txt", 4, 2, u"-950.00", u"CHECK 1024  RENT",
+       "+950.00, memo \"CHECK 1024\": the empty cells vanished and the amounts slid"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.file << ", was: " << c.was);
+    TempHome home;
+    WriteBytes(home.DataHome() + QStringLiteral("/Kestrelton/CSV Mappings/Other.csvmap"),
+               "\xEF\xBB\xBF"
+               "DATE=Field1\nAMOUNT=Field4\nHASHEADER=0\nSTARTLINE=1\nFIELDSEPARATOR=,\n");
+    Window w;
+    w.ChooseFixtures({QString::fromLatin1(c.file)});
+    const QStringList read = GridRows(*w);
+    ASSERT_EQ(read.size(), c.rows);
+    EXPECT_EQ(GridText(*w, c.row, kCaptionAmount), QString::fromUtf16(c.amount));
+    EXPECT_EQ(GridText(*w, c.row, kCaptionMemo), QString::fromUtf16(c.memo));
+    Find<QComboBox>(*w, "CSVMappings")->setCurrentText(QStringLiteral("Other"));
+    EXPECT_NE(GridRows(*w), read);
+    Find<QComboBox>(*w, "CSVMappings")->setCurrentText(QStringLiteral("[auto]"));
+    EXPECT_EQ(GridRows(*w), read);
+    EXPECT_TRUE(w.script.Messages().isEmpty());
+  }
 }
 
 // A box restored checked governs the first read: no header search, no header line.
@@ -626,13 +643,14 @@ TEST(fm_form_main_load, AFileTheUserMayNotReadIsToldSoForEveryKind) {
   const QString pdfkit = QStringLiteral(FERNWISE_FIXTURES "/pdfkit/statement.pdf");
   const struct {
     QString source, name;
-    QString before; // what comes before the file's name in the message
+    QString before;  // what comes before the file's name in the message
     QString missing; // the message once the file is gone
   } cases[] = {
       {kFixtures + u"/comma.csv"_s, u"locked.csv"_s, opening, opening + u"\"locked.csv\""_s + moved},
       {kFixtures + u"/aligned.txt"_s, u"locked.txt"_s, opening, opening + u"\"locked.txt\""_s + moved},
       {kFixtures + u"/statement.xls"_s, u"locked.xls"_s, opening, opening + u"\"locked.xls\""_s + moved},
-      {kFixtures + u"/second-sheet.xlsx"_s, u"locked.xlsx"_s, opening, opening + u"\"locked.xlsx\""_s + moved},
+      {kFixtures + u"/second-sheet.xlsx"_s, u"locked.xlsx"_s, opening,
+       opening + u"\"locked.xlsx\""_s + moved},
       {pdfkit, u"locked.pdf"_s, QString(),
        u"The file \""_s + folder.Path(u"locked.pdf"_s) +
            u"\" cannot be found. It may have been moved, renamed or deleted."_s},
@@ -751,7 +769,8 @@ int CompareCorpusWithTheDumpTool(bool pdf) {
     EXPECT_EQ(messages.size(), told ? 1 : 0);
     if (told && !messages.isEmpty()) {
       EXPECT_TRUE(errors.startsWith(u"stmtdump: "_s + MessageOnOneLine(messages.first())))
-          << errors.toStdString() << "\n" << messages.first().toStdString();
+          << errors.toStdString() << "\n"
+          << messages.first().toStdString();
     }
     ++compared;
   }
