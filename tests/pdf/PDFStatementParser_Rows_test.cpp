@@ -105,6 +105,13 @@ TEST_F(RowTest, FindLineCollectsOneRowInColumnOrder) {
       {"marker inside the amount column", 25, kAmountFirst, 0, {"03/15", "4.50 DR", "COFFEE"}, 2},
       {"marker inside, words running on", 26, kAmountFirst, 0, {"03/15", "4.50 DR", "COFFEE"}, 2},
       {"next line begins with its own amount", 27, kAmountFirst, 0, {"03/15", "4.50", "COFFEE SHOP"}, 4},
+      // A marker stays with its amount wherever it ends; a DEBIT that begins a name does not; words may
+      // begin with digits; a text that runs into a money column is not cut (was: "4.50" | "DR COFFEE SHOP",
+      // "4.50 99" | "RANCH MARKET", "-4.50").
+      {"marker past the description's edge", 28, kAmountFirst, 0, {"03/15", "4.50 DR", "COFFEE SHOP"}, 3},
+      {"DEBIT that begins a name", 29, kAmountFirst, 0, {"03/15", "4.50", "DEBIT CARD FEE"}, 4},
+      {"words that begin with digits", 30, kAmountFirst, 0, {"03/15", "4.50", "99 RANCH MARKET"}, 4},
+      {"marker past the balance title", 31, kPlain, 0, {"03/15", "COFFEE", "4.50 CR", ""}, 2},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);

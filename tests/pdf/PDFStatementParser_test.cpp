@@ -390,6 +390,54 @@ TEST_F(EndToEndTest, SectionsAndRowsAsPrinted) {
       {"summary-then-account-table.pagefix",
        {"2026-12-03|-45.10|Grocery store|||0.00", "2026-12-08|1200.00|Payroll|||0.00"},
        "the account's table under the account number is read, the summary above it is not"},
+      // A direction marker printed after an amount stays with it wherever it ends: past the amount
+      // column's edge, under the next title, past a balance title; only the words after it are the
+      // description. A DEBIT or CREDIT that begins a name ("CREDIT UNION", "DEBIT CARD") is the
+      // description's. The amount is the whole number at the start, also before words that begin with
+      // digits.
+      {"marker-past-title.pagefix",
+       {"2026-03-02|-250.00|CITY RATES COUNCIL|||0.00", "2026-03-06|1000.00|TAX REFUND|||0.00",
+        "2026-03-09|-74.15|WATER BOARD|||0.00"},
+       "was: 250.00 \"DR CITY RATES COUNCIL\", 1000.00 \"CR TAX REFUND\", 74.15 \"DR WATER BOARD\""},
+      {"marker-past-balance.pagefix",
+       {"2026-04-01|3400.00|Salary Northwind Ltd|||5120.00",
+        "2026-04-03|-512.35|Card purchase Bakery|||4607.65"},
+       "was: -3400.00 and 512.35 (the markers cut off and read the other way)"},
+      {"marker-balance.pagefix",
+       {"2026-04-01|3400.00|Salary Northwind Ltd|||5120.00",
+        "2026-04-03|-512.35|Card purchase Bakery|||4607.65", "2026-04-05|-74.15|Water Board|||4533.50",
+        "2026-04-07|-7.25|Bus fare|||4526.25"},
+       "was: -3400.00 (its Cr cut off and read as a minus); Cr, DB and a minus past the balance title"},
+      {"marker-forms.pagefix",
+       {"2026-03-02|-250.00|CITY RATES COUNCIL|||0.00", "2026-03-06|1000.00|TAX REFUND|||0.00",
+        "2026-03-09|-74.15|WATER BOARD|||0.00", "2026-03-09|-37.25|CARD FEE|||0.00",
+        "2026-03-11|-12.00|76 PARKING LOT|||0.00", "2026-03-12|-9.50|BUS FARE|||0.00",
+        "2026-03-14|2150.00|PAYROLL NORTHWIND|||0.00"},
+       "was: 250.00, 74.15, 37.25 and 12.00 as deposits, their markers in the descriptions"},
+      {"marker-words.pagefix",
+       {"2026-03-02|-250.00|CITY RATES COUNCIL|||0.00", "2026-03-06|1000.00|TAX REFUND|||0.00",
+        "2026-03-09|-20.00|CREDIT CARD PAYMENT|||0.00", "2026-03-10|-74.15|DEBIT CARD FEE|||0.00",
+        "2026-03-12|45.00|CREDIT UNION DIVIDEND|||0.00"},
+       "was: 250.00, 20.00 and 74.15 as deposits, DEBIT and CREDIT in the descriptions"},
+      {"marker-names.pagefix",
+       {"2026-09-02|-45.00|CREDIT UNION PAYMENT|||0.00", "2026-09-03|-12.00|DEBIT CARD PURCHASE|||0.00",
+        "2026-09-04|-7.50|7-ELEVEN 3345|||0.00", "2026-09-05|-30.00|76 GAS STATION|||0.00",
+        "2026-09-06|-1218.75|99 RANCH MARKET|||0.00", "2026-09-07|-6.40|1ST STREET CAFE|||0.00"},
+       "was: -30.01 \"GAS STATION\" and -1218.76 \"RANCH MARKET\""},
+      {"amount-digit-names.pagefix",
+       {"2026-09-04|-18.75|99 RANCH MARKET|||0.00", "2026-09-06|-6.40|1ST STREET CAFE|||0.00",
+        "2026-09-09|-22.00|PARKING GARAGE|||0.00"},
+       "was: -18.76 \"RANCH MARKET\""},
+      {"marker-wide-column.pagefix",
+       {"2026-03-02|-1250.00|MIETE WOHNUNG|||0.00", "2026-03-06|2400.00|GEHALT FIRMA|||0.00",
+        "2026-03-09|-74.15|STADTWERKE|||0.00"},
+       "markers that end inside a wide amount column stay with their amounts, as before"},
+      // An undated row at the top of page 2, under the header printed again, that begins with its amount
+      // drawn with its words (was lost without the cut at the row's start).
+      {"amount-page-top.pagefix",
+       {"2026-04-02|-62.40|DEBIT CARD PURCHASE 771122 CORNER MARKET|||0.00",
+        "2026-04-02|-18.00|POS DEBIT 445566 GAS STATION|||0.00", "2026-04-09|-1250.00|RENT PAYMENT|||0.00"},
+       "the row keeps its amount and description under the repeated header"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(std::string(c.fixture) + ", " + c.was);
