@@ -353,8 +353,8 @@ QStringView WordAfter(const QString &value, qsizetype from, const TTextElement *
 // ends). Cut before the words are taken apart and the row is fitted to the columns, so a description word
 // never reads as the amount's direction and a marker never leaves its amount. The amount is the whole number
 // at the start: the first blank after which the text reads as an amount ("18.75" of "18.75 99 RANCH MARKET").
-// A text that runs on into a money column (a balance) holds no description and is not cut. True when t was
-// cut.
+// A text that runs on into a money column (a balance) holds no description and is not cut; the amount and
+// its marker alone are not cut either, but keep the amount's width. True when t was cut.
 bool TRowScan::SplitAmountFromWords(TTextElement *t, int at) {
   if (t->TreatAsText() || H.Count() < 2 || !t->Value().contains(u' '))
     return false;
@@ -383,15 +383,20 @@ bool TRowScan::SplitAmountFromWords(TTextElement *t, int at) {
                                 OneOf(WordAfter(value, markerEnd, T[at + 1], t), MarkerNameWords)))
         end = markerEnd;
     }
+    // The amount keeps its own width: a marker that reaches into the description does not take the amount
+    // there (an amount below it would no longer start a row of its own).
+    const int amountWidth = std::max(amountRight - t->Left, 1);
+    if (end >= value.size()) {
+      t->Width = amountWidth; // the amount and its marker alone
+      return false;
+    }
     const QString words = rtl::Trim(value.mid(end + 1));
     if (!WordsOnly(words))
       return false;
     const int wordsLeft = rightOf(end + 1);
     T.Insert(at + 1, page_.NewElement(words, t->Top, wordsLeft, t->Height, t->Right() + 1 - wordsLeft));
     t->SetValue(value.left(end));
-    // The amount keeps its own width: a marker that reaches into the description does not take the amount
-    // there (an amount below it would no longer start a row of its own).
-    t->Width = std::max(amountRight - t->Left, 1);
+    t->Width = amountWidth;
     return true;
   }
   return false;
