@@ -25,6 +25,7 @@ constexpr std::u16string_view SignWords[] = {u"CR", u"DB"};
 constexpr std::u16string_view MarkerWords[] = {
     u"DR", u"CR", u"DB", u"DEBIT", u"CREDIT", u"DEBITED", u"CREDITED"};
 constexpr std::u16string_view SpelledMarkers[] = {u"DEBIT", u"CREDIT"};
+constexpr std::u16string_view CreditMarkers[] = {u"CR", u"CREDIT", u"CREDITED"};
 // Words that follow DEBIT or CREDIT in the name of a transaction or a payee ("DEBIT CARD PURCHASE", "CREDIT
 // UNION PAYMENT", "DEBIT ORDER"): where that DEBIT or CREDIT reaches into the description column, it is the
 // description's first word, not the amount's direction.
@@ -618,6 +619,22 @@ TLine *TRowScan::Run() {
 }
 
 } // namespace
+
+int AmountMarker(const QString &amount) {
+  QStringView s = QStringView(amount).trimmed();
+  if (s.endsWith(u'.'))
+    s.chop(1);
+  qsizetype start = s.size();
+  while (start > 0 && s[start - 1].isLetter())
+    --start;
+  // The word follows the amount's digits, with or without a blank ("25.00Cr").
+  if (start == s.size() || start == 0 || !(s[start - 1].isDigit() || s[start - 1] == u' '))
+    return 0;
+  const QStringView word = s.mid(start);
+  if (!IsMarker(word))
+    return 0;
+  return OneOf(word, CreditMarkers) ? 1 : -1;
+}
 
 TLine *TCompleteTable::FindLine(TPage &page, TTextElement *first, int &ifirst) {
   TRowScan scan(*this, page, first, ifirst);

@@ -206,6 +206,21 @@ TEST_F(RowTest, CreditAndDebitMarksSetTheTableFlags) {
   }
 }
 
+// The direction marker after an amount, in any letter case, with or without the blank; a minus, a word run
+// into the amount's letters or a text without digits before the word is no marker.
+TEST(AmountMarkerTest, CreditAndDebitWordsAfterTheAmount) {
+  struct Case {
+    const char *text;
+    int marker;
+  } cases[] = {{"3,400.00 CR", 1},  {"25.00Cr", 1},        {"12.50cr", 1},     {"20.00 CREDIT", 1},
+               {"5.00 Credited", 1}, {"250.00 DR", -1},     {"12.35 Dr.", -1},  {"74.15 DB", -1},
+               {"9.50 debit", -1},   {"3.00 DEBITED ", -1}, {"250.00", 0},      {"250.00-", 0},
+               {"(250.00)", 0},      {"-250.00", 0},        {"45.00 NEWCR", 0}, {"CR", 0},
+               {"45.00 C", 0},       {"", 0}};
+  for (const Case &c : cases)
+    EXPECT_EQ(AmountMarker(QString::fromUtf8(c.text)), c.marker) << c.text;
+}
+
 TEST_F(RowTest, RowStartAtTheLastTextAndNoHeader) {
   TPage &page = Load(1);
   TCompleteTable table;
