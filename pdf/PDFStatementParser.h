@@ -387,6 +387,11 @@ int TextElementColumnComparer(const TTextElement *a, const TTextElement *b);
 // double quotes stays one item, without its quotes. Empty items are dropped.
 QStringList SplitItems(const QString &s, QChar delimiter, bool strict);
 
+// The direction marker printed after an amount ("3,400.00 CR", "25.00Cr", "12.35 Dr.", "45.00 DEBIT"), any
+// letter case: +1 for a credit (CR, CREDIT, CREDITED), -1 for a debit (DR, DB, DEBIT, DEBITED), 0 for none.
+// A minus is a sign, not a marker.
+int AmountMarker(const QString &amount);
+
 // Stable sort for the true orderings (Char, StrictLeft).
 void SortTexts(TTextList &list, TTextElementComparer compare);
 // Stable insertion sort: an element moves left only past elements that compare greater. Terminates and

@@ -20,6 +20,19 @@ constexpr std::u16string_view RowTotalWords[] = {u"TOTAL", u"CLOSINGBALANCE"};
 // Transaction-type codes that open a new row once a row of bank 4 has its amount.
 constexpr std::u16string_view TypeCodes[] = {u"VIS", u"DD", u"BP", u"CR", u"ATM", u"TFR", u"SO", u"DR"};
 constexpr std::u16string_view SignWords[] = {u"CR", u"DB"};
+// Direction markers printed after an amount, in any letter case, the short ones also with a full stop
+// ("Dr."); a lone "-" is one too.
+constexpr std::u16string_view MarkerWords[] = {
+    u"DR", u"CR", u"DB", u"DEBIT", u"CREDIT", u"DEBITED", u"CREDITED"};
+constexpr std::u16string_view SpelledMarkers[] = {u"DEBIT", u"CREDIT"};
+constexpr std::u16string_view CreditMarkers[] = {u"CR", u"CREDIT", u"CREDITED"};
+// Words that follow DEBIT or CREDIT in the name of a transaction or a payee ("DEBIT CARD PURCHASE", "CREDIT
+// UNION PAYMENT", "DEBIT ORDER"): where that DEBIT or CREDIT reaches into the description column, it is the
+// description's first word, not the amount's direction.
+constexpr std::u16string_view MarkerNameWords[] = {
+    u"CARD", u"CARDS", u"UNION", u"ORDER", u"ORDERS", u"MEMO", u"NOTE", u"INTEREST", u"PURCHASE", u"PIN",
+    u"VOUCHER", u"ADVICE", u"LINE", u"RETURN", u"RETURNED", u"REVERSAL", u"REVERSED", u"AGRICOLE", u"MUTUEL",
+    u"SUISSE", u"LYONNAIS", u"KARMA", u"ACCEPTANCE"};
 } // namespace row_items
 // clang-format on
 
@@ -87,13 +100,47 @@ std::vector<qsizetype> AmountEnds(const QString &s) {
   return ends;
 }
 
-// Words only: beginning with a letter and holding no amount of their own.
+// Words only: no word of them reads as an amount. A word may begin with a digit ("99 RANCH MARKET", "7-ELEVEN
+// 3345", "1ST STREET CAFE").
 bool WordsOnly(const QString &s) {
-  if (s.isEmpty() || !s.front().isLetter())
-    return false;
   const QStringList parts = s.split(u' ', Qt::SkipEmptyParts);
-  return std::none_of(parts.cbegin(), parts.cend(),
-                      [](const QString &w) { return TTextElement::CheckIfAmount(w); });
+  return !parts.isEmpty() && std::none_of(parts.cbegin(), parts.cend(),
+                                          [](const QString &w) { return TTextElement::CheckIfAmount(w); });
+}
+
+template <size_t N> bool OneOf(QStringView word, const std::u16string_view (&list)[N]) {
+  return std::any_of(std::begin(list), std::end(list), [word](std::u16string_view item) {
+    return word.compare(QStringView(item.data(), qsizetype(item.size())), Qt::CaseInsensitive) == 0;
+  });
+}
+
+// A direction marker printed after an amount: DR, CR, DB (also "Dr."), DEBIT, CREDIT or a lone minus.
+bool IsMarker(QStringView word) {
+  if (word == u"-")
+    return true;
+  if (word.size() == 3 && word.endsWith(u'.'))
+    word.chop(1);
+  return OneOf(word, MarkerWords);
+}
+
+// s ends with word, a word of its own ("45.00 DB", "45.00DB"; not "NEWDB").
+bool EndsWithWord(const QString &s, QStringView word) {
+  if (!s.endsWith(word))
+    return false;
+  const qsizetype before = s.size() - word.size() - 1;
+  return before < 0 || !s[before].isLetter();
+}
+
+// The word of s that starts at or after from: its start and its end (the blank after it, or s's length); -1
+// when none.
+std::pair<qsizetype, qsizetype> WordAt(const QString &s, qsizetype from) {
+  qsizetype b = from;
+  while (b < s.size() && s[b] == u' ')
+    ++b;
+  if (b >= s.size())
+    return {-1, -1};
+  qsizetype e = s.indexOf(u' ', b);
+  return {b, e < 0 ? s.size() : e};
 }
 
 // One run of FindLine over the page texts T, collecting into L.
@@ -289,11 +336,26 @@ TTextElement *TRowScan::SplitLeading(TTextElement *t, const QString &lead, const
   return e;
 }
 
-// A text that begins with an amount standing under a money column and runs on with words into the next
-// column is two texts: the amount, and the words from the blank after it ("16.12 DEBIT CARD PURCHASE" under
-// Amount and Description). Cut before the words are taken apart and the row is fitted to the columns, so a
-// description word never reads as the amount's direction; a marker that stays inside the money column
-// ("45.00 DR COFFEE") stays with the amount. True when t was cut.
+// The word after position from of t's text value; where the text ends there, the first word of n when n is
+// the next word of the same printed text, already taken apart ("16.12 DEBIT" | "CARD" | "PURCHASE").
+QStringView WordAfter(const QString &value, qsizetype from, const TTextElement *n, const TTextElement *t) {
+  if (const auto [start, end] = WordAt(value, from); start >= 0)
+    return QStringView(value).mid(start, end - start);
+  if (!n || !n->Broken() || n->Top != t->Top || n->Left < t->Left)
+    return {};
+  const QString &next = n->Value();
+  const auto [start, end] = WordAt(next, 0);
+  return start < 0 ? QStringView() : QStringView(next).mid(start, end - start);
+}
+
+// A text that begins with an amount standing under a money column and runs on with words into the
+// description column is two texts: the amount with the direction marker printed after it, and the words after
+// them ("16.12 DEBIT CARD PURCHASE" under Amount and Description; "250.00 DR CITY RATES" wherever the DR
+// ends). Cut before the words are taken apart and the row is fitted to the columns, so a description word
+// never reads as the amount's direction and a marker never leaves its amount. The amount is the whole number
+// at the start: the first blank after which the text reads as an amount ("18.75" of "18.75 99 RANCH MARKET").
+// A text that runs on into a money column (a balance) holds no description and is not cut; the amount and
+// its marker alone are not cut either, but keep the amount's width. True when t was cut.
 bool TRowScan::SplitAmountFromWords(TTextElement *t, int at) {
   if (t->TreatAsText() || H.Count() < 2 || !t->Value().contains(u' '))
     return false;
@@ -303,23 +365,39 @@ bool TRowScan::SplitAmountFromWords(TTextElement *t, int at) {
     return false;
   const int whole = Len(value);
   auto rightOf = [&](qsizetype end) { return t->Left + Share(int(end), t->Width, whole); };
-  const int amountRight = rightOf(ends.front());
+  const qsizetype amountEnd = ends.front();
+  const int amountRight = rightOf(amountEnd);
   for (int k = 0; k + 1 < H.Count(); ++k) {
     const TTextElement *h = H[k], *g = H[k + 1];
     if (!TCompleteTable::IsAmountColumn(h->Value()) || t->Left > h->Right() || amountRight <= h->Left ||
         (t->Left + amountRight) / 2 >= g->Left || t->Right() < g->Left)
       continue;
-    qsizetype end = ends.front();
-    for (const qsizetype e : ends)
-      if (rightOf(e) <= g->Left)
-        end = e;
+    // Only a description column takes words; a money or date column takes none.
+    if (TCompleteTable::IsAmountColumn(g->Value()) || TCompleteTable::IsDateColumn(g->Value()))
+      return false;
+    qsizetype end = amountEnd;
+    if (const auto [markerStart, markerEnd] = WordAt(value, amountEnd); markerStart >= 0) {
+      // The marker stays with the amount, wherever it ends; DEBIT or CREDIT that names a card, an order, a
+      // union... begins the description instead.
+      const QStringView marker = QStringView(value).mid(markerStart, markerEnd - markerStart);
+      if (IsMarker(marker) && !(OneOf(marker, SpelledMarkers) &&
+                                OneOf(WordAfter(value, markerEnd, T[at + 1], t), MarkerNameWords)))
+        end = markerEnd;
+    }
+    // The amount keeps its own width: a marker that reaches into the description does not take the amount
+    // there (an amount below it would no longer start a row of its own).
+    const int amountWidth = std::max(amountRight - t->Left, 1);
+    if (end >= value.size()) {
+      t->Width = amountWidth; // the amount and its marker alone
+      return false;
+    }
     const QString words = rtl::Trim(value.mid(end + 1));
     if (!WordsOnly(words))
       return false;
     const int wordsLeft = rightOf(end + 1);
     T.Insert(at + 1, page_.NewElement(words, t->Top, wordsLeft, t->Height, t->Right() + 1 - wordsLeft));
     t->SetValue(value.left(end));
-    t->Width = std::max(rightOf(end) - t->Left, 1);
+    t->Width = amountWidth;
     return true;
   }
   return false;
@@ -510,10 +588,13 @@ void TRowScan::Finish() {
   if (H.Count() >= 3)
     table_.AdjustLineToHeader(L);
   if (L.AmountText) {
+    // A debit marker spelled DB or DEBIT says what DR says: with a CR on another row, the table's amounts
+    // are read by their markers.
     const QString amount = rtl::UpperCase(L.AmountText->Value());
     if (amount.contains(u"CR"))
       table_.credits = true;
-    else if (amount.contains(u"DR"))
+    else if (amount.contains(u"DR") || EndsWithWord(amount, u"DB") || EndsWithWord(amount, u"DEBIT") ||
+             EndsWithWord(amount, u"DEBITED"))
       table_.debits = true;
   }
 }
@@ -538,6 +619,22 @@ TLine *TRowScan::Run() {
 }
 
 } // namespace
+
+int AmountMarker(const QString &amount) {
+  QStringView s = QStringView(amount).trimmed();
+  if (s.endsWith(u'.'))
+    s.chop(1);
+  qsizetype start = s.size();
+  while (start > 0 && s[start - 1].isLetter())
+    --start;
+  // The word follows the amount's digits, with or without a blank ("25.00Cr").
+  if (start == s.size() || start == 0 || !(s[start - 1].isDigit() || s[start - 1] == u' '))
+    return 0;
+  const QStringView word = s.mid(start);
+  if (!IsMarker(word))
+    return 0;
+  return OneOf(word, CreditMarkers) ? 1 : -1;
+}
 
 TLine *TCompleteTable::FindLine(TPage &page, TTextElement *first, int &ifirst) {
   TRowScan scan(*this, page, first, ifirst);

@@ -190,11 +190,29 @@ private:
   TParsedAccount *account_ = nullptr;
   TParsedTransaction *previous_ = nullptr; // the last transaction kept from this table
   bool artificialDate_ = false;            // the row's date is not its own
+  // The table's amounts mark its credits and nothing else: its unmarked amounts are money out.
+  bool marksCreditsOnly_ = false;
+  // The last table read, when it marked only its credits: a table that goes on from it (the next page)
+  // without a marker of its own reads the same way.
+  const TCompleteTable *creditsOnlyTable_ = nullptr;
 };
 
+// b goes on from a table a of credits: the same section and column titles, the credits flag carried on.
+bool GoesOn(const TCompleteTable &a, const TCompleteTable &b) {
+  if (!b.credits || a.HeaderText != b.HeaderText || a.Header.Texts.Count() != b.Header.Texts.Count())
+    return false;
+  for (int k = 0; k < a.Header.Texts.Count(); ++k)
+    if (a.Header.Texts[k]->Value() != b.Header.Texts[k]->Value())
+      return false;
+  return true;
+}
+
 void TTransactionMaker::Table(TCompleteTable &table) {
-  if (table.skip)
+  if (table.skip) {
+    if (!table.Lines.IsEmpty())
+      creditsOnlyTable_ = nullptr;
     return;
+  }
   table_ = &table;
   if (BankOption() == 20 && StatementType() == kStatementTypeBankAccount)
     table.reversed = true;
@@ -212,14 +230,33 @@ void TTransactionMaker::Table(TCompleteTable &table) {
 void TTransactionMaker::SetTableFlags(TCompleteTable &table) {
   table.HasNegatives = false;
   table.HasPositives = false;
+  const bool creditCard = StatementType() == kStatementTypeCreditCard;
+  bool creditMarks = false, debitMarks = false;
   for (const TLine *row : table.Lines) {
     const TTextElement *e = Cell(*row, c_.amount);
     if (!e || !e->isAmount())
       continue;
-    const double v = TAmountHelper::ConvertAmount(e->Value());
+    double v = TAmountHelper::ConvertAmount(e->Value());
+    const int marker = AmountMarker(e->Value());
+    creditMarks = creditMarks || marker > 0;
+    debitMarks = debitMarks || marker < 0 || e->Value().trimmed().endsWith(u'-');
+    // A credit marker says money in: the minus the amount reader makes of it is no sign of the amount's
+    // own. (A credit-card statement's rules below read the markers themselves.)
+    if (marker > 0 && !creditCard)
+      v = std::abs(v);
     table.HasPositives = table.HasPositives || v > 0;
     table.HasNegatives = table.HasNegatives || v < 0;
   }
+  // A deposits section reads its amounts as money in, marked or not.
+  const bool depositsSection = table.credits && !table.debits &&
+                               TMatchHelper::Match(table.HeaderText, DepositSectionMatches, false, true);
+  marksCreditsOnly_ = creditMarks && !debitMarks && !creditCard && !depositsSection;
+  if (!creditMarks && !debitMarks && creditsOnlyTable_ && GoesOn(*creditsOnlyTable_, table))
+    marksCreditsOnly_ = true;
+  if (marksCreditsOnly_)
+    creditsOnlyTable_ = &table;
+  else if (!table.Lines.IsEmpty())
+    creditsOnlyTable_ = nullptr;
   const bool bothSigns = table.HasNegatives && table.HasPositives;
   if (bothSigns) {
     table.credits = false;
@@ -344,6 +381,12 @@ double TTransactionMaker::Amount(const TTextElement &e) const {
     return std::abs(v);
   if (table_->reversed)
     return -v;
+  // A marker beside the amount says which way the money went; in a table that marks only its credits, an
+  // unmarked amount went out.
+  if (const int marker = AmountMarker(e.Value()); marker != 0)
+    return marker * std::abs(v);
+  if (marksCreditsOnly_)
+    return -std::abs(v);
   if (table_->debits && !markedCredit)
     return -std::abs(v);
   if (table_->credits && v < 0)

@@ -105,6 +105,13 @@ TEST_F(RowTest, FindLineCollectsOneRowInColumnOrder) {
       {"marker inside the amount column", 25, kAmountFirst, 0, {"03/15", "4.50 DR", "COFFEE"}, 2},
       {"marker inside, words running on", 26, kAmountFirst, 0, {"03/15", "4.50 DR", "COFFEE"}, 2},
       {"next line begins with its own amount", 27, kAmountFirst, 0, {"03/15", "4.50", "COFFEE SHOP"}, 4},
+      // A marker stays with its amount wherever it ends; a DEBIT that begins a name does not; words may
+      // begin with digits; a text that runs into a money column is not cut (was: "4.50" | "DR COFFEE SHOP",
+      // "4.50 99" | "RANCH MARKET", "-4.50").
+      {"marker past the description's edge", 28, kAmountFirst, 0, {"03/15", "4.50 DR", "COFFEE SHOP"}, 3},
+      {"DEBIT that begins a name", 29, kAmountFirst, 0, {"03/15", "4.50", "DEBIT CARD FEE"}, 4},
+      {"words that begin with digits", 30, kAmountFirst, 0, {"03/15", "4.50", "99 RANCH MARKET"}, 4},
+      {"marker past the balance title", 31, kPlain, 0, {"03/15", "COFFEE", "4.50 CR", ""}, 2},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -197,6 +204,21 @@ TEST_F(RowTest, CreditAndDebitMarksSetTheTableFlags) {
     EXPECT_EQ(table.credits, c.credits) << c.page;
     EXPECT_EQ(table.debits, c.debits) << c.page;
   }
+}
+
+// The direction marker after an amount, in any letter case, with or without the blank; a minus, a word run
+// into the amount's letters or a text without digits before the word is no marker.
+TEST(AmountMarkerTest, CreditAndDebitWordsAfterTheAmount) {
+  struct Case {
+    const char *text;
+    int marker;
+  } cases[] = {{"3,400.00 CR", 1},  {"25.00Cr", 1},        {"12.50cr", 1},     {"20.00 CREDIT", 1},
+               {"5.00 Credited", 1}, {"250.00 DR", -1},     {"12.35 Dr.", -1},  {"74.15 DB", -1},
+               {"9.50 debit", -1},   {"3.00 DEBITED ", -1}, {"250.00", 0},      {"250.00-", 0},
+               {"(250.00)", 0},      {"-250.00", 0},        {"45.00 NEWCR", 0}, {"CR", 0},
+               {"45.00 C", 0},       {"", 0}};
+  for (const Case &c : cases)
+    EXPECT_EQ(AmountMarker(QString::fromUtf8(c.text)), c.marker) << c.text;
 }
 
 TEST_F(RowTest, RowStartAtTheLastTextAndNoHeader) {
