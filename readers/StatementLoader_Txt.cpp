@@ -514,9 +514,10 @@ QList<bool> CutTable(QStringList &lines) {
   TColumnFinder finder(lines, rows);
   QList<TSpan> columns = finder.Columns();
   const QList<bool> gutter = finder.Gutter();
-  std::optional<qsizetype> caption = CaptionLine(lines, rows.front().line);
-  if (caption && !TakeCaption(lines[*caption], columns, finder))
-    caption.reset();
+  // The caption's line, or -1 for a table without one.
+  qsizetype caption = CaptionLine(lines, rows.front().line).value_or(-1);
+  if (caption >= 0 && !TakeCaption(lines[caption], columns, finder))
+    caption = -1;
   QList<TCellKind> kinds;
   for (const TSpan &c : columns)
     kinds.append(finder.Kind(c));
@@ -526,7 +527,7 @@ QList<bool> CutTable(QStringList &lines) {
   qsizetype byColumns = 0, byRuns = 0;
   QStringList fields;
   QList<std::pair<qsizetype, QString>> cuts;
-  for (qsizetype i = caption.value_or(rows.front().line); i <= rows.back().line; ++i) {
+  for (qsizetype i = caption >= 0 ? caption : rows.front().line; i <= rows.back().line; ++i) {
     if (lines[i].trimmed().isEmpty())
       continue;
     const QStringList cut = CutLine(lines[i], columns, gutter);
