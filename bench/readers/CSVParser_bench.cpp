@@ -150,6 +150,76 @@ void BM_CSVDoubledQuotesField(benchmark::State &state) {
   QFile::remove(path);
 }
 
+// A .txt statement of n rows whose columns are aligned with blanks (date, description, debit, credit,
+// balance; an empty cell on every row), read whole: cut at the columns its rows share, then read as
+// delimited text. Beside it the same rows with a TAB between their columns, read as the file would be had
+// it been cut already. Both grow linearly in n.
+QString AlignedTxtFile(int rows, bool tabbed) {
+  const QString path = QDir::temp().filePath(
+      QStringLiteral("fernwise-bench-aligned-%1%2.txt").arg(rows).arg(tabbed ? QStringLiteral("-tabbed") : QString()));
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly))
+    return {};
+  const auto line = [tabbed](const QString &date, const QString &text, const QString &debit,
+                             const QString &credit, const QString &balance) {
+    if (tabbed)
+      return QStringList{date, text, debit, credit, balance}.join(u'\t') + u'\n';
+    return date.leftJustified(12) + text.leftJustified(40) + debit.rightJustified(10) +
+           credit.rightJustified(12) + balance.rightJustified(14) + u'\n';
+  };
+  QString text = line(QStringLiteral("Date"), QStringLiteral("Description"), QStringLiteral("Debit"), QStringLiteral("Credit"), QStringLiteral("Balance"));
+  qint64 balance = 100000;
+  for (int i = 0; i < rows; ++i) {
+    const int cents = (i * 7919) % 50000 - 25000;
+    balance += cents;
+    const QString amount = QString::number(qAbs(cents) / 100.0, 'f', 2);
+    text += line(QStringLiteral("%1/%2/2024")
+                     .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
+                     .arg(1 + i % 28, 2, 10, QLatin1Char('0')),
+                 (i % 3 == 0 ? QStringLiteral("CARD PURCHASE  HILLSIDE GROCERY ") : QStringLiteral("CHECK 1024  RIVER CAFE ")) +
+                     QString::number(100000 + i),
+                 cents < 0 ? amount : QString(), cents < 0 ? QString() : amount,
+                 QString::number(double(balance) / 100, 'f', 2));
+  }
+  file.write(text.toLatin1());
+  return path;
+}
+
+void ReadTxt(benchmark::State &state, bool tabbed) {
+  const int rows = int(state.range(0));
+  const QString path = AlignedTxtFile(rows, tabbed);
+  if (path.isEmpty()) {
+    state.SkipWithError("cannot write the input");
+    return;
+  }
+  TCSVReadOptions options;
+  options.DateFormat = QStringLiteral("m/d/y");
+  for (auto _ : state) {
+    TParsedTransactionList list;
+    benchmark::DoNotOptimize(TStatementLoader::ReadCSVFile(path, list, options).Found);
+    state.PauseTiming();
+    FreeEverything(list);
+    state.ResumeTiming();
+  }
+  state.SetComplexityN(rows);
+  QFile::remove(path);
+}
+
+void BM_TxtAlignedWithBlanks(benchmark::State &state) { ReadTxt(state, false); }
+void BM_TxtAlignedWithTabs(benchmark::State &state) { ReadTxt(state, true); }
+
+BENCHMARK(BM_TxtAlignedWithBlanks)
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(25000)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_TxtAlignedWithTabs)
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(25000)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Complexity(benchmark::oN);
 BENCHMARK(BM_CSVDoubledQuotesField)
     ->Unit(benchmark::kMillisecond)
     ->Arg(400000)
