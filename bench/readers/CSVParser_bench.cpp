@@ -208,18 +208,12 @@ void ReadTxt(benchmark::State &state, bool tabbed) {
 void BM_TxtAlignedWithBlanks(benchmark::State &state) { ReadTxt(state, false); }
 void BM_TxtAlignedWithTabs(benchmark::State &state) { ReadTxt(state, true); }
 
-BENCHMARK(BM_TxtAlignedWithBlanks)
-    ->Unit(benchmark::kMillisecond)
-    ->Arg(25000)
-    ->Arg(50000)
-    ->Arg(100000)
-    ->Complexity(benchmark::oN);
-BENCHMARK(BM_TxtAlignedWithTabs)
-    ->Unit(benchmark::kMillisecond)
-    ->Arg(25000)
-    ->Arg(50000)
-    ->Arg(100000)
-    ->Complexity(benchmark::oN);
+// 25,000, 50,000 and 100,000 rows, fitted to a line.
+void TxtSizes(benchmark::internal::Benchmark *b) {
+  b->Unit(benchmark::kMillisecond)->Arg(25000)->Arg(50000)->Arg(100000)->Complexity(benchmark::oN);
+}
+BENCHMARK(BM_TxtAlignedWithBlanks)->Apply(TxtSizes);
+BENCHMARK(BM_TxtAlignedWithTabs)->Apply(TxtSizes);
 BENCHMARK(BM_CSVDoubledQuotesField)
     ->Unit(benchmark::kMillisecond)
     ->Arg(400000)
