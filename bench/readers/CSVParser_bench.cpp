@@ -64,12 +64,8 @@ void BM_CSVPostParse(benchmark::State &state) {
   FreeEverything(list);
 }
 
-// The whole road of the dump tool and the window: ReadCSVFile, post-processing included.
-void BM_CSVReadCSVFileWhole(benchmark::State &state) {
-  const QString path = GeneratedFile();
-  TCSVReadOptions options;
-  options.Encoding = QStringLiteral("Western (ANSI)");
-  options.DateFormat = QStringLiteral("m/d/y");
+// Times reading the file at path whole, the transactions freed outside the timing.
+void TimeFileReads(benchmark::State &state, const QString &path, const TCSVReadOptions &options) {
   for (auto _ : state) {
     TParsedTransactionList list;
     benchmark::DoNotOptimize(TStatementLoader::ReadCSVFile(path, list, options).Found);
@@ -77,6 +73,15 @@ void BM_CSVReadCSVFileWhole(benchmark::State &state) {
     FreeEverything(list);
     state.ResumeTiming();
   }
+}
+
+// The whole road of the dump tool and the window: ReadCSVFile, post-processing included.
+void BM_CSVReadCSVFileWhole(benchmark::State &state) {
+  const QString path = GeneratedFile();
+  TCSVReadOptions options;
+  options.Encoding = QStringLiteral("Western (ANSI)");
+  options.DateFormat = QStringLiteral("m/d/y");
+  TimeFileReads(state, path, options);
   state.SetItemsProcessed(state.iterations() * RowCount);
 }
 
@@ -139,13 +144,7 @@ void BM_CSVDoubledQuotesField(benchmark::State &state) {
   TCSVReadOptions options;
   options.DateFormat = QStringLiteral("m/d/y");
   options.MaxLineChars = qsizetype(1) << 24; // the line bound apart: the reading itself is timed
-  for (auto _ : state) {
-    TParsedTransactionList list;
-    benchmark::DoNotOptimize(TStatementLoader::ReadCSVFile(path, list, options).Found);
-    state.PauseTiming();
-    FreeEverything(list);
-    state.ResumeTiming();
-  }
+  TimeFileReads(state, path, options);
   state.SetComplexityN(quotes);
   QFile::remove(path);
 }
@@ -194,13 +193,7 @@ void ReadTxt(benchmark::State &state, bool tabbed) {
   }
   TCSVReadOptions options;
   options.DateFormat = QStringLiteral("m/d/y");
-  for (auto _ : state) {
-    TParsedTransactionList list;
-    benchmark::DoNotOptimize(TStatementLoader::ReadCSVFile(path, list, options).Found);
-    state.PauseTiming();
-    FreeEverything(list);
-    state.ResumeTiming();
-  }
+  TimeFileReads(state, path, options);
   state.SetComplexityN(rows);
   QFile::remove(path);
 }
